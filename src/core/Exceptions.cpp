@@ -1,0 +1,21 @@
+#include "core/Exceptions.h"
+
+namespace lirko {
+
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+
+Exception::~Exception() = default;
+
+QString componentMessage(const QString& componentName, const QString& message) {
+    return componentName + QStringLiteral(": ") + message;
+}
+
+QString formatMessage(const char* format, const QString& arg) {
+    QString text = QString::fromLatin1(format);
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, arg);
+    return text;
+}
+
+} // namespace lirko

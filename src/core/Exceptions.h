@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace lirko {
+
+// The root of every error the system raises: a message and the class name the error boxes show.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+    ~Exception() override;
+
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+    virtual const char* className() const noexcept { return "Exception"; }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+#define LIRKO_DECLARE_ERROR(Name, Base)                                                            \
+    class Name : public Base {                                                                     \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+        const char* className() const noexcept override { return #Name; }                         \
+    }
+
+// The silent cancellation: the application object never shows it.
+LIRKO_DECLARE_ERROR(EAbort, Exception);
+LIRKO_DECLARE_ERROR(EDatabaseError, Exception);
+LIRKO_DECLARE_ERROR(EDBClient, EDatabaseError);
+LIRKO_DECLARE_ERROR(EConvertError, Exception);
+LIRKO_DECLARE_ERROR(EStreamError, Exception);
+LIRKO_DECLARE_ERROR(EFOpenError, EStreamError);
+LIRKO_DECLARE_ERROR(EFCreateError, EStreamError);
+
+#undef LIRKO_DECLARE_ERROR
+
+// "%s: %s" — a message raised on behalf of a named component.
+QString componentMessage(const QString& componentName, const QString& message);
+
+// Qt-style %1 substitution for the system's fixed "%s" texts: each "%s" takes the next argument.
+QString formatMessage(const char* format, const QString& arg);
+
+} // namespace lirko

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "data/dataset/DataPacket.h"
+#include "data/dataset/DataProvider.h"
+#include "data/dataset/Field.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lirko {
+
+class DataLink;
+
+enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// A result held whole in memory with its change log: the cached result set of the window and the
+// file-backed snapshot dataset alike. It does not know where rows come from: a DataProvider fills
+// it, or a DataPacketFile loads it.
+class ClientDataSet {
+public:
+    explicit ClientDataSet(QString name);
+    // Closes (Close below), which writes back to FileName when the data changed.
+    ~ClientDataSet();
+    ClientDataSet(const ClientDataSet&) = delete;
+    ClientDataSet& operator=(const ClientDataSet&) = delete;
+
+    const QString& name() const { return name_; }
+
+    // --- settings
+    void setProviderName(const QString& providerName);
+    const QString& providerName() const;
+    // How the dataset finds its provider by name (the window's components); none by default.
+    void setProviderLookup(std::function<DataProvider*(const QString&)> lookup);
+    void setFileName(const QString& fileName);
+    const QString& fileName() const;
+    void setPacketFile(DataPacketFile* file); // the format used for FileName, load and save
+    // The program is ending: closing sends no reset request to the provider.
+    void setDestroying(bool destroying);
+
+    // --- open and close
+    void open();    // fills from the provider: count -1, with field descriptions, no reset
+    void close();   // inactive at once; pending row and change log dropped without a question
+    bool active() const;
+    void setActive(bool active);
+    void refresh(); // "Must apply updates before refreshing data" while changes are pending
+    // Opens on the given data (fields, rows, change log); the first row is current.
+    void openPacket(DataPacket packet);
+    void loadFromFile(const QString& fileName);
+    void saveToFile(const QString& fileName = {}, DataPacketFormat format = DataPacketFormat::Binary);
+
+    // --- cursor
+    void first();
+    void prior();
+    void next();
+    void last();
+    int moveBy(int distance); // returns the distance actually moved
+    bool bof() const;
+    bool eof() const;
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const;        // 1-based position of the current row, 0 when none
+    void setRecNo(int recNo); // moves there (completing a pending edit first)
+
+    // --- editing
+    DataSetState state() const;
+    bool canModify() const;
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts when a value of the pending row was changed, otherwise cancels.
+    void checkBrowseMode();
+    bool modified() const; // a value of the pending row was changed
+
+    // --- fields
+    int fieldCount() const;
+    Field& field(int index) const;
+    Field* findField(const QString& name) const; // case ignored
+    Field& fieldByName(const QString& name) const; // "Field '%s' not found"
+    const std::vector<FieldDef>& fieldDefs() const;
+
+    // --- change log
+    int changeCount() const;
+    std::vector<const Row*> changeLog() const; // in log order
+    void mergeChangeLog();                      // after a successful apply
+    bool dataChanged() const;                   // changed-data flag since loaded
+    int applyUpdates(int maxErrors);
+    // The last apply's error records (empty after success).
+    const std::vector<UpdateError>& updateErrors() const;
+
+    // --- whole data, for the snapshot writer
+    const Row& rowAt(int index) const; // 0-based, in shown order
+    std::vector<const Row*> deletedRows() const;
+    int lcid() const;
+
+    // --- data links (DataSource uses these)
+    void attachLink(DataLink* link);
+    void detachLink(DataLink* link);
+
+private:
+    friend class Field;
+    struct Impl;
+    QString name_;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace lirko

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/dataset/DataPacket.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace lirko {
+
+// One failed change-log entry as the resolver reports it.
+struct UpdateError {
+    int logIndex = -1;     // position in the change log as handed to applyUpdates
+    int response = 2;      // 1 = skip the row, 2 = abort the apply
+    QString message;
+    Record currentValues;  // the row as the database holds it, when it could be read
+};
+
+struct ApplyResult {
+    int errorCount = 0;
+    std::vector<UpdateError> errors;
+};
+
+// Where a client dataset gets its rows and sends its changes. The dataset layer knows nothing
+// of databases; the provider layer implements this over a query.
+class DataProvider {
+public:
+    virtual ~DataProvider() = default;
+
+    virtual QString name() const = 0;
+    // count -1 = all rows, 0 = none; reset = start again from the beginning.
+    virtual DataPacket getRecords(int count, bool reset, bool withMetaData) = 0;
+    // The change log in order; the fields are the dataset's.
+    virtual ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
+                                     const std::vector<const Row*>& changes, int maxErrors) = 0;
+};
+
+// Reads and writes whole packets as files; the snapshot layer provides it.
+enum class DataPacketFormat { Binary, Xml };
+
+class ClientDataSet;
+
+class DataPacketFile {
+public:
+    virtual ~DataPacketFile() = default;
+    // Raises EFOpenError, or EDBClient for content that is not a packet. An empty file gives a
+    // packet with no fields.
+    virtual DataPacket read(const QString& fileName) = 0;
+    // Raises EFCreateError; never leaves a half-written file behind.
+    virtual void write(const ClientDataSet& dataSet, const QString& fileName,
+                       DataPacketFormat format) = 0;
+};
+
+} // namespace lirko

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace lirko {
+
+class ClientDataSet;
+class DataSource;
+class Field;
+
+// A control's tie to a data source; the dataset calls these on every change.
+class DataLink {
+public:
+    DataLink();
+    virtual ~DataLink();
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+
+    DataSource* dataSource() const { return dataSource_; }
+    void setDataSource(DataSource* dataSource);
+    ClientDataSet* dataSet() const;
+    bool active() const;  // the data source has an open dataset
+    bool editing() const; // the dataset is in edit or insert state
+    // Asks the data source to edit (AutoEdit, browse state only); returns editing().
+    bool edit();
+
+    // Called by the dataset and data source.
+    virtual void activeChanged() {}
+    virtual void dataSetChanged() {}            // rows, order or whole contents changed
+    virtual void dataSetScrolled(int /*distance*/) {}
+    virtual void recordChanged(Field* /*field*/) {} // null: the whole current row
+    virtual void editingChanged() {}
+    virtual void layoutChanged() {}             // the field list changed
+    virtual void updateData() {}                // write pending control input into the row
+    virtual void focusControl(Field* /*field*/) {} // the required check failed on this field
+
+private:
+    friend class DataSource;
+    DataSource* dataSource_ = nullptr;
+};
+
+// Joins one dataset to the controls bound to it.
+class DataSource {
+public:
+    explicit DataSource(QString name);
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    const QString& name() const { return name_; }
+    ClientDataSet* dataSet() const { return dataSet_; }
+    void setDataSet(ClientDataSet* dataSet);
+    bool autoEdit() const { return autoEdit_; }
+    void setAutoEdit(bool autoEdit) { autoEdit_ = autoEdit; }
+    // AutoEdit: a control starts a change; the dataset edits when it is browsing.
+    void edit();
+
+    const std::vector<DataLink*>& links() const { return links_; }
+
+private:
+    friend class DataLink;
+    QString name_;
+    ClientDataSet* dataSet_ = nullptr;
+    bool autoEdit_ = true;
+    std::vector<DataLink*> links_;
+};
+
+} // namespace lirko
