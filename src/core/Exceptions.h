@@ -16,10 +16,13 @@ public:
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
     virtual const char* className() const noexcept { return "Exception"; }
+    // Where the error was raised: the code address inside the raising module.
+    const void* raiseAddress() const noexcept { return raiseAddress_; }
 
 private:
     QString message_;
     std::string utf8_;
+    const void* raiseAddress_;
 };
 
 #define LIRKO_DECLARE_ERROR(Name, Base)                                                            \

@@ -1,0 +1,23 @@
+#include "InstallationSettings.h"
+
+#include <QSettings>
+
+namespace lirko {
+
+InstallationSettings InstallationSettings::load() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lirko"),
+                       QStringLiteral("Lirko"));
+    InstallationSettings result;
+    result.database =
+        settings
+            .value(QStringLiteral("Database"),
+                   QStringLiteral("d:\\qvo\\www\\materiaali\\esimerkit\\lirko\\lirkodb.gdb"))
+            .toString();
+    result.userName = settings.value(QStringLiteral("User_Name"), QStringLiteral("sysdba")).toString();
+    // The default password is the installation's, kept here only as the setting's default.
+    result.password =
+        settings.value(QStringLiteral("Password"), QStringLiteral("quibdolen")).toString();
+    return result;
+}
+
+} // namespace lirko

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace lirko {
+
+// The three connection values an installation may change. They live in the per-user INI file
+// Lirko/Lirko.conf (keys Database, User_Name, Password, no group); an absent key keeps the
+// window description's default.
+struct InstallationSettings {
+    QString database;
+    QString userName;
+    QString password;
+
+    static InstallationSettings load();
+};
+
+} // namespace lirko

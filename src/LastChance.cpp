@@ -1,0 +1,39 @@
+#include "LastChance.h"
+
+#include "components/ErrorText.h"
+#include "core/Exceptions.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace lirko {
+
+void showLastChance(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    QString className = own ? QString::fromLatin1(own->className()) : QStringLiteral("Exception");
+    QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    quintptr address = 0;
+    if (own != nullptr) {
+        Dl_info info{};
+        if (dladdr(own->raiseAddress(), &info) != 0 && info.dli_fbase != nullptr) {
+            address = reinterpret_cast<quintptr>(own->raiseAddress()) -
+                      reinterpret_cast<quintptr>(info.dli_fbase);
+            if (info.dli_fname != nullptr)
+                module = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
+        }
+    }
+    const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
+    const QString text = lastChanceText(className, module, address, message);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace lirko

@@ -1,0 +1,25 @@
+#include "InstallationSettings.h"
+#include "LastChance.h"
+#include "LirkoForm.h"
+#include "components/Application.h"
+
+#include <memory>
+
+using namespace lirko;
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    std::unique_ptr<TFormLirko> formLirko;
+    try {
+        formLirko = std::make_unique<TFormLirko>(InstallationSettings::load());
+    } catch (const std::exception& error) {
+        showLastChance(error);
+        return 1;
+    }
+    formLirko->FormCreate();
+    formLirko->showMaximized();
+    formLirko->EditHakuehto->setFocus();
+    application.exec();
+    formLirko.reset();
+    return 0;
+}

@@ -1,0 +1,303 @@
+#include "LirkoForm.h"
+
+#include "dynkent.h"
+#include "components/AlignLayout.h"
+#include "components/Application.h"
+#include "components/BusyCursor.h"
+#include "components/DBEdit.h"
+#include "components/DBGrid.h"
+#include "components/DBNavigator.h"
+#include "components/Memo.h"
+#include "components/Panel.h"
+#include "components/ScrollBox.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSource.h"
+#include "data/provider/DataSetProvider.h"
+#include "data/sql/SQLConnection.h"
+#include "data/sql/SQLQuery.h"
+#include "snapshot/DataSetTableProducer.h"
+#include "snapshot/XmlPacketFile.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace lirko {
+namespace {
+
+// Removes every character whose code is 32 or less from both ends.
+QString trimControl(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QFont gridTitleFont() {
+    QFont font(QStringLiteral("MS Shell Dlg"));
+    font.setPixelSize(11);
+    // Weight 40 of 0..99 lies between light and normal on Qt's 1..1000 scale.
+    font.setWeight(static_cast<QFont::Weight>(400 * 40 / 50));
+    return font;
+}
+
+} // namespace
+
+// The non-visual components; the window owns them and frees them after its controls.
+struct TFormLirko::Owned {
+    DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
+    SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
+    SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
+    DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
+    ClientDataSet clientDataSetLir{QStringLiteral("ClientDataSetLir")};
+    XmlPacketFile packetFile;
+    ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
+    DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
+    DataSetTableProducer dataSetTableProducer1;
+};
+
+TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
+    : QWidget(parent), owned_(std::make_unique<Owned>()) {
+    setObjectName(QStringLiteral("FormLirko"));
+    buildControls();
+    buildDataComponents(settings);
+    loaded();
+}
+
+TFormLirko::~TFormLirko() {
+    if (!destroyed_)
+        FormDestroy();
+    // Controls go first so that no control outlives the data it shows.
+    delete PanelControls;
+    delete DBNavigator1;
+    delete PageControl1;
+    ClientDataSetLir->setDestroying(true);
+    owned_.reset();
+}
+
+void TFormLirko::buildControls() {
+    setWindowTitle(QStringLiteral("Lirko with dbExpress"));
+    setGeometry(210, 342, 809, 355);
+    setAutoFillBackground(true);
+    auto* layout = new AlignLayout(this);
+
+    PanelControls = new Panel(this);
+    PanelControls->setObjectName(QStringLiteral("PanelControls"));
+    layout->addAligned(PanelControls, AlignLayout::Align::Top, 49);
+
+    ButtonUpdate = new QPushButton(QStringLiteral("&Update"), PanelControls);
+    ButtonUpdate->setObjectName(QStringLiteral("ButtonUpdate"));
+    ButtonUpdate->setGeometry(656, 8, 113, 33);
+    connect(ButtonUpdate, &QPushButton::clicked, this,
+            [this] { runHandled([this] { ButtonUpdateClick(ButtonUpdate); }); });
+
+    EditHakuehto = new QLineEdit(PanelControls);
+    EditHakuehto->setObjectName(QStringLiteral("EditHakuehto"));
+    EditHakuehto->setGeometry(224, 16, 225, 21);
+
+    ButtonHAE = new QPushButton(QStringLiteral("&Hae"), PanelControls);
+    ButtonHAE->setObjectName(QStringLiteral("ButtonHAE"));
+    ButtonHAE->setGeometry(472, 16, 81, 25);
+    ButtonHAE->setDefault(true);
+    connect(ButtonHAE, &QPushButton::clicked, this,
+            [this] { runHandled([this] { ButtonHAEClick(ButtonHAE); }); });
+
+    DBEditNimi = new DBEdit(QStringLiteral("DBEditNimi"), PanelControls, 40);
+    DBEditNimi->setGeometry(8, 16, 209, 27);
+    QPalette nimiPalette = DBEditNimi->palette();
+    nimiPalette.setColor(QPalette::Base, QColor(255, 255, 128)); // 8454143: light yellow
+    nimiPalette.setColor(QPalette::Text, Qt::black);
+    DBEditNimi->setPalette(nimiPalette);
+    QFont nimiFont(QStringLiteral("Arial"));
+    nimiFont.setPixelSize(16);
+    nimiFont.setBold(true);
+    nimiFont.setStyleHint(QFont::SansSerif);
+    DBEditNimi->setFont(nimiFont);
+
+    // Tab order inside the panel: ButtonUpdate, EditHakuehto, ButtonHAE, DBEditNimi.
+    setTabOrder(ButtonUpdate, EditHakuehto);
+    setTabOrder(EditHakuehto, ButtonHAE);
+    setTabOrder(ButtonHAE, DBEditNimi);
+
+    DBNavigator1 = new DBNavigator(QStringLiteral("DBNavigator1"), this);
+    layout->addAligned(DBNavigator1, AlignLayout::Align::Top, 27);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addAligned(PageControl1, AlignLayout::Align::Client);
+
+    auto addPage = [this](const QString& name, const QString& caption) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        auto* pageLayout = new AlignLayout(page);
+        PageControl1->addTab(page, caption);
+        return std::pair{page, pageLayout};
+    };
+
+    auto [taulu, tauluLayout] = addPage(QStringLiteral("TabSheetTaulu"), QStringLiteral("Taulu"));
+    TabSheetTaulu = taulu;
+    DBGrid1 = new DBGrid(QStringLiteral("DBGrid1"), taulu);
+    DBGrid1->setTitleFont(gridTitleFont());
+    tauluLayout->addAligned(DBGrid1, AlignLayout::Align::Client);
+
+    auto [lomake, lomakeLayout] = addPage(QStringLiteral("TabSheetLomake"), QStringLiteral("Lomake"));
+    TabSheetLomake = lomake;
+    ScrollBoxLomake = new ScrollBox(lomake);
+    ScrollBoxLomake->setObjectName(QStringLiteral("ScrollBoxLomake"));
+    ScrollBoxLomake->setOnResize([this] { runHandled([this] { ScrollBoxLomakeResize(ScrollBoxLomake); }); });
+    lomakeLayout->addAligned(ScrollBoxLomake, AlignLayout::Align::Client);
+
+    auto [xml, xmlLayout] = addPage(QStringLiteral("TabXML"), QStringLiteral("XML"));
+    TabXML = xml;
+    DBGrid2 = new DBGrid(QStringLiteral("DBGrid2"), xml);
+    DBGrid2->setTitleFont(gridTitleFont());
+    xmlLayout->addAligned(DBGrid2, AlignLayout::Align::Client);
+
+    auto [html, htmlLayout] = addPage(QStringLiteral("TabSheetHTML"), QStringLiteral("HTML"));
+    TabSheetHTML = html;
+    MemoHTML = new Memo(html);
+    MemoHTML->setObjectName(QStringLiteral("MemoHTML"));
+    htmlLayout->addAligned(MemoHTML, AlignLayout::Align::Client);
+
+    PageControl1->setCurrentIndex(0);
+    // Window tab order: the panel, the navigator bar, the pages.
+    setTabOrder(DBEditNimi, PageControl1);
+}
+
+void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
+    Owned& o = *owned_;
+    DataSourceLir = &o.dataSourceLir;
+    SQLConnectionLir = &o.sqlConnectionLir;
+    SQLDataSetLir = &o.sqlDataSetLir;
+    DataSetProviderLir = &o.dataSetProviderLir;
+    ClientDataSetLir = &o.clientDataSetLir;
+    ClientDataSetXML = &o.clientDataSetXML;
+    DataSourceXML = &o.dataSourceXML;
+    DataSetTableProducer1 = &o.dataSetTableProducer1;
+
+    DataSourceLir->setDataSet(ClientDataSetLir);
+    DBEditNimi->setDataSource(DataSourceLir);
+    DBEditNimi->setDataField(QStringLiteral("NIMI"));
+    DBNavigator1->setDataSource(DataSourceLir);
+    DBGrid1->setDataSource(DataSourceLir);
+
+    SQLConnectionLir->setConnectionName(QStringLiteral("IBConnection"));
+    SQLConnectionLir->setDriverName(QStringLiteral("Interbase"));
+    SQLConnectionLir->setLibraryName(QStringLiteral("dbexpint.dll"));
+    SQLConnectionLir->setGetDriverFunc(QStringLiteral("getSQLDriverINTERBASE"));
+    SQLConnectionLir->setVendorLib(QStringLiteral("gds32.dll"));
+    SQLConnectionLir->setLoginPrompt(false);
+    SQLConnectionLir->setKeepConnection(true);
+    SQLConnectionLir->setLoadParamsOnConnect(false);
+    SQLConnectionLir->setParams({
+        QStringLiteral("DriverName=Interbase"),
+        QStringLiteral("Database=") + settings.database,
+        QStringLiteral("RoleName=RoleName"),
+        QStringLiteral("User_Name=") + settings.userName,
+        QStringLiteral("Password=") + settings.password,
+        QStringLiteral("ServerCharSet="),
+        QStringLiteral("SQLDialect=1"),
+        QStringLiteral("ErrorResourceFile="),
+        QStringLiteral("LocaleCode=0000"),
+        QStringLiteral("BlobSize=-1"),
+        QStringLiteral("CommitRetain=False"),
+        QStringLiteral("WaitOnLocks=True"),
+        QStringLiteral("Interbase TransIsolation=ReadCommited"),
+        QStringLiteral("Trim Char=True"),
+    });
+    SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
+
+    SQLDataSetLir->setConnection(SQLConnectionLir);
+    SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
+    SQLDataSetLir->setMaxBlobSize(-1);
+
+    DataSetProviderLir->setDataSet(SQLDataSetLir);
+
+    ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
+    ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {
+        return name.compare(QStringLiteral("DataSetProviderLir"), Qt::CaseInsensitive) == 0
+                   ? DataSetProviderLir
+                   : nullptr;
+    });
+
+    ClientDataSetXML->setFileName(QStringLiteral("lir.xml"));
+    ClientDataSetXML->setPacketFile(&o.packetFile);
+    ClientDataSetLir->setPacketFile(&o.packetFile);
+    DataSourceXML->setDataSet(ClientDataSetXML);
+    DBGrid2->setDataSource(DataSourceXML);
+    DataSetTableProducer1->setDataSet(ClientDataSetXML);
+}
+
+void TFormLirko::loaded() {
+    // The two loading steps that reach the database, in the description's order.
+    SQLConnectionLir->open();
+    ClientDataSetLir->open();
+    ScrollBoxLomake->setLoaded(true);
+}
+
+void TFormLirko::FormCreate() {
+    runHandled([this] {
+        FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
+        EditHakuehto->setText(trimControl(SQLDataSetLir->sqlText()));
+        RunQuery(EditHakuehto->text());
+        ClientDataSetXML->loadFromFile(QStringLiteral("lir.xml"));
+        MemoHTML->addLines(DataSetTableProducer1->content());
+    });
+}
+
+void TFormLirko::RunQuery(const QString& sqlText) {
+    FKentat->Clear();
+    SQLDataSetLir->close();
+    DBEditNimi->setDataField(QString());
+    SQLDataSetLir->setSqlText(sqlText);
+    SQLDataSetLir->open();
+    ClientDataSetLir->close();
+    ClientDataSetLir->open();
+    DBEditNimi->setDataField(ClientDataSetLir->field(0).fieldName());
+    FKentat->Rebuild(DataSourceLir);
+}
+
+void TFormLirko::ButtonHAEClick(QObject* /*sender*/) { RunQuery(EditHakuehto->text()); }
+
+void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) { ClientDataSetLir->applyUpdates(0); }
+
+void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {
+    if (!FKentat)
+        return;
+    FKentat->SetEditWidth(ScrollBoxLomake->clientWidth() - 200);
+    FKentat->SetLabelWidth(150);
+}
+
+void TFormLirko::FormDestroy() {
+    destroyed_ = true;
+    if (auto* app = Application::instance())
+        app->setTerminating(true);
+    try {
+        ClientDataSetLir->saveToFile(QStringLiteral("lir.xml"), DataPacketFormat::Xml);
+        FKentat.reset();
+    } catch (const std::exception& error) {
+        // The application is ending: the error box shows nothing, but a terminal user can read it.
+        qWarning("Lirko: the snapshot was not saved: %s", error.what());
+    }
+}
+
+void TFormLirko::keyPressEvent(QKeyEvent* event) {
+    // Return or Enter that no control took for itself clicks the default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        ButtonHAE->isEnabled() && ButtonHAE->isVisible()) {
+        ButtonHAE->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFormLirko::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+} // namespace lirko

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "InstallationSettings.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace lirko {
+
+class cKentat;
+class ClientDataSet;
+class DataSetProvider;
+class DataSetTableProducer;
+class DataSource;
+class DBEdit;
+class DBGrid;
+class DBNavigator;
+class Memo;
+class Panel;
+class ScrollBox;
+class SQLConnection;
+class SQLQuery;
+class XmlPacketFile;
+
+// The main window. Building it connects and opens the cached result set; a failure there
+// leaves no window. The create sequence runs once it is built, the destroy sequence when it goes.
+class TFormLirko : public QWidget {
+public:
+    explicit TFormLirko(const InstallationSettings& settings, QWidget* parent = nullptr);
+    ~TFormLirko() override;
+
+    // The create sequence; an error is shown in the error box and skips the steps after it.
+    void FormCreate();
+    // The destroy sequence; runs before any component goes. Errors are not shown.
+    void FormDestroy();
+
+    // Components, by their names.
+    DataSource* DataSourceLir;
+    QPushButton* ButtonUpdate;
+    SQLConnection* SQLConnectionLir;
+    DataSetProvider* DataSetProviderLir;
+    ClientDataSet* ClientDataSetLir;
+    Panel* PanelControls;
+    QLineEdit* EditHakuehto;
+    QPushButton* ButtonHAE;
+    DBEdit* DBEditNimi;
+    DBNavigator* DBNavigator1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheetTaulu;
+    QWidget* TabSheetLomake;
+    DBGrid* DBGrid1;
+    ScrollBox* ScrollBoxLomake;
+    QWidget* TabXML;
+    ClientDataSet* ClientDataSetXML;
+    DBGrid* DBGrid2;
+    DataSource* DataSourceXML;
+    DataSetTableProducer* DataSetTableProducer1;
+    QWidget* TabSheetHTML;
+    Memo* MemoHTML;
+    SQLQuery* SQLDataSetLir;
+
+    cKentat* fieldForm() const { return FKentat.get(); }
+
+    void ButtonUpdateClick(QObject* sender);
+    void ButtonHAEClick(QObject* sender);
+    void ScrollBoxLomakeResize(QObject* sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildDataComponents(const InstallationSettings& settings);
+    void loaded();
+    void RunQuery(const QString& sqlText);
+
+    struct Owned;
+    std::unique_ptr<Owned> owned_;
+    std::unique_ptr<cKentat> FKentat;
+    bool destroyed_ = false;
+};
+
+} // namespace lirko

@@ -1,0 +1,47 @@
+#include "components/Application.h"
+
+#include "components/ErrorText.h"
+#include "core/Exceptions.h"
+
+#include <QMessageBox>
+
+namespace lirko {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application* Application::instance() { return static_cast<Application*>(QCoreApplication::instance()); }
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        handleException(error);
+        return true;
+    }
+}
+
+void Application::handleException(const std::exception& error) {
+    if (dynamic_cast<const EAbort*>(&error) != nullptr || terminating_)
+        return;
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const QString text = errorBoxText(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    if (errorBoxHook_) {
+        errorBoxHook_(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void runHandled(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& error) {
+        if (auto* app = Application::instance())
+            app->handleException(error);
+        else
+            throw;
+    }
+}
+
+} // namespace lirko

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/FieldDataLink.h"
+
+#include <QLineEdit>
+
+namespace lirko {
+
+class DataSource;
+
+// A single-line edit bound to one field of its data source's current row.
+class DBEdit : public QLineEdit {
+public:
+    // maxLength 0 means no limit.
+    explicit DBEdit(const QString& name, QWidget* parent = nullptr, int maxLength = 0);
+    ~DBEdit() override;
+
+    void setDataSource(DataSource* dataSource);
+    DataSource* dataSource() const { return link_.dataSource(); }
+    // Binds at once when the dataset is open: "<name>: Field '%s' not found" for a wrong name.
+    void setDataField(const QString& name);
+    const QString& dataField() const { return link_.fieldName(); }
+    Field* field() const { return link_.field(); }
+
+    // The length limit of the bound string field; 0 when there is none.
+    int lengthLimit() const { return limit_; }
+    bool textModified() const { return modified_; }
+
+    // Writes a changed text into the pending row (not posted).
+    void updateRecord();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void loadFromField();
+    void applyLengthRule();
+    bool startsChange(const QKeyEvent* event) const;
+
+    FieldDataLink link_;
+    int limit_;
+    bool modified_ = false;
+    bool loading_ = false;
+    bool leaving_ = false;
+};
+
+} // namespace lirko

@@ -1,0 +1,139 @@
+#include "components/DBNavigator.h"
+
+#include "components/Application.h"
+#include "components/Confirm.h"
+#include "data/dataset/ClientDataSet.h"
+
+#include <QToolButton>
+
+namespace lirko {
+namespace {
+
+struct ButtonLook {
+    const char* symbol;
+    const char* hint;
+};
+
+constexpr std::array<ButtonLook, DBNavigator::ButtonCount> kButtons{{
+    {"\u23EE", "First record"},
+    {"\u25C0", "Prior record"},
+    {"\u25B6", "Next record"},
+    {"\u23ED", "Last record"},
+    {"+", "Insert record"},
+    {"\u2212", "Delete record"},
+    {"\u25B2", "Edit record"},
+    {"\u2714", "Post edit"},
+    {"\u2716", "Cancel edit"},
+    {"\u21BB", "Refresh data"},
+}};
+
+} // namespace
+
+DBNavigator::DBNavigator(const QString& name, QWidget* parent) : QWidget(parent), link_(*this) {
+    setObjectName(name);
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto* button = new QToolButton(this);
+        const auto which = static_cast<Button>(i);
+        button->setText(QString::fromUtf8(kButtons[static_cast<std::size_t>(i)].symbol));
+        button->setAccessibleName(hintText(which));
+        button->setFocusPolicy(Qt::NoFocus);
+        if (which == nbPrior || which == nbNext) {
+            // Held down, the button repeats: first after 400 ms, then every 100 ms.
+            button->setAutoRepeat(true);
+            button->setAutoRepeatDelay(400);
+            button->setAutoRepeatInterval(100);
+        }
+        connect(button, &QToolButton::clicked, this, [this, which] {
+            runHandled([this, which] { btnClick(which); });
+        });
+        buttons_[static_cast<std::size_t>(i)] = button;
+    }
+    updateButtons();
+}
+
+DBNavigator::~DBNavigator() = default;
+
+QString DBNavigator::hintText(Button which) {
+    return QString::fromLatin1(kButtons[static_cast<std::size_t>(which)].hint);
+}
+
+void DBNavigator::setDataSource(DataSource* dataSource) {
+    link_.setDataSource(dataSource);
+    updateButtons();
+}
+
+void DBNavigator::btnClick(Button which) {
+    ClientDataSet* dataSet = link_.dataSet();
+    if (dataSet == nullptr || !link_.active())
+        return;
+    switch (which) {
+    case nbFirst:
+        dataSet->first();
+        break;
+    case nbPrior:
+        dataSet->prior();
+        break;
+    case nbNext:
+        dataSet->next();
+        break;
+    case nbLast:
+        dataSet->last();
+        break;
+    case nbInsert:
+        dataSet->insert();
+        break;
+    case nbDelete:
+        if (!confirmDelete_ || confirm(window(), QStringLiteral("Delete record?")))
+            dataSet->deleteRecord();
+        break;
+    case nbEdit:
+        dataSet->edit();
+        break;
+    case nbPost:
+        dataSet->post();
+        break;
+    case nbCancel:
+        dataSet->cancel();
+        break;
+    case nbRefresh:
+        dataSet->refresh();
+        break;
+    case ButtonCount:
+        break;
+    }
+}
+
+void DBNavigator::updateButtons() {
+    ClientDataSet* dataSet = link_.dataSet();
+    const bool active = dataSet != nullptr && link_.active();
+    const bool canModify = active && dataSet->canModify();
+    const bool editing = active && (dataSet->state() == DataSetState::dsEdit ||
+                                    dataSet->state() == DataSetState::dsInsert);
+    const bool bof = active && dataSet->bof();
+    const bool eof = active && dataSet->eof();
+    const std::array<bool, ButtonCount> enabled{
+        active && !bof, active && !bof, active && !eof, active && !eof,
+        canModify,      canModify && !(bof && eof),    canModify && !editing,
+        canModify && editing, canModify && editing, canModify,
+    };
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setEnabled(enabled[i]);
+}
+
+void DBNavigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutButtons();
+}
+
+void DBNavigator::layoutButtons() {
+    // The bar's width is shared evenly among its buttons, as the classic bar does.
+    const int count = static_cast<int>(buttons_.size());
+    const int w = width();
+    for (int i = 0; i < count; ++i) {
+        const int left = w * i / count;
+        const int right = w * (i + 1) / count;
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(left, 0, right - left, height());
+    }
+}
+
+} // namespace lirko
