@@ -1,0 +1,188 @@
+#include "data/provider/TableName.h"
+
+#include <optional>
+#include <vector>
+
+namespace lirko {
+namespace {
+
+enum class TokenKind { Word, Quoted, Number, Operator };
+
+struct Token {
+    TokenKind kind;
+    QString text;
+    bool followedByDot = false;
+    bool afterComma = false;
+};
+
+bool isSeparator(QChar c) {
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'(' || c == u',';
+}
+
+bool isQuote(QChar c) { return c == u'"' || c == u'\'' || c == u'`'; }
+
+bool isOperatorChar(QChar c) { return c == u'<' || c == u'=' || c == u'>'; }
+
+// Reads the statement as the apply sees it: only blanks, line breaks, "(" and "," separate
+// tokens; quotes, comments, dots, numbers and operator runs are told apart.
+std::vector<Token> tokenize(const QString& sql) {
+    std::vector<Token> tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    bool comma = false;
+    auto push = [&](TokenKind kind, QString text) {
+        tokens.push_back({kind, std::move(text), false, comma});
+        comma = false;
+    };
+    auto markDot = [&](qsizetype at) {
+        if (at < n && sql[at] == u'.' && !tokens.empty())
+            tokens.back().followedByDot = true;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (isSeparator(c)) {
+            comma = comma || c == u',';
+            ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'/') {
+            const qsizetype end = sql.indexOf(u'\n', i + 2);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        if (c == u'.') {
+            ++i;
+            continue;
+        }
+        if (isQuote(c)) {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close > i) {
+                push(TokenKind::Quoted, sql.mid(i + 1, close - i - 1));
+                i = close + 1;
+                markDot(i);
+                continue;
+            }
+            // An unclosed quote is an ordinary character of a word.
+        }
+        if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isDigit() || sql[j] == u'.'))
+                ++j;
+            push(TokenKind::Number, sql.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        if (isOperatorChar(c)) {
+            qsizetype j = i;
+            while (j < n && isOperatorChar(sql[j]))
+                ++j;
+            push(TokenKind::Operator, sql.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && !isSeparator(sql[j]) && sql[j] != u'.' && !isOperatorChar(sql[j]) &&
+               !(sql[j] == u'/' && j + 1 < n && (sql[j + 1] == u'*' || sql[j + 1] == u'/')))
+            ++j;
+        push(TokenKind::Word, sql.mid(i, j - i));
+        i = j;
+        markDot(i);
+    }
+    return tokens;
+}
+
+bool is(const Token& token, const char* word) {
+    return token.kind == TokenKind::Word &&
+           token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// A section word at tokens[i]; GROUP, ORDER and FOR count only with the word that follows them.
+bool isSectionWord(const std::vector<Token>& tokens, std::size_t i) {
+    const Token& t = tokens[i];
+    if (is(t, "SELECT") || is(t, "FROM") || is(t, "WHERE") || is(t, "HAVING") || is(t, "UNION") ||
+        is(t, "PLAN"))
+        return true;
+    const bool hasNext = i + 1 < tokens.size();
+    if (is(t, "GROUP") || is(t, "ORDER"))
+        return hasNext && is(tokens[i + 1], "BY");
+    if (is(t, "FOR"))
+        return hasNext && is(tokens[i + 1], "UPDATE");
+    return false;
+}
+
+struct TableAt {
+    QString name;
+    std::size_t next; // the token after the name
+};
+
+std::optional<TableAt> findTable(const std::vector<Token>& tokens) {
+    std::size_t i = 0;
+    while (i < tokens.size() && !is(tokens[i], "FROM"))
+        ++i;
+    if (i == tokens.size())
+        return std::nullopt;
+    for (++i; i < tokens.size(); ++i) {
+        if (isSectionWord(tokens, i))
+            return std::nullopt;
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Word && t.kind != TokenKind::Quoted)
+            continue;
+        QString name = t.text;
+        bool dot = t.followedByDot;
+        ++i;
+        while (dot && i < tokens.size()) {
+            name += u'.' + tokens[i].text;
+            dot = tokens[i].followedByDot;
+            ++i;
+        }
+        return TableAt{name, i};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString tableNameFromSql(const QString& sql) {
+    const auto table = findTable(tokenize(sql));
+    return table ? table->name : QString();
+}
+
+bool readsSingleTable(const QString& sql) {
+    const auto tokens = tokenize(sql);
+    const auto table = findTable(tokens);
+    if (!table)
+        return false;
+    // Up to the next section only an alias may follow the name: a comma or a JOIN means more
+    // tables.
+    for (std::size_t i = table->next; i < tokens.size(); ++i) {
+        if (isSectionWord(tokens, i))
+            return true;
+        if (tokens[i].afterComma || is(tokens[i], "JOIN"))
+            return false;
+    }
+    return true;
+}
+
+QString quoteTableName(const QString& tableName, const QString& quote) {
+    if (tableName.isEmpty())
+        return {};
+    if (isQuote(tableName.front()) || isQuote(tableName.back()))
+        return tableName;
+    QString quoted = tableName;
+    int dots = 0;
+    for (qsizetype i = 0; i < quoted.size() && dots < 2; ++i) {
+        if (quoted[i] == u'.') {
+            quoted.replace(i, 1, quote + u'.' + quote);
+            i += 2 * quote.size();
+            ++dots;
+        }
+    }
+    return quote + quoted + quote;
+}
+
+} // namespace lirko

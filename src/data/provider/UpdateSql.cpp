@@ -1,0 +1,174 @@
+#include "data/provider/UpdateSql.h"
+
+#include "core/Exceptions.h"
+#include "data/provider/TableName.h"
+
+#include <QStringList>
+
+namespace lirko {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isStructuredType(FieldType type) {
+    return type == FieldType::ftUnknown || type == FieldType::ftCursor || type == FieldType::ftADT ||
+           type == FieldType::ftArray || type == FieldType::ftReference ||
+           type == FieldType::ftDataSet;
+}
+
+bool writable(const ResolverColumn& column) {
+    return (column.flags & pfInUpdate) != 0 && (column.flags & pfHidden) == 0 &&
+           !column.def.readOnly && column.def.type != FieldType::ftAutoInc &&
+           !isStructuredType(column.def.type);
+}
+
+// A character value is kept in a record of its declared length plus one byte; the where clause
+// takes only values below 8192 bytes.
+bool fitsWhere(const FieldDef& def) {
+    return !isStringType(def.type) || def.size + 1 < 8192;
+}
+
+bool identifies(const ResolverColumn& column, std::uint8_t flag) {
+    return (column.flags & flag) != 0 && !isStructuredType(column.def.type) &&
+           !isBlobType(column.def.type) && fitsWhere(column.def);
+}
+
+QString columnName(const ApplyContext& context, const ResolverColumn& column) {
+    return context.tablePrefix + context.quote + column.def.name + context.quote;
+}
+
+SqlParam param(const ResolverColumn& column, const Record& record, int index) {
+    return SqlParam{column.def.type, record.value(index, slotKind(column.def.type)),
+                    column.def.scale};
+}
+
+QString joinLines(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+// "where" and one line per identifying column: "= ?" bound to the old value, or "is null".
+void addWhere(QStringList& lines, std::vector<SqlParam>& params, const ApplyContext& context,
+              const std::vector<ResolverColumn>& columns, const Record& oldValues,
+              std::uint8_t flag) {
+    lines << QStringLiteral("where");
+    const qsizetype first = lines.size();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ResolverColumn& column = columns[i];
+        if (!identifies(column, flag))
+            continue;
+        const int index = static_cast<int>(i);
+        if (oldValues.isNull(index)) {
+            lines << QStringLiteral(" %1 is null and").arg(columnName(context, column));
+        } else {
+            lines << QStringLiteral(" %1 = ? and").arg(columnName(context, column));
+            params.push_back(param(column, oldValues, index));
+        }
+    }
+    if (lines.size() == first)
+        throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
+    lines.back().chop(4);
+}
+
+bool hasNewValue(const Row& row, std::size_t column) {
+    return row.change != nullptr && column < row.change->assigned.size() &&
+           row.change->assigned[column];
+}
+
+GeneratedStatement buildUpdate(const ApplyContext& context,
+                               const std::vector<ResolverColumn>& columns, const Row& row) {
+    GeneratedStatement result;
+    QStringList lines;
+    lines << QStringLiteral("update %1 %2 set").arg(context.quotedTableName, QString());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!writable(columns[i]) || !hasNewValue(row, i))
+            continue;
+        lines << QStringLiteral(" %1 = ?,").arg(columnName(context, columns[i]));
+        result.params.push_back(param(columns[i], row.current, static_cast<int>(i)));
+    }
+    if (lines.back().endsWith(u','))
+        lines.back().chop(1);
+    addWhere(lines, result.params, context, columns, row.change->original, pfInWhere);
+    result.text = joinLines(lines);
+    return result;
+}
+
+GeneratedStatement buildInsert(const ApplyContext& context,
+                               const std::vector<ResolverColumn>& columns, const Row& row) {
+    GeneratedStatement result;
+    QString names = QStringLiteral("  (");
+    QString markers = QStringLiteral("  (");
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!writable(columns[i]) || !hasNewValue(row, i))
+            continue;
+        names += columnName(context, columns[i]) + QStringLiteral(", ");
+        markers += QStringLiteral("?, ");
+        result.params.push_back(param(columns[i], row.current, static_cast<int>(i)));
+    }
+    names.chop(2);
+    names += u')';
+    markers.chop(2);
+    markers += u')';
+    result.text = joinLines({QStringLiteral("insert into %1").arg(context.quotedTableName), names,
+                             QStringLiteral("values"), markers});
+    return result;
+}
+
+GeneratedStatement buildDelete(const ApplyContext& context,
+                               const std::vector<ResolverColumn>& columns, const Row& row) {
+    GeneratedStatement result;
+    QStringList lines;
+    lines << QStringLiteral("delete from %1 %2").arg(context.quotedTableName, QString());
+    addWhere(lines, result.params, context, columns, row.change->original, pfInWhere);
+    result.text = joinLines(lines);
+    return result;
+}
+
+} // namespace
+
+ApplyContext makeApplyContext(const QString& sqlText, const QString& quote) {
+    ApplyContext context;
+    context.tableName = tableNameFromSql(sqlText);
+    context.quote = quote;
+    context.quotedTableName = quoteTableName(context.tableName, quote);
+    return context;
+}
+
+GeneratedStatement buildChangeStatement(const ApplyContext& context,
+                                        const std::vector<ResolverColumn>& columns,
+                                        const Row& row) {
+    if (context.tableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Unable to resolve records.  Table name not found."));
+    switch (row.change->status) {
+    case RowStatus::Inserted:
+        return buildInsert(context, columns, row);
+    case RowStatus::Deleted:
+        return buildDelete(context, columns, row);
+    default:
+        return buildUpdate(context, columns, row);
+    }
+}
+
+GeneratedStatement buildRefetchStatement(const ApplyContext& context,
+                                         const std::vector<ResolverColumn>& columns,
+                                         const Record& keyValues) {
+    GeneratedStatement result;
+    QStringList lines;
+    lines << QStringLiteral("select");
+    for (const ResolverColumn& column : columns) {
+        if ((column.flags & pfInWhere) == 0 || column.def.type == FieldType::ftReference ||
+            column.def.type == FieldType::ftDataSet)
+            continue;
+        lines << QStringLiteral(" %1,").arg(columnName(context, column));
+    }
+    if (lines.back().endsWith(u','))
+        lines.back().chop(1);
+    lines << QStringLiteral(" from %1 %2").arg(context.quotedTableName, QString());
+    addWhere(lines, result.params, context, columns, keyValues, pfInKey);
+    result.text = joinLines(lines);
+    return result;
+}
+
+} // namespace lirko

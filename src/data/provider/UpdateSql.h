@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/dataset/DataPacket.h"
+#include "data/driver/DriverTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace lirko {
+
+// How the apply may use a column.
+enum ProviderFlag : std::uint8_t {
+    pfInUpdate = 1, // written by insert and update statements
+    pfInWhere = 2,  // identifies the row in the where clause
+    pfInKey = 4,    // belongs to the table's key
+    pfHidden = 8,   // never written
+};
+
+struct ResolverColumn {
+    FieldDef def;
+    std::uint8_t flags = pfInUpdate | pfInWhere;
+};
+
+// Built afresh for every apply.
+struct ApplyContext {
+    QString tableName;
+    QString quote;           // the driver's identifier quote character, or empty
+    QString quotedTableName;
+    QString tablePrefix;     // always empty: column names never carry the table
+};
+
+ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);
+
+struct GeneratedStatement {
+    QString text; // every line followed by CR LF
+    std::vector<SqlParam> params;
+};
+
+// The insert, update or delete statement for one change-log entry. Raises EDatabaseError with
+// "Unable to resolve records.  Table name not found." or "Unable to find record.  No key
+// specified".
+GeneratedStatement buildChangeStatement(const ApplyContext& context,
+                                        const std::vector<ResolverColumn>& columns, const Row& row);
+
+// The read of a failed row's current values, by the key columns and the given values.
+GeneratedStatement buildRefetchStatement(const ApplyContext& context,
+                                         const std::vector<ResolverColumn>& columns,
+                                         const Record& keyValues);
+
+} // namespace lirko
