@@ -1,0 +1,211 @@
+#include "data/provider/DataSetProvider.h"
+
+#include "core/Exceptions.h"
+#include "data/provider/TableName.h"
+#include "data/sql/SQLConnection.h"
+#include "data/sql/SQLQuery.h"
+
+namespace lirko {
+namespace {
+
+// Shows the busy pointer while it lives, also when the statement fails.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)>& hook) : hook_(hook) {
+        if (hook_)
+            hook_(true);
+    }
+    ~BusyScope() {
+        if (hook_)
+            hook_(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const std::function<void(bool)>& hook_;
+};
+
+} // namespace
+
+DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {}
+
+int DataSetProvider::localeCode() const {
+    if (query_ == nullptr || query_->connection() == nullptr)
+        return 0;
+    bool ok = false;
+    const int code =
+        query_->connection()->params().text(u"LocaleCode").trimmed().toInt(&ok, 16);
+    return ok ? code : 0;
+}
+
+void DataSetProvider::reset() {
+    if (openedItself_) {
+        openedItself_ = false;
+        query_->close();
+    }
+    // The query reads forward only: going back to its first row executes it again.
+    if (query_->active() && !query_->bof())
+        query_->first();
+}
+
+DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMetaData) {
+    if (query_ == nullptr)
+        throw EDatabaseError(componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+    DataPacket packet;
+    try {
+        if (resetFirst) {
+            reset();
+            // A query that had reached its end would give nothing: run it again so that a
+            // refresh shows the table as it is now.
+            if (count != 0 && query_->active() && query_->eof())
+                query_->first();
+        }
+        if (count == 0)
+            return packet;
+        if (!query_->active()) {
+            query_->open();
+            openedItself_ = true;
+        }
+        packet.lcid = localeCode();
+        if (withMetaData) {
+            packet.fields = query_->fields();
+            filledSql_ = query_->statementText();
+            readKeyColumns();
+        }
+        RecordWriter writer(static_cast<int>(query_->fields().size()));
+        int written = 0;
+        while (!query_->eof() && (count < 0 || written < count)) {
+            query_->readCurrent(writer);
+            packet.rows.push_back(Row{writer.finish(), nullptr});
+            ++written;
+            query_->next();
+        }
+        if (written != count)
+            reset();
+    } catch (...) {
+        reset();
+        throw;
+    }
+    return packet;
+}
+
+void DataSetProvider::readKeyColumns() {
+    const std::vector<FieldDef>& fields = query_->fields();
+    keyColumns_.assign(fields.size(), false);
+    const QString sql = query_->statementText();
+    if (!readsSingleTable(sql))
+        return;
+    std::vector<IndexInfo> indexes;
+    try {
+        indexes = query_->connection()->uniqueIndexes(tableNameFromSql(sql));
+    } catch (const Exception&) {
+        return; // without metadata there are no key columns; only a failed row's read needs them
+    }
+    for (const IndexInfo& index : indexes) {
+        std::vector<bool> keys(fields.size(), false);
+        bool complete = !index.columns.empty();
+        for (const std::string& column : index.columns) {
+            const QString name = QString::fromStdString(column).trimmed();
+            bool found = false;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    keys[i] = true;
+                    found = true;
+                }
+            }
+            complete = complete && found;
+        }
+        if (complete) {
+            keyColumns_ = std::move(keys);
+            return;
+        }
+    }
+}
+
+std::vector<ResolverColumn> DataSetProvider::resolverColumns(
+    const std::vector<FieldDef>& fields) const {
+    std::vector<ResolverColumn> columns;
+    columns.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        ResolverColumn column{fields[i]};
+        if (i < keyColumns_.size() && keyColumns_[i])
+            column.flags |= pfInKey;
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+void DataSetProvider::refetch(UpdateError& error, const ApplyContext& context,
+                              const std::vector<ResolverColumn>& columns, const Row& row) {
+    // What the row holds in the database now, for the error record; a failure here is ignored.
+    try {
+        const Record& keyValues =
+            row.change->status == RowStatus::Inserted ? row.current : row.change->original;
+        const GeneratedStatement statement = buildRefetchStatement(context, columns, keyValues);
+        BusyScope busy(busyHook_);
+        if (auto current = query_->connection()->executeQuery(statement.text, statement.params))
+            error.currentValues = std::move(*current);
+    } catch (const std::exception&) {
+    }
+}
+
+ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
+                                          const std::vector<const Row*>& changes, int maxErrors) {
+    SQLConnection& connection = *query_->connection();
+    const bool startedHere = !connection.inTransaction();
+    if (startedHere)
+        connection.startTransaction();
+
+    ApplyContext context;
+    std::vector<ResolverColumn> columns;
+    try {
+        context = makeApplyContext(filledSql_, connection.quoteChar());
+        columns = resolverColumns(fields);
+    } catch (...) {
+        if (startedHere)
+            connection.commit();
+        throw;
+    }
+
+    ApplyResult result;
+    bool ended = false;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const Row& row = *changes[i];
+        try {
+            const GeneratedStatement statement = buildChangeStatement(context, columns, row);
+            std::int64_t affected = 0;
+            {
+                BusyScope busy(busyHook_);
+                affected = connection.execute(statement.text, statement.params);
+            }
+            if (affected > 1) {
+                connection.rollback();
+                ended = true;
+                throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
+            }
+            if (affected == 0)
+                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+        } catch (const Exception& failure) {
+            const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
+            UpdateError error;
+            error.logIndex = static_cast<int>(i);
+            error.response = abort ? 2 : 1;
+            error.message = failure.message();
+            refetch(error, context, columns, row);
+            ++result.errorCount;
+            result.errors.push_back(std::move(error));
+            if (abort)
+                break;
+        }
+    }
+    if (startedHere && !ended) {
+        if (result.errorCount == 0)
+            connection.commit();
+        else
+            connection.rollback();
+    }
+    return result;
+}
+
+} // namespace lirko

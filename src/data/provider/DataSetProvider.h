@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/dataset/DataProvider.h"
+#include "data/provider/UpdateSql.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace lirko {
+
+class SQLQuery;
+
+// The dataset provider over a query: copies the query's rows into a packet for a client
+// dataset, and resolves the dataset's change log into statements on the query's connection.
+class DataSetProvider : public DataProvider {
+public:
+    explicit DataSetProvider(QString name);
+
+    QString name() const override { return name_; }
+    void setDataSet(SQLQuery* query) { query_ = query; }
+    SQLQuery* dataSet() const { return query_; }
+    // The busy pointer around every statement of an apply; the window sets it.
+    void setBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
+
+    DataPacket getRecords(int count, bool reset, bool withMetaData) override;
+    ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
+                             const std::vector<const Row*>& changes, int maxErrors) override;
+
+    // The statement text whose rows the dataset holds: the apply addresses its table.
+    const QString& filledSqlText() const { return filledSql_; }
+    // The result's columns that form the table's first unique index, when the query reads one
+    // table and holds all of them.
+    const std::vector<bool>& keyColumns() const { return keyColumns_; }
+
+private:
+    void reset();
+    void readKeyColumns();
+    int localeCode() const;
+    std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
+    void refetch(UpdateError& error, const ApplyContext& context,
+                 const std::vector<ResolverColumn>& columns, const Row& row);
+
+    QString name_;
+    SQLQuery* query_ = nullptr;
+    bool openedItself_ = false;
+    QString filledSql_;
+    std::vector<bool> keyColumns_;
+    std::function<void(bool)> busyHook_;
+};
+
+} // namespace lirko
