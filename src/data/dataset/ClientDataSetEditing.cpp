@@ -127,8 +127,6 @@ void ClientDataSet::Impl::beginInsert(int index) {
     eofBeforeInsert = eof;
     // The new row shows among the rows at once, all null, so that views can draw it.
     rows.insert(index, Row{writer->finish(), nullptr});
-    if (currentBeforeInsert >= index)
-        ++currentBeforeInsert;
     insertIndex = index;
     current = index;
     bof = eof = false;
