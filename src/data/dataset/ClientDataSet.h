@@ -5,7 +5,6 @@
 #include "data/dataset/Field.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 namespace lirko {
 
 class DataLink;
+class DataSource;
 
 enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -22,7 +22,8 @@ enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 class ClientDataSet {
 public:
     explicit ClientDataSet(QString name);
-    // Closes (Close below), which writes back to FileName when the data changed.
+    // Closes as close() does, without the provider's reset request; writes back to FileName when
+    // the data changed. A failed write-back is reported with qWarning, never thrown.
     ~ClientDataSet();
     ClientDataSet(const ClientDataSet&) = delete;
     ClientDataSet& operator=(const ClientDataSet&) = delete;
@@ -39,17 +40,23 @@ public:
     void setPacketFile(DataPacketFile* file); // the format used for FileName, load and save
     // The program is ending: closing sends no reset request to the provider.
     void setDestroying(bool destroying);
+    bool destroying() const;
+    // A read-only dataset refuses edit, insert, append and delete.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const;
 
     // --- open and close
-    void open();    // fills from the provider: count -1, with field descriptions, no reset
-    void close();   // inactive at once; pending row and change log dropped without a question
+    void open();  // fills from the provider: count -1, with field descriptions, no reset
+    void close(); // inactive at once; pending row and change log dropped without a question
     bool active() const;
     void setActive(bool active);
     void refresh(); // "Must apply updates before refreshing data" while changes are pending
     // Opens on the given data (fields, rows, change log); the first row is current.
+    // Rows are taken by move: pass std::move(packet).
     void openPacket(DataPacket packet);
     void loadFromFile(const QString& fileName);
-    void saveToFile(const QString& fileName = {}, DataPacketFormat format = DataPacketFormat::Binary);
+    void saveToFile(const QString& fileName = {},
+                    DataPacketFormat format = DataPacketFormat::Binary);
 
     // --- cursor
     void first();
@@ -60,6 +67,7 @@ public:
     bool bof() const;
     bool eof() const;
     bool isEmpty() const;
+    // The shown rows; in the insert state the new row is among them, at recNo().
     int recordCount() const;
     int recNo() const;        // 1-based position of the current row, 0 when none
     void setRecNo(int recNo); // moves there (completing a pending edit first)
@@ -76,19 +84,21 @@ public:
     // Posts when a value of the pending row was changed, otherwise cancels.
     void checkBrowseMode();
     bool modified() const; // a value of the pending row was changed
+    // The bound controls write their pending input into the pending row (before a post).
+    void updateRecord();
 
     // --- fields
     int fieldCount() const;
     Field& field(int index) const;
-    Field* findField(const QString& name) const; // case ignored
+    Field* findField(const QString& name) const;   // case ignored
     Field& fieldByName(const QString& name) const; // "Field '%s' not found"
     const std::vector<FieldDef>& fieldDefs() const;
 
     // --- change log
     int changeCount() const;
     std::vector<const Row*> changeLog() const; // in log order
-    void mergeChangeLog();                      // after a successful apply
-    bool dataChanged() const;                   // changed-data flag since loaded
+    void mergeChangeLog();                     // after a successful apply
+    bool dataChanged() const;                  // changed-data flag since loaded
     int applyUpdates(int maxErrors);
     // The last apply's error records (empty after success).
     const std::vector<UpdateError>& updateErrors() const;
@@ -98,9 +108,9 @@ public:
     std::vector<const Row*> deletedRows() const;
     int lcid() const;
 
-    // --- data links (DataSource uses these)
-    void attachLink(DataLink* link);
-    void detachLink(DataLink* link);
+    // --- data sources (DataSource::setDataSet uses these); notifications reach their links
+    void attachDataSource(DataSource* source);
+    void detachDataSource(DataSource* source);
 
 private:
     friend class Field;

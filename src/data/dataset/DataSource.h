@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace lirko {
@@ -28,12 +29,15 @@ public:
 
     // Called by the dataset and data source.
     virtual void activeChanged() {}
-    virtual void dataSetChanged() {}            // rows, order or whole contents changed
-    virtual void dataSetScrolled(int /*distance*/) {}
+    // Rows, order or whole contents changed; by default the whole current row changed.
+    virtual void dataSetChanged();
+    // The current row moved (distance may be 0 when only the flags changed); by default treated
+    // as dataSetChanged.
+    virtual void dataSetScrolled(int distance);
     virtual void recordChanged(Field* /*field*/) {} // null: the whole current row
     virtual void editingChanged() {}
-    virtual void layoutChanged() {}             // the field list changed
-    virtual void updateData() {}                // write pending control input into the row
+    virtual void layoutChanged() {}                // the field list changed
+    virtual void updateData() {}                   // write pending control input into the row
     virtual void focusControl(Field* /*field*/) {} // the required check failed on this field
 
 private:
@@ -58,10 +62,16 @@ public:
     void edit();
 
     const std::vector<DataLink*>& links() const { return links_; }
+    // Runs event for every link; links that detach meanwhile are skipped.
+    void forEachLink(const std::function<void(DataLink&)>& event);
 
 private:
     friend class DataLink;
+    friend class ClientDataSet;
+    void dataSetDestroyed(); // the dataset is going away before this data source
+
     QString name_;
+    std::shared_ptr<bool> alive_; // false once destroyed, seen by a notification in progress
     ClientDataSet* dataSet_ = nullptr;
     bool autoEdit_ = true;
     std::vector<DataLink*> links_;

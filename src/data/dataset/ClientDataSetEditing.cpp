@@ -1,0 +1,272 @@
+#include "core/Exceptions.h"
+#include "data/dataset/ClientDataSetImpl.h"
+
+namespace lirko {
+namespace {
+
+// A value in the form its column's slot holds; integers widen to floating point.
+Value coerce(const FieldDef& def, Value value) {
+    if (isNull(value))
+        return value;
+    switch (slotKind(def.type)) {
+    case SlotKind::Int:
+        if (std::holds_alternative<std::int64_t>(value))
+            return value;
+        break;
+    case SlotKind::Double:
+        if (const auto* i = std::get_if<std::int64_t>(&value))
+            return static_cast<double>(*i);
+        if (std::holds_alternative<double>(value))
+            return value;
+        break;
+    case SlotKind::DateTime:
+        if (std::holds_alternative<DateTime>(value))
+            return value;
+        break;
+    case SlotKind::Bytes:
+        if (std::holds_alternative<std::string>(value))
+            return value;
+        break;
+    }
+    throw EConvertError(formatMessage("Invalid value type for field '%s'", def.name));
+}
+
+} // namespace
+
+// --- field values
+
+Value ClientDataSet::Impl::fieldValue(int column) const {
+    if (editing())
+        return pending[static_cast<std::size_t>(column)];
+    if (current < 0)
+        return {};
+    return rows.at(current).current.value(column,
+                                          slotKind(defs[static_cast<std::size_t>(column)].type));
+}
+
+bool ClientDataSet::Impl::fieldIsNull(int column) const {
+    if (editing())
+        return isNull(pending[static_cast<std::size_t>(column)]);
+    if (current < 0)
+        return true;
+    const Record& record = rows.at(current).current;
+    return !record || record.isNull(column);
+}
+
+void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
+    if (!editing())
+        fail("Dataset not in edit or insert mode");
+    if (field.readOnly())
+        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", field.fieldName()));
+    const auto column = static_cast<std::size_t>(field.index());
+    pending[column] = coerce(field.def(), std::move(value));
+    assigned[column] = true;
+    modified = true;
+    notify([&field](DataLink& link) { link.recordChanged(&field); });
+}
+
+// --- pending row
+
+void ClientDataSet::Impl::dropPending() {
+    if (state == DataSetState::dsInsert && insertIndex >= 0) {
+        rows.erase(insertIndex);
+        current = currentBeforeInsert;
+        bof = bofBeforeInsert;
+        eof = eofBeforeInsert;
+    }
+    pending.clear();
+    assigned.clear();
+    modified = false;
+    insertIndex = -1;
+    if (editing())
+        state = DataSetState::dsBrowse;
+}
+
+void ClientDataSet::Impl::checkRequired() {
+    for (const auto& field : fields) {
+        if (field->required() && !field->readOnly() &&
+            isNull(pending[static_cast<std::size_t>(field->index())])) {
+            Field* missing = field.get();
+            notify([missing](DataLink& link) { link.focusControl(missing); });
+            throw EDatabaseError(
+                formatMessage("Field '%s' must have a value", missing->fieldName()));
+        }
+    }
+}
+
+Record ClientDataSet::Impl::buildPendingRecord() {
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        writer->setValue(static_cast<int>(i), pending[i]);
+    return writer->finish();
+}
+
+void ClientDataSet::Impl::postPending() {
+    checkRequired();
+    if (state == DataSetState::dsEdit) {
+        // An edit that changed nothing leaves the log alone: it would send an update without
+        // columns.
+        if (modified) {
+            log.recordModification(rows.at(current), buildPendingRecord(), assigned);
+            dataChanged = true;
+        }
+    } else {
+        Row& row = rows.at(insertIndex);
+        row.current = buildPendingRecord();
+        log.recordInsertion(row, std::move(assigned));
+        current = insertIndex;
+        bof = eof = false;
+        dataChanged = true;
+    }
+    insertIndex = -1; // the new row stays
+    dropPending();
+}
+
+void ClientDataSet::Impl::beginInsert(int index) {
+    currentBeforeInsert = current;
+    bofBeforeInsert = bof;
+    eofBeforeInsert = eof;
+    // The new row shows among the rows at once, all null, so that views can draw it.
+    rows.insert(index, Row{writer->finish(), nullptr});
+    insertIndex = index;
+    current = index;
+    bof = eof = false;
+    pending.assign(defs.size(), Value{});
+    assigned.assign(defs.size(), false);
+    modified = false;
+    state = DataSetState::dsInsert;
+    notify([](DataLink& link) {
+        link.editingChanged();
+        link.dataSetChanged();
+    });
+}
+
+// --- state changes
+
+DataSetState ClientDataSet::state() const {
+    return d_->state;
+}
+
+bool ClientDataSet::canModify() const {
+    return d_->active() && !d_->readOnly;
+}
+
+bool ClientDataSet::modified() const {
+    return d_->modified;
+}
+
+void ClientDataSet::updateRecord() {
+    if (d_->editing())
+        d_->notifyUpdateData();
+}
+
+void ClientDataSet::edit() {
+    d_->checkActive();
+    if (d_->editing())
+        return;
+    d_->checkCanModify();
+    if (d_->rows.empty()) {
+        // Nothing to change yet: start a new row instead.
+        insert();
+        return;
+    }
+    const Record& record = d_->rows.at(d_->current).current;
+    d_->pending.clear();
+    d_->pending.reserve(d_->defs.size());
+    for (std::size_t i = 0; i < d_->defs.size(); ++i)
+        d_->pending.push_back(record.value(static_cast<int>(i), slotKind(d_->defs[i].type)));
+    d_->assigned.assign(d_->defs.size(), false);
+    d_->modified = false;
+    d_->state = DataSetState::dsEdit;
+    d_->notify([](DataLink& link) { link.editingChanged(); });
+}
+
+void ClientDataSet::insert() {
+    d_->checkActive();
+    checkBrowseMode();
+    d_->checkCanModify();
+    d_->beginInsert(d_->current < 0 ? 0 : d_->current);
+}
+
+void ClientDataSet::append() {
+    d_->checkActive();
+    checkBrowseMode();
+    d_->checkCanModify();
+    d_->beginInsert(d_->rows.size());
+}
+
+void ClientDataSet::post() {
+    d_->checkActive();
+    if (!d_->editing())
+        return;
+    d_->notifyUpdateData();
+    if (!d_->editing())
+        return;
+    d_->postPending();
+    d_->notify([](DataLink& link) {
+        link.editingChanged();
+        link.dataSetChanged();
+    });
+}
+
+void ClientDataSet::cancel() {
+    if (!d_->editing())
+        return;
+    d_->dropPending();
+    d_->notify([](DataLink& link) {
+        link.editingChanged();
+        link.dataSetChanged();
+    });
+}
+
+void ClientDataSet::checkBrowseMode() {
+    d_->checkActive();
+    if (!d_->editing())
+        return;
+    // The controls write their pending input first; that input may be what makes the row
+    // modified.
+    d_->notifyUpdateData();
+    if (!d_->editing())
+        return;
+    if (d_->modified) {
+        d_->postPending();
+    } else {
+        d_->dropPending();
+    }
+    d_->notify([](DataLink& link) {
+        link.editingChanged();
+        link.dataSetChanged();
+    });
+}
+
+void ClientDataSet::deleteRecord() {
+    d_->checkActive();
+    if (d_->state == DataSetState::dsInsert) {
+        // Only the new row goes; nothing was in the log for it.
+        cancel();
+        return;
+    }
+    if (d_->rows.empty())
+        d_->fail("Cannot perform this operation on an empty dataset");
+    d_->checkCanModify();
+    // In the edit state the row's pending changes go with it.
+    const bool wasEditing = d_->editing();
+    d_->dropPending();
+    Row row = d_->rows.erase(d_->current);
+    if (d_->log.recordDeletion(row))
+        d_->deleted.push_back(std::move(row));
+    d_->dataChanged = true;
+    if (d_->rows.empty()) {
+        d_->current = -1;
+        d_->bof = d_->eof = true;
+    } else {
+        d_->current = std::min(d_->current, d_->rows.size() - 1);
+        d_->bof = d_->eof = false;
+    }
+    d_->notify([wasEditing](DataLink& link) {
+        if (wasEditing)
+            link.editingChanged();
+        link.dataSetChanged();
+    });
+}
+
+} // namespace lirko

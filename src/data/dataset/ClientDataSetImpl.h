@@ -1,0 +1,98 @@
+#pragma once
+
+// The inner state of ClientDataSet, shared by its implementation files only.
+
+#include "data/dataset/ChangeLog.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSource.h"
+#include "data/dataset/RowStore.h"
+
+#include <QHash>
+#include <functional>
+#include <optional>
+
+namespace lirko {
+
+struct ClientDataSet::Impl {
+    explicit Impl(ClientDataSet& owner) : self(owner) {}
+
+    ClientDataSet& self;
+
+    // settings
+    QString providerName;
+    std::function<DataProvider*(const QString&)> providerLookup;
+    QString fileName;
+    DataPacketFile* packetFile = nullptr;
+    bool destroying = false;
+    bool readOnly = false;
+
+    // data
+    DataProvider* provider = nullptr; // found at open, let go at close
+    bool hasData = false;             // holds fields and rows (close releases them last)
+    DataSetState state = DataSetState::dsInactive;
+    std::vector<FieldDef> defs;
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, int> fieldIndex; // case-folded name -> first field of that name
+    RowStore rows;
+    std::vector<Row> deleted;
+    ChangeLog log;
+    int lcid = 0;
+    bool dataChanged = false;
+    std::vector<UpdateError> updateErrors;
+    std::optional<RecordWriter> writer;
+
+    // cursor
+    int current = -1;
+    bool bof = true;
+    bool eof = true;
+
+    // pending row (edit and insert states)
+    std::vector<Value> pending;
+    std::vector<bool> assigned;
+    bool modified = false;
+    int insertIndex = -1;
+    int currentBeforeInsert = -1;
+    bool bofBeforeInsert = true;
+    bool eofBeforeInsert = true;
+
+    std::vector<DataSource*> sources;
+
+    bool active() const { return state != DataSetState::dsInactive; }
+    bool editing() const {
+        return state == DataSetState::dsEdit || state == DataSetState::dsInsert;
+    }
+
+    [[noreturn]] void fail(const char* text) const;
+    void checkActive() const;
+    void checkCanModify() const;
+
+    void openOn(DataPacket packet, DataProvider* from);
+    void releaseData();
+    void setCursorToStart();
+
+    Value fieldValue(int column) const;
+    bool fieldIsNull(int column) const;
+    void setFieldValue(Field& field, Value value);
+
+    void beginInsert(int index);
+    void dropPending();
+    void postPending();
+    void checkRequired();
+    Record buildPendingRecord();
+
+    struct LogEntry {
+        const Row* row;
+        int shownIndex; // -1 for a deleted row
+    };
+    std::vector<LogEntry> collectLog() const;
+    void merge();
+
+    // Tells every link of every attached data source; a link or data source that goes away
+    // during the notification is skipped from then on.
+    void notify(const std::function<void(DataLink&)>& event);
+    void notifyUpdateData() {
+        notify([](DataLink& link) { link.updateData(); });
+    }
+};
+
+} // namespace lirko

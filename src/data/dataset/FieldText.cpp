@@ -1,0 +1,446 @@
+#include "data/dataset/FieldText.h"
+
+#include "core/Exceptions.h"
+#include "data/dataset/Calendar.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace lirko {
+namespace {
+
+bool isTextMemo(FieldType type) {
+    return type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
+}
+
+// Types shown by their name in parentheses rather than by their value.
+bool showsTypeName(FieldType type) {
+    switch (type) {
+    case FieldType::ftUnknown:
+    case FieldType::ftBytes:
+    case FieldType::ftVarBytes:
+    case FieldType::ftCursor:
+    case FieldType::ftADT:
+    case FieldType::ftArray:
+    case FieldType::ftReference:
+    case FieldType::ftDataSet:
+        return true;
+    default:
+        return isBlobType(type);
+    }
+}
+
+bool isIntegerType(FieldType type) {
+    switch (type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(FieldType type) {
+    return type == FieldType::ftFloat || type == FieldType::ftCurrency;
+}
+
+bool isScaledType(FieldType type) {
+    return type == FieldType::ftBCD || type == FieldType::ftFMTBcd;
+}
+
+bool isDateTimeType(FieldType type) {
+    return slotKind(type) == SlotKind::DateTime;
+}
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString formatDate(const CivilDateTime& c) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(c.year, 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(c.month), twoDigits(c.day));
+}
+
+QString formatTime(const CivilDateTime& c) {
+    QString text = twoDigits(c.hour) + QLatin1Char(':') + twoDigits(c.minute) + QLatin1Char(':') +
+                   twoDigits(c.second);
+    if (c.millisecond != 0)
+        text += QStringLiteral(".%1").arg(c.millisecond, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+[[noreturn]] void convertError(const char* format, const QString& text) {
+    throw EConvertError(formatMessage(format, text));
+}
+
+// Small hand-written scanner: the accepted forms are few, and a parser that only walks the
+// text cannot be led astray by locale settings.
+class Scanner {
+public:
+    explicit Scanner(const std::string& text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    bool take(char c) {
+        if (!atEnd() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    // 1 to maxDigits decimal digits.
+    std::optional<int> number(int maxDigits) {
+        int value = 0;
+        int digits = 0;
+        while (!atEnd() && digits < maxDigits && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            value = value * 10 + (text_[pos_] - '0');
+            ++pos_;
+            ++digits;
+        }
+        if (digits == 0)
+            return std::nullopt;
+        return value;
+    }
+    bool skipSpaces() {
+        const std::size_t start = pos_;
+        while (!atEnd() && text_[pos_] == ' ')
+            ++pos_;
+        return pos_ > start;
+    }
+    std::size_t position() const { return pos_; }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+private:
+    const std::string& text_;
+    std::size_t pos_ = 0;
+};
+
+// "yyyy-m-d" or "d.m.yyyy".
+bool scanDate(Scanner& s, CivilDateTime& c) {
+    const auto first = s.number(4);
+    if (!first)
+        return false;
+    if (s.take('-')) {
+        const auto month = s.number(2);
+        if (!month || !s.take('-'))
+            return false;
+        const auto day = s.number(2);
+        if (!day)
+            return false;
+        c.year = *first;
+        c.month = *month;
+        c.day = *day;
+        return true;
+    }
+    if (s.take('.')) {
+        const auto month = s.number(2);
+        if (!month || !s.take('.'))
+            return false;
+        const auto year = s.number(4);
+        if (!year)
+            return false;
+        c.day = *first;
+        c.month = *month;
+        c.year = *year;
+        return true;
+    }
+    return false;
+}
+
+// "h:mm", "h:mm:ss" or "h:mm:ss.zzz".
+bool scanTime(Scanner& s, CivilDateTime& c) {
+    const auto hour = s.number(2);
+    if (!hour || !s.take(':'))
+        return false;
+    const auto minute = s.number(2);
+    if (!minute)
+        return false;
+    c.hour = *hour;
+    c.minute = *minute;
+    if (s.take(':')) {
+        const auto second = s.number(2);
+        if (!second)
+            return false;
+        c.second = *second;
+        if (s.take('.')) {
+            const std::size_t start = s.position();
+            const auto fraction = s.number(3);
+            if (!fraction)
+                return false;
+            const auto digits = s.position() - start;
+            c.millisecond = *fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+        }
+    }
+    return true;
+}
+
+std::optional<DateTime> parseDateTime(FieldType type, const std::string& text) {
+    Scanner s(text);
+    CivilDateTime c;
+    bool ok = false;
+    if (type == FieldType::ftTime) {
+        ok = scanTime(s, c);
+        c.year = 1858; // the time-only value sits on day zero
+        c.month = 11;
+        c.day = 17;
+    } else {
+        ok = scanDate(s, c);
+        if (ok && type != FieldType::ftDate && s.skipSpaces() && !s.atEnd())
+            ok = scanTime(s, c);
+    }
+    if (!ok || !s.atEnd())
+        return std::nullopt;
+    auto value = dateTimeFromCivil(c);
+    if (value && type == FieldType::ftTime)
+        value->days = 0;
+    return value;
+}
+
+std::string trimmedLatin1(const QString& text) {
+    return text.trimmed().toStdString();
+}
+
+std::optional<std::int64_t> parseInteger(const std::string& text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '+')
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseFloat(const std::string& text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '+')
+        return std::nullopt;
+    // Only digits, a sign, a point and an exponent: no "inf" or "nan" words.
+    for (char ch : digits) {
+        if (!((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'e' ||
+              ch == 'E'))
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A decimal text as unscaled digits at the given scale, rounded half away from zero.
+std::optional<std::int64_t> parseScaled(const std::string& text, int scale) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool roundUp = false;
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        ++digits;
+        if (point && fractionDigits >= scale) {
+            if (fractionDigits == scale)
+                roundUp = ch >= '5';
+            ++fractionDigits;
+            continue;
+        }
+        if (point)
+            ++fractionDigits;
+        if (value > (kMax - (ch - '0')) / 10)
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    if (digits == 0)
+        return std::nullopt;
+    for (; fractionDigits < scale; ++fractionDigits) {
+        if (value > kMax / 10)
+            return std::nullopt;
+        value *= 10;
+    }
+    if (roundUp) {
+        if (value == kMax)
+            return std::nullopt;
+        ++value;
+    }
+    return negative ? -value : value;
+}
+
+struct IntegerRange {
+    std::int64_t min;
+    std::int64_t max;
+};
+
+IntegerRange integerRange(FieldType type) {
+    switch (type) {
+    case FieldType::ftSmallint:
+        return {-32768, 32767};
+    case FieldType::ftWord:
+        return {0, 65535};
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    default:
+        return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    }
+}
+
+std::string toLocalBytes(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+QString formatFloat(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return {};
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+QString formatScaled(std::int64_t unscaled, int scale) {
+    const bool negative = unscaled < 0;
+    // The magnitude as unsigned, so that the smallest value has one too.
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(unscaled) : static_cast<std::uint64_t>(unscaled);
+    QString digits = QString::number(magnitude);
+    if (scale > 0) {
+        if (digits.size() <= scale)
+            digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString formatDateTime(FieldType type, DateTime value) {
+    const CivilDateTime c = civilFromDateTime(value);
+    if (type == FieldType::ftDate)
+        return formatDate(c);
+    if (type == FieldType::ftTime)
+        return formatTime(c);
+    if (c.hour == 0 && c.minute == 0 && c.second == 0 && c.millisecond == 0)
+        return formatDate(c);
+    return formatDate(c) + QLatin1Char(' ') + formatTime(c);
+}
+
+QString fieldDisplayText(const FieldDef& def, const Value& value) {
+    if (showsTypeName(def.type)) {
+        const QString name = fieldTypeName(def.type);
+        return QLatin1Char('(') + (isNull(value) ? name : name.toUpper()) + QLatin1Char(')');
+    }
+    if (isNull(value))
+        return {};
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        if (def.type == FieldType::ftBoolean)
+            return *i != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        if (isScaledType(def.type))
+            return formatScaled(*i, def.scale);
+        return QString::number(*i);
+    }
+    if (const auto* d = std::get_if<double>(&value))
+        return formatFloat(*d);
+    if (const auto* t = std::get_if<DateTime>(&value))
+        return formatDateTime(def.type, *t);
+    const auto& bytes = std::get<std::string>(value);
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString fieldEditText(const FieldDef& def, const Value& value) {
+    if (isTextMemo(def.type)) {
+        const auto* bytes = std::get_if<std::string>(&value);
+        return bytes ? QString::fromLocal8Bit(bytes->data(), static_cast<qsizetype>(bytes->size()))
+                     : QString();
+    }
+    return fieldDisplayText(def, value);
+}
+
+Value fieldValueFromText(const FieldDef& def, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    const FieldType type = def.type;
+    if (isIntegerType(type)) {
+        const auto parsed = parseInteger(trimmedLatin1(text));
+        if (!parsed)
+            convertError("'%s' is not a valid integer value", text);
+        const IntegerRange range = integerRange(type);
+        if (*parsed < range.min || *parsed > range.max) {
+            throw EDatabaseError(
+                QStringLiteral(
+                    "%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                    .arg(QString::number(*parsed), def.name, QString::number(range.min),
+                         QString::number(range.max)));
+        }
+        return *parsed;
+    }
+    if (type == FieldType::ftBoolean) {
+        const QString word = text.trimmed();
+        if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+            word == QLatin1String("1"))
+            return std::int64_t{1};
+        if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+            word == QLatin1String("0"))
+            return std::int64_t{0};
+        convertError("'%s' is not a valid boolean value", text);
+    }
+    if (isFloatType(type)) {
+        const auto parsed = parseFloat(trimmedLatin1(text));
+        if (!parsed)
+            convertError("'%s' is not a valid floating point value", text);
+        return *parsed;
+    }
+    if (isScaledType(type)) {
+        const auto parsed = parseScaled(trimmedLatin1(text), def.scale);
+        if (!parsed)
+            convertError("'%s' is not a valid floating point value", text);
+        return *parsed;
+    }
+    if (isDateTimeType(type)) {
+        const auto parsed = parseDateTime(type, trimmedLatin1(text));
+        if (!parsed) {
+            convertError(type == FieldType::ftDate   ? "'%s' is not a valid date"
+                         : type == FieldType::ftTime ? "'%s' is not a valid time"
+                                                     : "'%s' is not a valid date and time",
+                         text);
+        }
+        return *parsed;
+    }
+    if (isStringType(type) && def.size > 0 && text.size() > def.size)
+        return toLocalBytes(text.left(def.size));
+    return toLocalBytes(text);
+}
+
+bool isValidFieldChar(FieldType type, QChar c) {
+    const char16_t u = c.unicode();
+    const bool digit = u >= u'0' && u <= u'9';
+    if (isIntegerType(type))
+        return digit || u == u'+' || u == u'-';
+    if (isFloatType(type) || isScaledType(type))
+        return digit || u == u'+' || u == u'-' || u == u'.' || u == u'e' || u == u'E';
+    if (isDateTimeType(type))
+        return digit || u == u'-' || u == u'.' || u == u':' || u == u' ';
+    return true;
+}
+
+} // namespace lirko

@@ -1,0 +1,201 @@
+#include "data/dataset/FieldText.h"
+
+#include "core/Exceptions.h"
+#include "data/dataset/Calendar.h"
+
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+FieldDef def(FieldType type, int size = 0, int scale = 0) {
+    return FieldDef{QStringLiteral("F"), type, size, 0, scale, false, false};
+}
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return *dateTimeFromCivil({y, mo, d, h, mi, s, ms});
+}
+
+struct DisplayCase {
+    const char* name;
+    FieldDef def;
+    Value value;
+    const char* display;
+    const char* edit;
+};
+
+TEST(FieldText, DisplayAndEditTexts) {
+    const DisplayCase cases[] = {
+        {"null integer", def(FieldType::ftInteger), Value{}, "", ""},
+        {"integer", def(FieldType::ftInteger), std::int64_t{-42}, "-42", "-42"},
+        {"largeint", def(FieldType::ftLargeint), std::int64_t{9007199254740993}, "9007199254740993",
+         "9007199254740993"},
+        {"bcd keeps its scale", def(FieldType::ftBCD, 0, 2), std::int64_t{1250}, "12.50", "12.50"},
+        {"bcd below one", def(FieldType::ftBCD, 0, 2), std::int64_t{-5}, "-0.05", "-0.05"},
+        {"bcd without scale", def(FieldType::ftBCD, 0, 0), std::int64_t{7}, "7", "7"},
+        {"float shortest", def(FieldType::ftFloat), 3.14, "3.14", "3.14"},
+        {"float whole", def(FieldType::ftFloat), 2.0, "2", "2"},
+        {"float tenth", def(FieldType::ftFloat), 0.1, "0.1", "0.1"},
+        {"boolean", def(FieldType::ftBoolean), std::int64_t{1}, "True", "True"},
+        {"date", def(FieldType::ftDate), at(2024, 1, 2), "2024-01-02", "2024-01-02"},
+        {"datetime at midnight", def(FieldType::ftDateTime), at(2024, 1, 2), "2024-01-02",
+         "2024-01-02"},
+        {"datetime", def(FieldType::ftDateTime), at(2024, 1, 2, 13, 45, 7), "2024-01-02 13:45:07",
+         "2024-01-02 13:45:07"},
+        {"datetime with milliseconds", def(FieldType::ftDateTime), at(2024, 2, 29, 0, 0, 0, 5),
+         "2024-02-29 00:00:00.005", "2024-02-29 00:00:00.005"},
+        {"day zero", def(FieldType::ftDate), DateTime{0, 0}, "1858-11-17", "1858-11-17"},
+        {"before day zero", def(FieldType::ftDate), at(1800, 3, 1), "1800-03-01", "1800-03-01"},
+        {"time", def(FieldType::ftTime), at(1858, 11, 17, 13, 45, 7), "13:45:07", "13:45:07"},
+        {"string", def(FieldType::ftString, 10), std::string("abc"), "abc", "abc"},
+        {"memo", def(FieldType::ftMemo), std::string("long text"), "(MEMO)", "long text"},
+        {"null memo", def(FieldType::ftMemo), Value{}, "(Memo)", ""},
+        {"blob", def(FieldType::ftBlob), std::string("\x01\x02"), "(BLOB)", "(BLOB)"},
+        {"null blob", def(FieldType::ftBlob), Value{}, "(Blob)", "(Blob)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fieldDisplayText(c.def, c.value).toStdString(), c.display);
+        EXPECT_EQ(fieldEditText(c.def, c.value).toStdString(), c.edit);
+    }
+}
+
+struct ParseCase {
+    const char* name;
+    FieldDef def;
+    const char* text;
+    Value expected;
+};
+
+TEST(FieldText, TextsThatConvert) {
+    const ParseCase cases[] = {
+        {"empty is null", def(FieldType::ftInteger), "", Value{}},
+        {"integer", def(FieldType::ftInteger), "123", std::int64_t{123}},
+        {"integer with blanks and sign", def(FieldType::ftInteger), " +7 ", std::int64_t{7}},
+        {"negative smallint", def(FieldType::ftSmallint), "-32768", std::int64_t{-32768}},
+        {"float", def(FieldType::ftFloat), "3.14", 3.14},
+        {"float exponent", def(FieldType::ftFloat), "-1e3", -1000.0},
+        {"bcd pads to scale", def(FieldType::ftBCD, 0, 2), "12.5", std::int64_t{1250}},
+        {"bcd rounds half up", def(FieldType::ftBCD, 0, 2), "1.005", std::int64_t{101}},
+        {"bcd rounds negative away", def(FieldType::ftBCD, 0, 2), "-1.006", std::int64_t{-101}},
+        {"bcd rounds down", def(FieldType::ftBCD, 0, 2), "1.004", std::int64_t{100}},
+        {"boolean", def(FieldType::ftBoolean), "false", std::int64_t{0}},
+        {"iso date", def(FieldType::ftDate), "2024-01-02", at(2024, 1, 2)},
+        {"dotted date", def(FieldType::ftDate), "2.1.2024", at(2024, 1, 2)},
+        {"leap day", def(FieldType::ftDate), "2000-02-29", at(2000, 2, 29)},
+        {"datetime", def(FieldType::ftDateTime), "2024-01-02 13:45:07", at(2024, 1, 2, 13, 45, 7)},
+        {"datetime no seconds", def(FieldType::ftDateTime), "2.1.2024 13:45",
+         at(2024, 1, 2, 13, 45)},
+        {"datetime date only", def(FieldType::ftDateTime), "2024-01-02", at(2024, 1, 2)},
+        {"datetime milliseconds", def(FieldType::ftDateTime), "2024-01-02 00:00:00.5",
+         at(2024, 1, 2, 0, 0, 0, 500)},
+        {"time", def(FieldType::ftTime), "13:45:07",
+         DateTime{0, (13 * 3600 + 45 * 60 + 7) * 10000u}},
+        {"string", def(FieldType::ftString, 10), "abc", std::string("abc")},
+        {"string too long is cut", def(FieldType::ftString, 3), "abcdef", std::string("abc")},
+        {"memo", def(FieldType::ftMemo), "any length at all", std::string("any length at all")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fieldValueFromText(c.def, QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+struct RejectCase {
+    const char* name;
+    FieldDef def;
+    const char* text;
+    const char* message;
+};
+
+TEST(FieldText, TextsThatDoNotConvert) {
+    const RejectCase cases[] = {
+        {"letters for integer", def(FieldType::ftInteger), "12a",
+         "'12a' is not a valid integer value"},
+        {"fraction for integer", def(FieldType::ftInteger), "1.5",
+         "'1.5' is not a valid integer value"},
+        {"sign only", def(FieldType::ftInteger), "-", "'-' is not a valid integer value"},
+        {"beyond 64 bits", def(FieldType::ftLargeint), "99999999999999999999",
+         "'99999999999999999999' is not a valid integer value"},
+        {"comma float", def(FieldType::ftFloat), "3,14",
+         "'3,14' is not a valid floating point value"},
+        {"infinity word", def(FieldType::ftFloat), "inf",
+         "'inf' is not a valid floating point value"},
+        {"two points bcd", def(FieldType::ftBCD, 0, 2), "1.2.3",
+         "'1.2.3' is not a valid floating point value"},
+        {"boolean word", def(FieldType::ftBoolean), "maybe",
+         "'maybe' is not a valid boolean value"},
+        {"no 30 February", def(FieldType::ftDate), "2023-02-30",
+         "'2023-02-30' is not a valid date"},
+        {"no 29 February in 1900", def(FieldType::ftDate), "29.2.1900",
+         "'29.2.1900' is not a valid date"},
+        {"month 13", def(FieldType::ftDateTime), "2024-13-01",
+         "'2024-13-01' is not a valid date and time"},
+        {"hour 24", def(FieldType::ftDateTime), "2024-01-01 24:00",
+         "'2024-01-01 24:00' is not a valid date and time"},
+        {"trailing text", def(FieldType::ftDateTime), "2024-01-01x",
+         "'2024-01-01x' is not a valid date and time"},
+        {"time on a date", def(FieldType::ftDate), "2024-01-01 10:00",
+         "'2024-01-01 10:00' is not a valid date"},
+        {"minute 60", def(FieldType::ftTime), "10:60", "'10:60' is not a valid time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            fieldValueFromText(c.def, QString::fromUtf8(c.text));
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.message().toStdString(), c.message);
+        }
+    }
+}
+
+TEST(FieldText, IntegerOutsideTheFieldRangeNamesTheRange) {
+    try {
+        fieldValueFromText(def(FieldType::ftSmallint), QStringLiteral("40000"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral(
+                "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767"));
+    }
+}
+
+TEST(FieldText, DisplayTextReadsBackToTheSameValue) {
+    const std::pair<FieldDef, Value> values[] = {
+        {def(FieldType::ftFloat), 0.1 + 0.2},
+        {def(FieldType::ftFloat), -1.0e-300},
+        {def(FieldType::ftBCD, 0, 4), std::int64_t{-123456789}},
+        {def(FieldType::ftDateTime), at(9999, 12, 31, 23, 59, 59, 999)},
+        {def(FieldType::ftDateTime), at(1, 1, 1)},
+        {def(FieldType::ftLargeint), std::int64_t{INT64_MIN}},
+    };
+    for (const auto& [fieldDef, value] : values) {
+        const QString text = fieldDisplayText(fieldDef, value);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(fieldValueFromText(fieldDef, text), value);
+    }
+}
+
+TEST(FieldText, ValidCharactersFollowTheType) {
+    EXPECT_TRUE(isValidFieldChar(FieldType::ftInteger, QLatin1Char('-')));
+    EXPECT_FALSE(isValidFieldChar(FieldType::ftInteger, QLatin1Char('a')));
+    EXPECT_FALSE(isValidFieldChar(FieldType::ftInteger, QLatin1Char('.')));
+    EXPECT_TRUE(isValidFieldChar(FieldType::ftFloat, QLatin1Char('e')));
+    EXPECT_TRUE(isValidFieldChar(FieldType::ftDate, QLatin1Char('.')));
+    EXPECT_FALSE(isValidFieldChar(FieldType::ftDate, QLatin1Char('x')));
+    EXPECT_TRUE(isValidFieldChar(FieldType::ftString, QChar(u'ä')));
+}
+
+TEST(Calendar, DaysRoundTripOverFourHundredYears) {
+    for (std::int32_t days = -100000; days < 100000; days += 7) {
+        const CivilDateTime civil = civilFromDateTime(DateTime{days, 0});
+        ASSERT_EQ(daysFromCivil(civil.year, civil.month, civil.day), days);
+    }
+    EXPECT_EQ(daysFromCivil(1858, 11, 17), 0);
+    EXPECT_EQ(daysFromCivil(2000, 1, 1), 51544);
+}
+
+} // namespace
+} // namespace lirko
