@@ -47,7 +47,7 @@ private:
     [[noreturn]] void fail(const QString& what) const {
         throw EDBClient(QStringLiteral("Invalid data packet at line %1, column %2: %3")
                             .arg(xml_.lineNumber())
-                            .arg(xml_.columnNumber())
+                            .arg(xml_.columnNumber() + 1) // counted from 1, as editors do
                             .arg(what));
     }
 

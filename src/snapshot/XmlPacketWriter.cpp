@@ -48,9 +48,7 @@ public:
             xml_.writeEndElement();
             newline();
         }
-        xml_.writeEndElement();
-        newline();
-        xml_.writeEndDocument();
+        xml_.writeEndDocument(); // closes the root and ends the last line
         return !xml_.hasError();
     }
 
