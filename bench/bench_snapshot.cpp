@@ -1,0 +1,223 @@
+// Save and load of a 1,000,000-row snapshot against a bare QXmlStreamWriter / QXmlStreamReader
+// loop over the same rows and values, in the same process.
+#include "snapshot/PacketFile.h"
+#include "snapshot/ValueText.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+using namespace lirko;
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+
+// The demo table: int, varchar(40), char(10), double, numeric(9,2), datetime, a nullable
+// varchar and a text blob.
+DataPacket demoPacket() {
+    DataPacket packet;
+    const auto add = [&](const char* name, FieldType type, int size) {
+        FieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = type;
+        def.size = size;
+        packet.fields.push_back(def);
+    };
+    add("ID", FieldType::ftInteger, 0);
+    add("NIMI", FieldType::ftString, 40);
+    add("KOODI", FieldType::ftFixedChar, 10);
+    add("ARVO", FieldType::ftFloat, 0);
+    add("HINTA", FieldType::ftBCD, 9);
+    add("AIKA", FieldType::ftDateTime, 0);
+    add("HUOM", FieldType::ftString, 40);
+    add("TEKSTI", FieldType::ftMemo, 0);
+    packet.fields[4].precision = 9;
+    packet.fields[4].scale = 2;
+    RecordWriter writer(8);
+    std::string text;
+    packet.rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        writer.setInt(0, i);
+        const std::string number = std::to_string(i);
+        text.assign("Nimi numero ").append(number).append(" \xc3\xa4");
+        writer.setBytes(1, text);
+        text.assign("K").append(number, 0, 6);
+        writer.setBytes(2, text);
+        writer.setDouble(3, i * 0.37 + 1.0 / 3);
+        writer.setInt(4, i * 101LL % 1000000);
+        writer.setDateTime(5, DateTime{58000 + i % 20000, static_cast<std::uint32_t>(i) * 7919u %
+                                                              DateTime::kFractionsPerDay});
+        if (i % 2 == 0)
+            writer.setBytes(6, "huomautus");
+        text.assign("Pidempi teksti rivill\xc3\xa4 ")
+            .append(number)
+            .append(", kahdella rivill\xc3\xa4\n.");
+        writer.setBytes(7, text);
+        packet.rows.push_back(Row{writer.finish(), nullptr});
+    }
+    return packet;
+}
+
+const DataPacket& packet() {
+    static const DataPacket p = demoPacket();
+    return p;
+}
+
+QString path(const char* name) {
+    return QDir::temp().filePath(QString::fromLatin1(name));
+}
+
+// The baseline writer: the same elements and values with Qt's own conversions.
+void bareWrite(const QString& fileName) {
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&file);
+    const DataPacket& p = packet();
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Rows"));
+    const QString r = QStringLiteral("R"), v = QStringLiteral("V"), n = QStringLiteral("N");
+    for (const Row& row : p.rows) {
+        const Record& rec = row.current;
+        xml.writeStartElement(r);
+        xml.writeTextElement(v, QString::number(rec.intValue(0)));
+        xml.writeTextElement(v,
+                             QString::fromUtf8(rec.bytesValue(1).data(),
+                                               static_cast<qsizetype>(rec.bytesValue(1).size())));
+        xml.writeTextElement(v,
+                             QString::fromUtf8(rec.bytesValue(2).data(),
+                                               static_cast<qsizetype>(rec.bytesValue(2).size())));
+        xml.writeTextElement(v, QString::number(rec.doubleValue(3), 'g', 17));
+        xml.writeTextElement(v, QString::number(rec.intValue(4)));
+        const DateTime t = rec.dateTimeValue(5);
+        xml.writeTextElement(v, QString::number(t.days) + QLatin1Char('T') +
+                                    QString::number(t.fraction));
+        if (rec.isNull(6))
+            xml.writeEmptyElement(n);
+        else
+            xml.writeTextElement(
+                v, QString::fromUtf8(rec.bytesValue(6).data(),
+                                     static_cast<qsizetype>(rec.bytesValue(6).size())));
+        xml.writeTextElement(v,
+                             QString::fromUtf8(rec.bytesValue(7).data(),
+                                               static_cast<qsizetype>(rec.bytesValue(7).size())));
+        xml.writeEndElement();
+        xml.writeCharacters(QStringLiteral("\n"));
+    }
+    xml.writeEndDocument();
+}
+
+// The baseline reader: every cell's text converted to its value with Qt's own conversions.
+std::int64_t bareRead(const QString& fileName) {
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray content = file.readAll();
+    QXmlStreamReader xml(content);
+    std::int64_t sum = 0;
+    int column = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("R"))
+                column = 0;
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isWhitespace())
+                break;
+            switch (column) {
+            case 0:
+            case 4:
+                sum += xml.text().toLongLong();
+                break;
+            case 3:
+                sum += static_cast<std::int64_t>(xml.text().toDouble());
+                break;
+            case 5:
+                sum += xml.text().left(5).toInt();
+                break;
+            default:
+                sum += xml.text().toUtf8().size();
+                break;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == QLatin1String("V") || xml.name() == QLatin1String("N"))
+                ++column;
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
+}
+
+void BM_bare_save(benchmark::State& state) {
+    packet();
+    for (auto _ : state)
+        bareWrite(path("bench_bare.xml"));
+}
+
+void BM_snapshot_save(benchmark::State& state) {
+    packet();
+    const snapshot::DataPacketSource source(packet());
+    for (auto _ : state)
+        snapshot::writePacketFile(source, path("bench_snapshot.xml"), DataPacketFormat::Xml);
+}
+
+void BM_bare_load(benchmark::State& state) {
+    bareWrite(path("bench_bare.xml"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareRead(path("bench_bare.xml")));
+}
+
+void BM_snapshot_load(benchmark::State& state) {
+    snapshot::writePacketFile(snapshot::DataPacketSource(packet()), path("bench_snapshot.xml"),
+                              DataPacketFormat::Xml);
+    for (auto _ : state) {
+        DataPacket loaded = snapshot::readPacketFile(path("bench_snapshot.xml"));
+        benchmark::DoNotOptimize(loaded.rows.size());
+    }
+}
+
+BENCHMARK(BM_bare_save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_snapshot_save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_bare_load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_snapshot_load)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each run's time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] =
+                run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* ours, const char* bare) {
+        const auto o = reporter.seconds.find(ours), b = reporter.seconds.find(bare);
+        return o == reporter.seconds.end() || b == reporter.seconds.end() ? 0.0
+                                                                          : o->second / b->second;
+    };
+    std::printf("snapshot_save_1m ratio=%.2f target=1.3\n",
+                ratio("BM_snapshot_save/iterations:3", "BM_bare_save/iterations:3"));
+    std::printf("snapshot_load_1m ratio=%.2f target=1.3\n",
+                ratio("BM_snapshot_load/iterations:3", "BM_bare_load/iterations:3"));
+    QFile::remove(path("bench_bare.xml"));
+    QFile::remove(path("bench_snapshot.xml"));
+    benchmark::Shutdown();
+    return 0;
+}

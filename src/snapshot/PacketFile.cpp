@@ -1,0 +1,133 @@
+#include "snapshot/PacketFile.h"
+
+#include "core/Exceptions.h"
+#include "snapshot/BinaryPacket.h"
+#include "snapshot/PacketReader.h"
+#include "snapshot/XmlPacketWriter.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lirko::snapshot {
+namespace {
+
+// The operating system's text for an error, without trailing blanks, control characters and
+// periods.
+QString systemErrorText(int error) {
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    while (!text.isEmpty() && (text.back().unicode() <= 0x20 || text.back() == QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+[[noreturn]] void failOpen(const QString& path, int error) {
+    throw EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(error)));
+}
+
+[[noreturn]] void failCreate(const QString& path, const QString& reason) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+DataPacketFormat effectiveSaveFormat(const QString& fileName, DataPacketFormat requested) {
+    if (requested != DataPacketFormat::Binary)
+        return requested;
+    const qsizetype separator =
+        std::max(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= separator)
+        return requested;
+    const QStringView extension = QStringView(fileName).mid(dot);
+    static constexpr char16_t kXml[] = u".xml";
+    if (extension.size() != 4)
+        return requested;
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t c = extension[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != kXml[i])
+            return requested;
+    }
+    return DataPacketFormat::Xml;
+}
+
+QString absoluteFileName(const QString& fileName) {
+    return QDir::current().absoluteFilePath(fileName);
+}
+
+DataPacket readPacketFile(const QString& fileName) {
+    const QString path = absoluteFileName(fileName);
+    const QByteArray nativePath = QFile::encodeName(path);
+    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        failOpen(path, errno);
+    // Another Lirko that has the file open for reading or writing keeps us out meanwhile.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        failOpen(path, errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        failOpen(path, errno);
+    if (S_ISDIR(info.st_mode))
+        failOpen(path, EISDIR);
+
+    QByteArray content;
+    content.reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failOpen(path, errno);
+        }
+        if (got == 0)
+            break;
+        content.append(chunk, static_cast<qsizetype>(got));
+    }
+    return readPacket(content);
+}
+
+void writePacketFile(const PacketSource& source, const QString& fileName, DataPacketFormat format) {
+    const QString path = absoluteFileName(fileName);
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        failCreate(path, error != 0 ? systemErrorText(error) : file.errorString());
+    }
+    const bool written = effectiveSaveFormat(fileName, format) == DataPacketFormat::Xml
+                             ? writeXmlPacket(file, source)
+                             : writeBinaryPacket(file, source);
+    errno = 0;
+    if (!written || !file.commit()) {
+        const int error = errno;
+        const QString reason = error != 0 ? systemErrorText(error) : file.errorString();
+        file.cancelWriting();
+        failCreate(path, reason);
+    }
+}
+
+} // namespace lirko::snapshot

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/dataset/DataPacket.h"
+#include "data/dataset/DataProvider.h"
+#include "snapshot/PacketSource.h"
+
+#include <QString>
+
+namespace lirko::snapshot {
+
+// The form a save produces: a binary request becomes XML when the name's extension is ".xml"
+// (letters compared without case). The extension starts at the last "." after the last "\" or
+// ":" of the name.
+DataPacketFormat effectiveSaveFormat(const QString& fileName, DataPacketFormat requested);
+
+// The full path an error names: a relative name joined to the working directory.
+QString absoluteFileName(const QString& fileName);
+
+// Reads the whole file as one packet. EFOpenError `Cannot open file "%s". %s` when it cannot be
+// opened (held open by another Lirko too); EDBClient when the content is not a packet.
+DataPacket readPacketFile(const QString& fileName);
+
+// Replaces the file's whole content through a temporary file in the same directory, so a failed
+// save leaves the previous file as it was. EFCreateError `Cannot create file "%s". %s`.
+void writePacketFile(const PacketSource& source, const QString& fileName, DataPacketFormat format);
+
+} // namespace lirko::snapshot

@@ -1,0 +1,40 @@
+#include "snapshot/XmlPacketFile.h"
+
+#include "data/dataset/ClientDataSet.h"
+#include "snapshot/PacketFile.h"
+
+namespace lirko::snapshot {
+namespace {
+
+// A client dataset's rows and change log as the writer reads them, without copying.
+class ClientDataSetSource final : public PacketSource {
+public:
+    explicit ClientDataSetSource(const ClientDataSet& dataSet)
+        : dataSet_(dataSet), deleted_(dataSet.deletedRows()) {}
+
+    const std::vector<FieldDef>& fields() const override { return dataSet_.fieldDefs(); }
+    int rowCount() const override { return dataSet_.recordCount(); }
+    const Row& row(int index) const override { return dataSet_.rowAt(index); }
+    int deletedCount() const override { return static_cast<int>(deleted_.size()); }
+    const Row& deletedRow(int index) const override {
+        return *deleted_[static_cast<std::size_t>(index)];
+    }
+    int lcid() const override { return dataSet_.lcid(); }
+
+private:
+    const ClientDataSet& dataSet_;
+    std::vector<const Row*> deleted_;
+};
+
+} // namespace
+
+DataPacket XmlPacketFile::read(const QString& fileName) {
+    return readPacketFile(fileName);
+}
+
+void XmlPacketFile::write(const ClientDataSet& dataSet, const QString& fileName,
+                          DataPacketFormat format) {
+    writePacketFile(ClientDataSetSource(dataSet), fileName, format);
+}
+
+} // namespace lirko::snapshot

@@ -1,0 +1,144 @@
+#include "PacketTestSupport.h"
+#include "core/Exceptions.h"
+#include "snapshot/BinaryPacket.h"
+#include "snapshot/PacketReader.h"
+#include "snapshot/XmlPacketWriter.h"
+
+#include <QBuffer>
+#include <random>
+
+namespace lirko::snapshot {
+namespace {
+
+using namespace testing;
+
+const char* const kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<LirkoDataPacket version=\"1\" lcid=\"0\">\n"
+                          "<Fields>\n"
+                          "<Field name=\"ID\" type=\"ftInteger\" size=\"0\" precision=\"0\" "
+                          "scale=\"0\" required=\"true\" readOnly=\"false\"/>\n"
+                          "<Field name=\"T\" type=\"ftDateTime\" size=\"0\" precision=\"0\" "
+                          "scale=\"0\" required=\"false\" readOnly=\"false\"/>\n"
+                          "</Fields>\n"
+                          "<Rows>\n";
+
+std::string withRows(const std::string& rows,
+                     const std::string& tail = "</Rows>\n</LirkoDataPacket>\n") {
+    return kHead + rows + tail;
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string content;
+    const char* message; // the whole message: what is wrong and where
+
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ErrorCase kErrors[] = {
+    {"NotXml", "this is not a packet",
+     "Invalid data packet at line 1, column 2: Start tag expected."},
+    {"OtherXml", "<?xml version=\"1.0\"?>\n<html><body/></html>",
+     "Invalid data packet at line 2, column 7: the file is not a Lirko data packet (root element "
+     "<html>, expected <LirkoDataPacket>)"},
+    {"NewerVersion", "<LirkoDataPacket version=\"2\" lcid=\"0\">",
+     "Invalid data packet at line 1, column 39: the packet has format version 2, which is newer "
+     "than the version 1 this program reads"},
+    {"MissingVersion", "<LirkoDataPacket lcid=\"0\">",
+     "Invalid data packet at line 1, column 27: attribute \"version\" of <LirkoDataPacket> is "
+     "missing"},
+    {"BrokenInteger", withRows("<R><V>12x</V><N/></R>\n"),
+     "Invalid data packet at line 8, column 14: \"12x\" is not a valid Integer value for field "
+     "\"ID\""},
+    {"BrokenDate", withRows("<R><V>1</V><V>2024-02-30T00:00:00.0000</V></R>\n"),
+     "Invalid data packet at line 8, column 43: \"2024-02-30T00:00:00.0000\" is not a valid "
+     "DateTime value for field \"T\""},
+    {"TooFewValues", withRows("<R><V>1</V></R>\n"),
+     "Invalid data packet at line 8, column 16: the row has 1 values, the packet has 2 fields"},
+    {"TooManyValues", withRows("<R><V>1</V><N/><V>3</V></R>\n"),
+     "Invalid data packet at line 8, column 19: the row has more values than the packet has "
+     "fields (2)"},
+    {"UnknownType",
+     "<LirkoDataPacket version=\"1\"><Fields><Field name=\"X\" type=\"ftNothing\" size=\"0\" "
+     "precision=\"0\" scale=\"0\" required=\"false\" readOnly=\"false\"/>",
+     "Invalid data packet at line 1, column 139: field \"X\" has the unknown type \"ftNothing\""},
+    {"ModifiedWithoutOldValues",
+     withRows("<R change=\"modified\" sequence=\"1\"><V>1</V><N/></R>\n"),
+     "Invalid data packet at line 8, column 51: a modified row has no old values"},
+    {"BadMarks",
+     withRows("<R change=\"inserted\" sequence=\"1\" assigned=\"1\"><V>1</V><N/></R>\n"),
+     "Invalid data packet at line 8, column 48: attribute \"assigned\" must have one mark per "
+     "field (2)"},
+    {"Truncated", withRows("<R><V>1</V><N/></R>\n<R><V>2", ""),
+     "Invalid data packet at line 9, column 8: Premature end of document."},
+    {"ContentAfterPacket", withRows("") + "<R/>",
+     "Invalid data packet at line 10, column 5: Extra content at end of document."},
+    {"DocumentType", "<!DOCTYPE x [<!ENTITY a \"b\">]><LirkoDataPacket version=\"1\"/>",
+     "Invalid data packet at line 1, column 31: a document type declaration is not allowed"},
+    {"BinaryTruncated", std::string("LirkoPkt\0\0\0\1\0\0", 14),
+     "Invalid data packet at byte 14: the packet ends early or is damaged"},
+    {"BinaryNewerVersion", std::string("LirkoPkt\0\0\0\2", 12),
+     "Invalid data packet at byte 12: unsupported format version 2"},
+};
+
+class PacketReadError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(PacketReadError, TellsWhatIsWrongAndWhere) {
+    const ErrorCase& c = GetParam();
+    try {
+        readPacket(QByteArray::fromStdString(c.content));
+        FAIL() << "no error";
+    } catch (const EDBClient& e) {
+        EXPECT_EQ(e.message().toStdString(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, PacketReadError, ::testing::ValuesIn(kErrors),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PacketRead, EmptyContentIsAPacketWithoutFields) {
+    const DataPacket packet = readPacket(QByteArray());
+    EXPECT_TRUE(packet.fields.empty());
+    EXPECT_TRUE(packet.rows.empty());
+}
+
+// Damaged copies of a valid packet: every one is read or refused with EDBClient, none crashes.
+TEST(PacketRead, DamagedPacketsAreRefusedCleanly) {
+    DataPacket packet;
+    packet.fields = {field("ID", FieldType::ftInteger), field("S", FieldType::ftString, 5),
+                     field("B", FieldType::ftBlob), field("T", FieldType::ftTimeStamp)};
+    for (int i = 0; i < 3; ++i)
+        packet.rows.push_back(
+            plainRow({std::int64_t{i}, text("a\x01"), text("\xff\x00"), DateTime{i, 5}}));
+    Row modified = plainRow({std::int64_t{9}, Value{}, Value{}, Value{}});
+    modified.change = std::make_unique<RowChange>();
+    modified.change->original = record({std::int64_t{8}, Value{}, Value{}, Value{}});
+    modified.change->assigned = {true, false, false, false};
+    packet.rows.push_back(std::move(modified));
+
+    std::mt19937 random(1);
+    for (const bool xml : {true, false}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const DataPacketSource source(packet);
+        ASSERT_TRUE(xml ? writeXmlPacket(buffer, source) : writeBinaryPacket(buffer, source));
+        const QByteArray good = buffer.data();
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bad = good;
+            if (round < good.size()) {
+                bad.truncate(round);
+            } else {
+                for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+                    bad[static_cast<qsizetype>(random() % static_cast<unsigned>(bad.size()))] =
+                        static_cast<char>(random());
+            }
+            try {
+                readPacket(bad);
+            } catch (const EDBClient&) {
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace lirko::snapshot
