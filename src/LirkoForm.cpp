@@ -15,6 +15,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
+#include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
 #include "snapshot/XmlPacketFile.h"
 
@@ -57,6 +58,7 @@ struct TFormLirko::Owned {
     XmlPacketFile packetFile;
     ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
     DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
+    DataSetTableCursor xmlCursor{clientDataSetXML};
     DataSetTableProducer dataSetTableProducer1;
 };
 
@@ -185,15 +187,15 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
 
-    SQLConnectionLir->setConnectionName(QStringLiteral("IBConnection"));
-    SQLConnectionLir->setDriverName(QStringLiteral("Interbase"));
-    SQLConnectionLir->setLibraryName(QStringLiteral("dbexpint.dll"));
-    SQLConnectionLir->setGetDriverFunc(QStringLiteral("getSQLDriverINTERBASE"));
-    SQLConnectionLir->setVendorLib(QStringLiteral("gds32.dll"));
-    SQLConnectionLir->setLoginPrompt(false);
-    SQLConnectionLir->setKeepConnection(true);
-    SQLConnectionLir->setLoadParamsOnConnect(false);
-    SQLConnectionLir->setParams({
+    SQLConnectionLir->connectionName = QStringLiteral("IBConnection");
+    SQLConnectionLir->driverName = QStringLiteral("Interbase");
+    SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
+    SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
+    SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
+    SQLConnectionLir->loginPrompt = false;
+    SQLConnectionLir->keepConnection = true;
+    SQLConnectionLir->loadParamsOnConnect = false;
+    SQLConnectionLir->params().setLines({
         QStringLiteral("DriverName=Interbase"),
         QStringLiteral("Database=") + settings.database,
         QStringLiteral("RoleName=RoleName"),
@@ -213,9 +215,10 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
     SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
-    SQLDataSetLir->setMaxBlobSize(-1);
+    SQLDataSetLir->maxBlobSize = -1;
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
+    DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
 
     ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
     ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {
@@ -229,7 +232,9 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);
-    DataSetTableProducer1->setDataSet(ClientDataSetXML);
+    DataSetTableProducer1->setDataSet(&o.xmlCursor);
+    DataSetTableProducer1->tableAttributes.align = HtmlAlign::haLeft;
+    DataSetTableProducer1->rowAttributes.align = HtmlAlign::haLeft;
 }
 
 void TFormLirko::loaded() {
@@ -242,7 +247,7 @@ void TFormLirko::loaded() {
 void TFormLirko::FormCreate() {
     runHandled([this] {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
-        EditHakuehto->setText(trimControl(SQLDataSetLir->sqlText()));
+        EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
         RunQuery(EditHakuehto->text());
         ClientDataSetXML->loadFromFile(QStringLiteral("lir.xml"));
         MemoHTML->addLines(DataSetTableProducer1->content());
@@ -253,7 +258,7 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());
-    SQLDataSetLir->setSqlText(sqlText);
+    SQLDataSetLir->setText(sqlText);
     SQLDataSetLir->open();
     ClientDataSetLir->close();
     ClientDataSetLir->open();
