@@ -197,6 +197,8 @@ TestServer TestServer::fromEnvironment() {
         return server;
     }
     server.port = std::atoi(port);
+    const char* data = std::getenv("LIRKO_TEST_FB_DATADIR");
+    server.dataDirectory = data ? data : "";
     const char* password = std::getenv("LIRKO_TEST_FB_PASSWORD");
     server.password = password && *password ? password : readPasswordFile();
     if (server.password.empty())

@@ -51,6 +51,7 @@ struct TestServer {
     std::string host = "127.0.0.1";
     int port = 0;
     std::string password;
+    std::string dataDirectory; // LIRKO_TEST_FB_DATADIR: where the server may create databases
 
     // Fails the calling test (ADD_FAILURE) and returns port 0 when the server is not configured.
     static TestServer fromEnvironment();
