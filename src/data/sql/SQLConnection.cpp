@@ -117,7 +117,7 @@ void SQLConnection::connectDriver() {
     connection_->maxStatements(maxStatements);
     check(connection_->metaData(metaData_), connection_.get());
     const QString schema = params_.value(u"User_Name").value_or(QString()).trimmed();
-    if (!schema.isEmpty())
+    if (metaData_ && !schema.isEmpty())
         metaData_->setSchemaName(local8Bit(schema));
 
     std::string quote;
@@ -259,6 +259,8 @@ std::optional<Record> SQLConnection::executeQuery(const QString& text,
 std::vector<IndexInfo> SQLConnection::indexes(const QString& tableName) {
     open();
     std::vector<IndexInfo> result;
+    if (!metaData_)
+        check(dbx::kInvalidHandle, nullptr);
     check(metaData_->indexes(local8Bit(tableName), result), metaData_.get());
     return result;
 }
