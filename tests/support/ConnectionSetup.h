@@ -3,7 +3,6 @@
 #include "data/sql/SQLConnection.h"
 
 #include <QStringList>
-
 #include <string>
 
 namespace lirko::test {

@@ -1,11 +1,10 @@
 #include "support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-#include <ibase.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <ibase.h>
 #include <sstream>
 
 namespace lirko::test {
@@ -41,10 +40,9 @@ public:
         isc_tr_handle tr = 0;
         if (isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr))
             return fail(sql);
-        const ISC_STATUS rc = out ? isc_dsql_exec_immed2(status_, &db_, &tr, 0, sql.c_str(),
-                                                         kDialect, nullptr, out)
-                                  : isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(),
-                                                               kDialect, nullptr);
+        const ISC_STATUS rc =
+            out ? isc_dsql_exec_immed2(status_, &db_, &tr, 0, sql.c_str(), kDialect, nullptr, out)
+                : isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(), kDialect, nullptr);
         if (rc) {
             const bool ok = fail(sql);
             ISC_STATUS ignored[ISC_STATUS_LENGTH];
@@ -89,8 +87,8 @@ TestDatabase::TestDatabase(const std::vector<std::string>& setup) {
     directory_ = pattern;
     path_ = (directory_ / "test.fdb").string();
 
-    const std::string create = "CREATE DATABASE '" + path_ +
-                               "' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
+    const std::string create =
+        "CREATE DATABASE '" + path_ + "' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
@@ -172,8 +170,7 @@ std::vector<std::string> countedTableSql(const std::string& table,
         "create generator G_EXEC",
         "create procedure " + procedure + " returns (" + outputs +
             ") as declare variable bump integer; begin bump = gen_id(G_EXEC, 1); for select " +
-            names + " from " + data + " order by " + key + " into " + values +
-            " do suspend; end",
+            names + " from " + data + " order by " + key + " into " + values + " do suspend; end",
         "create view " + table + " as select * from " + procedure,
         "create trigger " + table + "_BI for " + table + " before insert as begin insert into " +
             data + " (" + names + ") values (" + newValues + "); end",

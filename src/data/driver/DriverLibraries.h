@@ -3,7 +3,6 @@
 #include "data/driver/Driver.h"
 
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,9 +12,9 @@ namespace lirko {
 
 // A driver library's entry function: given the client library and the error resource file it
 // creates the driver, or answers a non-zero status when the client library cannot be loaded.
-using DriverEntry = std::function<DbxStatus(const std::string& vendorLib,
-                                            const std::string& errorResourceFile,
-                                            std::unique_ptr<Driver>& driver)>;
+using DriverEntry =
+    std::function<DbxStatus(const std::string& vendorLib, const std::string& errorResourceFile,
+                            std::unique_ptr<Driver>& driver)>;
 
 // The driver libraries this build knows, by library name and entry name. On this platform the
 // drivers are built in, so "loading" a library means finding it here.

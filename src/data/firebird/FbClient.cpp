@@ -1,7 +1,6 @@
 #include "data/firebird/FbClient.h"
 
 #include <dlfcn.h>
-
 #include <map>
 #include <mutex>
 

@@ -16,7 +16,8 @@ public:
     void add(char item, const std::string& text) {
         bytes_.push_back(item);
         bytes_.push_back(static_cast<char>(std::min<std::size_t>(text.size(), 255)));
-        bytes_.insert(bytes_.end(), text.begin(), text.begin() + std::min<std::size_t>(text.size(), 255));
+        bytes_.insert(bytes_.end(), text.begin(),
+                      text.begin() + std::min<std::size_t>(text.size(), 255));
     }
     void add(char item, int value) {
         bytes_.push_back(item);
@@ -38,7 +39,9 @@ FbConnection::FbConnection(std::shared_ptr<const FbClient> client)
     session_->client = std::move(client);
 }
 
-FbConnection::~FbConnection() { disconnect(); }
+FbConnection::~FbConnection() {
+    disconnect();
+}
 
 DbxStatus FbConnection::errorMessage(std::string& text) {
     text = error_.text();

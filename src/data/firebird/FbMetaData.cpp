@@ -49,8 +49,8 @@ DbxStatus FbMetaData::indexes(const std::string& tableName, std::vector<IndexInf
     };
     if (const DbxStatus status = statement.prepare(kIndexQuery))
         return failed(status);
-    if (const DbxStatus status = statement.setParameters(
-            {SqlParam{FieldType::ftString, storedName(tableName)}}))
+    if (const DbxStatus status =
+            statement.setParameters({SqlParam{FieldType::ftString, storedName(tableName)}}))
         return failed(status);
     bool hasCursor = false;
     if (const DbxStatus status = statement.execute(hasCursor))

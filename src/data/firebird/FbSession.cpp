@@ -16,8 +16,7 @@ struct TransactionBlock {
 
 } // namespace
 
-bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly,
-                      FbError& error) {
+bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error) {
     std::vector<ISC_SCHAR> tpb{isc_tpb_version3};
     tpb.push_back(readOnly ? isc_tpb_read : isc_tpb_write);
     // Firebird has no dirty read; read committed is the nearest level that it offers.

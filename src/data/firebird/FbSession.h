@@ -16,7 +16,7 @@ struct FbSession {
     std::shared_ptr<const FbClient> client;
     isc_db_handle database = 0;
     isc_tr_handle transaction = 0; // the program's own; 0 when none is open
-    int dialect = 0;                // 0 until known: the option, else the database's own
+    int dialect = 0;               // 0 until known: the option, else the database's own
     IsolationLevel isolation = IsolationLevel::ReadCommitted;
     bool waitOnLocks = true;
     bool commitRetain = false;

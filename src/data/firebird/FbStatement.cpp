@@ -32,9 +32,12 @@ int readInfoInt(const char* data, int length) {
 } // namespace
 
 FbStatement::FbStatement(std::shared_ptr<FbSession> session)
-    : session_(std::move(session)), error_(*session_->client) {}
+    : session_(std::move(session)), error_(*session_->client) {
+}
 
-FbStatement::~FbStatement() { release(); }
+FbStatement::~FbStatement() {
+    release();
+}
 
 DbxStatus FbStatement::errorMessage(std::string& text) {
     text = error_.text();
@@ -82,8 +85,8 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     }
     output_.resize(1);
     const auto dialect = static_cast<unsigned short>(session_->dialect);
-    bool ok = client.prepare(error_.vector(), tr, &handle_, 0, text.c_str(), dialect,
-                             output_.get()) == 0;
+    bool ok =
+        client.prepare(error_.vector(), tr, &handle_, 0, text.c_str(), dialect, output_.get()) == 0;
     if (ok && output_.needsMoreRoom()) {
         output_.resize(output_.described());
         ok = client.describe(error_.vector(), &handle_, SQLDA_VERSION1, output_.get()) == 0;
@@ -112,7 +115,8 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     }
     if (own && !session_->commit(own, error_))
         return error_.take();
-    statementType_ = info[0] == isc_info_sql_stmt_type ? readInfoInt(info + 3, readInfoInt(info + 1, 2)) : 0;
+    statementType_ =
+        info[0] == isc_info_sql_stmt_type ? readInfoInt(info + 3, readInfoInt(info + 1, 2)) : 0;
 
     output_.allocateRow();
     columns_.clear();
@@ -122,7 +126,9 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     return dbx::kSuccess;
 }
 
-int FbStatement::parameterCount() const { return handle_ ? input_.described() : 0; }
+int FbStatement::parameterCount() const {
+    return handle_ ? input_.described() : 0;
+}
 
 DbxStatus FbStatement::setParameters(const std::vector<SqlParam>& params) {
     if (!handle_)
@@ -224,7 +230,9 @@ DbxStatus FbStatement::endCursor(bool commitWork) {
     return status;
 }
 
-DbxStatus FbStatement::closeCursor() { return endCursor(true); }
+DbxStatus FbStatement::closeCursor() {
+    return endCursor(true);
+}
 
 DbxStatus FbStatement::next(bool& eof) {
     eof = true;
@@ -251,8 +259,8 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
                         nullptr))
         return fail();
     blob_.clear();
-    const std::size_t limit = blobSizeLimit_ < 0 ? std::string::npos
-                                                 : static_cast<std::size_t>(blobSizeLimit_) * 1024;
+    const std::size_t limit =
+        blobSizeLimit_ < 0 ? std::string::npos : static_cast<std::size_t>(blobSizeLimit_) * 1024;
     while (blob_.size() < limit) {
         const std::size_t used = blob_.size();
         blob_.resize(used + kBlobChunk);
@@ -362,8 +370,8 @@ DbxStatus FbStatement::writeBlob(const std::string& bytes, ISC_QUAD& id) {
                           nullptr))
         return fail();
     for (std::size_t at = 0; at < bytes.size(); at += kBlobChunk) {
-        const auto length = static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk,
-                                                                               bytes.size() - at));
+        const auto length =
+            static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk, bytes.size() - at));
         if (client.putSegment(error_.vector(), &blob, length, bytes.data() + at)) {
             const DbxStatus status = fail();
             ISC_STATUS ignored[ISC_STATUS_LENGTH];

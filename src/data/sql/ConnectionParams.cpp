@@ -33,7 +33,9 @@ std::optional<QString> ConnectionParams::value(QStringView name) const {
     return std::nullopt;
 }
 
-QString ConnectionParams::text(QStringView name) const { return value(name).value_or(QString()).trimmed(); }
+QString ConnectionParams::text(QStringView name) const {
+    return value(name).value_or(QString()).trimmed();
+}
 
 bool ConnectionParams::isOn(QStringView name) const {
     return text(name).toUpper() == QLatin1String("TRUE");

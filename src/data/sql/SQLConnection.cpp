@@ -13,7 +13,9 @@ namespace {
 constexpr int kDefaultRowsetSize = 20;
 constexpr int kNoBlobLimit = -1;
 
-std::string local8Bit(const QString& text) { return text.toLocal8Bit().toStdString(); }
+std::string local8Bit(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
 
 // Shows the busy pointer for as long as it lives.
 class BusyScope {
@@ -41,7 +43,8 @@ DriverLibraries builtInDrivers() {
 
 } // namespace
 
-SQLConnection::SQLConnection(QString name) : name_(std::move(name)), libraries_(builtInDrivers()) {}
+SQLConnection::SQLConnection(QString name) : name_(std::move(name)), libraries_(builtInDrivers()) {
+}
 
 SQLConnection::~SQLConnection() {
     for (SQLQuery* query : queries_)
@@ -185,7 +188,9 @@ void SQLConnection::attach(SQLQuery* query) {
         queries_.push_back(query);
 }
 
-void SQLConnection::detach(SQLQuery* query) { std::erase(queries_, query); }
+void SQLConnection::detach(SQLQuery* query) {
+    std::erase(queries_, query);
+}
 
 int SQLConnection::rowsetSize() const {
     bool ok = false;
@@ -218,7 +223,9 @@ void SQLConnection::rollback() {
     check(connection_->rollback(), connection_.get());
 }
 
-bool SQLConnection::inTransaction() const { return connected_ && connection_->inTransaction(); }
+bool SQLConnection::inTransaction() const {
+    return connected_ && connection_->inTransaction();
+}
 
 std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlParam>& params) {
     auto statement = createStatement();

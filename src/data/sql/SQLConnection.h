@@ -7,7 +7,6 @@
 #include "data/sql/ConnectionParams.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>

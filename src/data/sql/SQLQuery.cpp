@@ -35,7 +35,8 @@ void makeFieldNamesUnique(std::vector<FieldDef>& fields) {
     }
 }
 
-SQLQuery::SQLQuery(QString name) : name_(std::move(name)) {}
+SQLQuery::SQLQuery(QString name) : name_(std::move(name)) {
+}
 
 SQLQuery::~SQLQuery() {
     close();
@@ -69,7 +70,8 @@ void SQLQuery::setSql(const QStringList& lines) {
     }
     params_ = std::move(params);
     sql_ = lines;
-    driverText_ = params_.empty() ? statementText() : scanParameterMarkers(statementText()).driverText;
+    driverText_ =
+        params_.empty() ? statementText() : scanParameterMarkers(statementText()).driverText;
 }
 
 void SQLQuery::setText(const QString& text) {
@@ -109,7 +111,8 @@ void SQLQuery::open() {
     if (statementText().isEmpty())
         throw EDatabaseError(QStringLiteral("Missing query, table name or procedure name"));
     if (!connection_)
-        throw EDatabaseError(componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
     connection_->open();
 
     statement_ = connection_->createStatement();
@@ -141,7 +144,8 @@ void SQLQuery::open() {
     if (!hasCursor) {
         statement_->closeCursor();
         statement_.reset();
-        throw EDatabaseError(componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
     }
     fields_ = statement_->columns();
     makeFieldNamesUnique(fields_);

@@ -68,7 +68,9 @@ class FakeConnection final : public DriverConnection, FakeSource {
 public:
     explicit FakeConnection(const Script& script) : FakeSource(script) {}
     DbxStatus errorMessage(std::string& text) override { return scriptedMessage(text); }
-    DbxStatus setOption(ConnectionOption, const OptionValue&) override { return dbx::kNotSupported; }
+    DbxStatus setOption(ConnectionOption, const OptionValue&) override {
+        return dbx::kNotSupported;
+    }
     DbxStatus connect(const std::string&, const std::string&, const std::string&) override {
         return script_.connectStatus;
     }

@@ -1,5 +1,6 @@
-#include "core/Exceptions.h"
 #include "data/sql/ConnectionParams.h"
+
+#include "core/Exceptions.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

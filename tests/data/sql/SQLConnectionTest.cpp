@@ -1,12 +1,12 @@
-#include "core/Exceptions.h"
 #include "data/sql/SQLConnection.h"
+
+#include "core/Exceptions.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace lirko {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(SQLConnectionTest, ConnectingFailures) {
          "Unable to Find Procedure getSQLDriverMYSQL"},
         {"unknown client library", [](SQLConnection& c) { c.vendorLib = "fbclient.dll"; },
          "Unable to Load fbclient.dll"},
-        {"dialect not a number", [](SQLConnection& c) { c.params().setValue("SQLDialect", " one "); },
+        {"dialect not a number",
+         [](SQLConnection& c) { c.params().setValue("SQLDialect", " one "); },
          "'one' is not a valid integer value", "EConvertError"},
         {"blob size not a number", [](SQLConnection& c) { c.params().setValue("BlobSize", "-"); },
          "'-' is not a valid integer value", "EConvertError"},
@@ -138,9 +139,10 @@ TEST_F(SQLConnectionTest, ExecuteBindsByPositionAndCountsRows) {
         {FieldType::ftMemo, std::string(100000, 'x')},
     };
     EXPECT_EQ(connection.execute("insert into lir values (?, ?, ?, ?, ?, ?)", insert), 1);
-    EXPECT_EQ(connection.execute("update lir set koodi = ? where id > ?",
-                                 {{FieldType::ftFixedChar, {}}, {FieldType::ftInteger, std::int64_t{0}}}),
-              2);
+    EXPECT_EQ(
+        connection.execute("update lir set koodi = ? where id > ?",
+                           {{FieldType::ftFixedChar, {}}, {FieldType::ftInteger, std::int64_t{0}}}),
+        2);
     std::vector<FieldDef> fields;
     const auto row = connection.executeQuery(
         "select id, nimi, koodi, palkka, syntynyt, kuvaus from lir where nimi = ?",

@@ -1,6 +1,7 @@
+#include "data/sql/SQLQuery.h"
+
 #include "core/Exceptions.h"
 #include "data/sql/SQLConnection.h"
-#include "data/sql/SQLQuery.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -51,10 +52,10 @@ TEST_F(SQLQueryTest, DescribesTheColumnsOfTheDemoShape) {
         bool required;
     };
     const Expected expected[] = {
-        {"ID", FieldType::ftInteger, 0, true},       {"NIMI", FieldType::ftString, 40, true},
+        {"ID", FieldType::ftInteger, 0, true},        {"NIMI", FieldType::ftString, 40, true},
         {"KOODI", FieldType::ftFixedChar, 10, false}, {"PITUUS", FieldType::ftFloat, 0, false},
-        {"PALKKA", FieldType::ftBCD, 2, false},      {"SYNTYNYT", FieldType::ftDateTime, 0, false},
-        {"HUOM", FieldType::ftString, 80, false},    {"KUVAUS", FieldType::ftMemo, 0, false},
+        {"PALKKA", FieldType::ftBCD, 2, false},       {"SYNTYNYT", FieldType::ftDateTime, 0, false},
+        {"HUOM", FieldType::ftString, 80, false},     {"KUVAUS", FieldType::ftMemo, 0, false},
         {"KUVA", FieldType::ftBlob, 0, false},
     };
     ASSERT_EQ(query.fields().size(), std::size(expected));
@@ -117,7 +118,8 @@ TEST_F(SQLQueryTest, OpeningFailuresComeInTheirOrder) {
     };
     const Case cases[] = {
         {"empty text", QString(), "Missing query, table name or procedure name"},
-        {"syntax error before a missing parameter", QStringLiteral("selec * from lir where id = :id"),
+        {"syntax error before a missing parameter",
+         QStringLiteral("selec * from lir where id = :id"),
          "Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 1, column 1\nselec"},
         {"parameter without value", QStringLiteral("select * from lir where id = :id"),
          "No value for parameter 'id'"},
