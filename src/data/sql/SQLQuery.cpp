@@ -197,6 +197,8 @@ void SQLQuery::readCurrent(RecordWriter& writer) {
 }
 
 Value SQLQuery::value(int column) {
+    if (!active_ || eof_)
+        throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
     Value result;
     check(statement_->readValue(column, result));
     return result;
