@@ -1,0 +1,90 @@
+#!/bin/bash
+# A throw-away Firebird server for the tests: listens on 127.0.0.1 only, on its own port, with
+# its own configuration, security database copy, lock and data directories. Nothing of the
+# system's server is started or changed.
+#   scripts/fbserver.sh start   -- prints export lines: eval "$(scripts/fbserver.sh start)"
+#   scripts/fbserver.sh stop
+# LIRKO_FB_DIR (default ${TMPDIR:-/tmp}/lirko-fbserver) holds everything; LIRKO_TEST_FB_PORT
+# (default 3051) is the port. The SYSDBA password is Debian's (the copied security database
+# keeps it); this script never reads or shows it.
+set -eu
+
+dir=${LIRKO_FB_DIR:-${TMPDIR:-/tmp}/lirko-fbserver}
+port=${LIRKO_TEST_FB_PORT:-3051}
+fbroot=/usr/lib/x86_64-linux-gnu/firebird/3.0
+system_security=/var/lib/firebird/3.0/system/security3.fdb
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+server_user() {
+    if id firebird > /dev/null 2>&1; then echo firebird; else id -un; fi
+}
+
+stop() {
+    if [ -f "$dir/fbguard.pid" ]; then
+        pid=$(cat "$dir/fbguard.pid")
+        # fbguard ends its server when it is stopped with SIGTERM.
+        as_root kill "$pid" 2> /dev/null || true
+        i=0
+        while as_root kill -0 "$pid" 2> /dev/null && [ $i -lt 50 ]; do
+            sleep 0.1
+            i=$((i + 1))
+        done
+    fi
+    if [ -f "$dir/server.pid" ]; then
+        as_root kill "$(cat "$dir/server.pid")" 2> /dev/null || true
+    fi
+    as_root rm -rf "$dir"
+}
+
+start() {
+    [ -d "$fbroot" ] || { echo "Firebird is not installed: run scripts/install-deps.sh" >&2; exit 1; }
+    stop
+    user=$(server_user)
+    as_root mkdir -p "$dir/root" "$dir/lock" "$dir/data"
+    for item in firebird.msg intl plugins lib UDF plugins.conf fbtrace.conf; do
+        [ -e "$fbroot/$item" ] && as_root ln -s "$fbroot/$item" "$dir/root/$item"
+    done
+    as_root sh -c "cat > '$dir/root/firebird.conf'" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+UdfAccess = None
+GuardianOption = 0
+CONF
+    as_root sh -c "cat > '$dir/root/databases.conf'" <<CONF
+security.db = $dir/security3.fdb
+{
+    RemoteAccess = false
+}
+CONF
+    as_root cp "$system_security" "$dir/security3.fdb"
+    as_root chown -R "$user" "$dir"
+    as_root chmod 700 "$dir/lock"
+    as_root chmod 755 "$dir" "$dir/data"
+
+    # FIREBIRD points the server at its own root; FIREBIRD_LOCK keeps its locks apart from the
+    # embedded engine and from any system server.
+    as_root env FIREBIRD="$dir/root" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/lock" \
+        runuser -u "$user" -- /usr/sbin/fbguard -daemon -forever -pidfile "$dir/fbguard.pid"
+
+    i=0
+    until (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 100 ]; then
+            echo "the Firebird server did not start on port $port" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    echo "export LIRKO_TEST_FB_PORT=$port"
+    echo "export LIRKO_TEST_FB_DATADIR=$dir/data"
+    echo "export LIRKO_FB_DIR=$dir"
+}
+
+case "${1:-}" in
+    start) start ;;
+    stop) stop ;;
+    *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+esac

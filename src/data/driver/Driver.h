@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/dataset/FieldDef.h"
+#include "data/dataset/Record.h"
+#include "data/driver/DriverStatus.h"
+#include "data/driver/DriverTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirko {
+
+// Each object that can fail keeps the text of its last failure; the caller asks for it after a
+// non-zero status. A non-zero answer means the driver cannot give a text at all.
+class DriverErrorSource {
+public:
+    virtual ~DriverErrorSource() = default;
+    virtual DbxStatus errorMessage(std::string& text) = 0;
+};
+
+class DriverMetaData : public DriverErrorSource {
+public:
+    virtual DbxStatus setSchemaName(const std::string& schema) = 0;
+    // The indexes of a table in the order the database lists them, each with its columns.
+    virtual DbxStatus indexes(const std::string& tableName, std::vector<IndexInfo>& result) = 0;
+};
+
+// A prepared statement and, after an execute that returned rows, its forward-only cursor.
+class DriverStatement : public DriverErrorSource {
+public:
+    virtual DbxStatus setRowsetSize(int rows) = 0;
+    virtual DbxStatus setBlobSizeLimit(int kilobytes) = 0; // -1 = read BLOBs at full length
+    virtual DbxStatus prepare(const std::string& text) = 0;
+    virtual int parameterCount() const = 0;
+    virtual DbxStatus setParameters(const std::vector<SqlParam>& params) = 0;
+    // hasCursor tells whether the statement produced a result set to read.
+    virtual DbxStatus execute(bool& hasCursor) = 0;
+    virtual DbxStatus rowsAffected(std::int64_t& rows) = 0;
+
+    virtual const std::vector<FieldDef>& columns() const = 0;
+    // Moves to the next row; eof is set when there is none.
+    virtual DbxStatus next(bool& eof) = 0;
+    // Copies the current row's values into the writer, column by column.
+    virtual DbxStatus readRow(RecordWriter& writer) = 0;
+    virtual DbxStatus readValue(int column, Value& value) = 0;
+    // Ends the cursor (and any work the driver did for it); the statement stays prepared.
+    virtual DbxStatus closeCursor() = 0;
+};
+
+class DriverConnection : public DriverErrorSource {
+public:
+    virtual DbxStatus setOption(ConnectionOption option, const OptionValue& value) = 0;
+    virtual DbxStatus connect(const std::string& database, const std::string& user,
+                              const std::string& password) = 0;
+    virtual DbxStatus disconnect() = 0;
+
+    virtual DbxStatus maxStatements(int& count) = 0; // 0 = no limit
+    virtual DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) = 0;
+    virtual DbxStatus quoteChar(std::string& quote) = 0; // empty when names cannot be quoted
+    virtual DbxStatus setBlobSize(int kilobytes) = 0;
+    virtual DbxStatus supportsTransactions(bool& yes) = 0;
+    virtual DbxStatus supportsMultipleTransactions(bool& yes) = 0;
+
+    virtual DbxStatus createStatement(std::unique_ptr<DriverStatement>& result) = 0;
+
+    // The program's own transaction; statements outside it commit their own work.
+    virtual DbxStatus startTransaction(IsolationLevel level) = 0;
+    virtual DbxStatus commit() = 0;
+    virtual DbxStatus rollback() = 0;
+    virtual bool inTransaction() const = 0;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual DbxStatus createConnection(std::unique_ptr<DriverConnection>& result) = 0;
+};
+
+} // namespace lirko

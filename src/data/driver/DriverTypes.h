@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/dataset/FieldType.h"
+#include "data/dataset/Value.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lirko {
+
+enum class IsolationLevel : std::uint8_t { ReadCommitted, RepeatableRead, DirtyRead };
+
+// The options a connection takes before it connects, in the order they are handed over.
+enum class ConnectionOption : std::uint8_t {
+    HostName,
+    RoleName,
+    WaitOnLocks,
+    CommitRetain,
+    AutoCommit,
+    BlockingMode,
+    ServerCharSet,
+    TransIsolation,
+    SqlDialect,
+    OsAuthentication,
+    ServerPort,
+    MultipleTransaction,
+    TrimChar,
+    CustomString,
+    ConnectionTimeout,
+};
+
+// Text options carry the bytes handed to the client library; switches a bool; numbers an int.
+using OptionValue = std::variant<std::string, bool, int, IsolationLevel>;
+
+// One statement parameter, bound by position. Scaled decimals carry their unscaled digits and
+// the scale; ftFixedChar text goes as fixed-length CHAR.
+struct SqlParam {
+    FieldType type = FieldType::ftUnknown;
+    Value value;
+    int scale = 0;
+};
+
+// An index of a table as the database's metadata lists it.
+struct IndexInfo {
+    std::string name;
+    bool unique = false;
+    std::vector<std::string> columns; // in index order
+};
+
+} // namespace lirko

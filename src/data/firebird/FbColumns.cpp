@@ -1,0 +1,86 @@
+#include "data/firebird/FbColumns.h"
+
+namespace lirko::firebird {
+namespace {
+
+constexpr short kCharsetUnicodeFss = 3;
+constexpr short kCharsetUtf8 = 4;
+constexpr short kBlobSubtypeText = 1;
+
+int bytesPerCharacter(const XSQLVAR& var) {
+    switch (var.sqlsubtype & 0xFF) {
+    case kCharsetUnicodeFss:
+        return 3;
+    case kCharsetUtf8:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+void setScaled(FieldDef& def, int precision, const XSQLVAR& var, FieldType plain) {
+    if (var.sqlscale < 0) {
+        def.type = FieldType::ftBCD;
+        def.precision = precision;
+        def.scale = -var.sqlscale;
+        def.size = def.scale;
+    } else {
+        def.type = plain;
+    }
+}
+
+} // namespace
+
+FieldDef describeColumn(const XSQLVAR& var, int dialect) {
+    FieldDef def;
+    def.name = QString::fromLocal8Bit(var.aliasname, var.aliasname_length);
+    def.required = (var.sqltype & 1) == 0;
+    // A column that belongs to no table is an expression: there is nothing to write it back to.
+    def.readOnly = var.relname_length == 0;
+    switch (var.sqltype & ~1) {
+    case SQL_TEXT:
+        def.type = FieldType::ftFixedChar;
+        def.size = var.sqllen / bytesPerCharacter(var);
+        break;
+    case SQL_VARYING:
+        def.type = FieldType::ftString;
+        def.size = var.sqllen / bytesPerCharacter(var);
+        break;
+    case SQL_SHORT:
+        setScaled(def, 4, var, FieldType::ftSmallint);
+        break;
+    case SQL_LONG:
+        setScaled(def, 9, var, FieldType::ftInteger);
+        break;
+    case SQL_INT64:
+        setScaled(def, 18, var, FieldType::ftLargeint);
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        def.type = FieldType::ftFloat;
+        break;
+    case SQL_TIMESTAMP:
+        def.type = FieldType::ftDateTime;
+        break;
+    case SQL_TYPE_DATE:
+        def.type = dialect == 1 ? FieldType::ftDateTime : FieldType::ftDate;
+        break;
+    case SQL_TYPE_TIME:
+        def.type = FieldType::ftTime;
+        break;
+    case SQL_BLOB:
+        def.type = var.sqlsubtype == kBlobSubtypeText ? FieldType::ftMemo : FieldType::ftBlob;
+        break;
+    case SQL_BOOLEAN:
+        def.type = FieldType::ftBoolean;
+        break;
+    default:
+        def.type = FieldType::ftUnknown;
+        def.readOnly = true;
+        break;
+    }
+    return def;
+}
+
+} // namespace lirko::firebird

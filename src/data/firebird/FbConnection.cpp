@@ -1,0 +1,229 @@
+#include "data/firebird/FbConnection.h"
+
+#include "data/firebird/FbMetaData.h"
+#include "data/firebird/FbStatement.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lirko::firebird {
+namespace {
+
+class ParameterBlock {
+public:
+    ParameterBlock() { bytes_.push_back(isc_dpb_version1); }
+
+    void add(char item, const std::string& text) {
+        bytes_.push_back(item);
+        bytes_.push_back(static_cast<char>(std::min<std::size_t>(text.size(), 255)));
+        bytes_.insert(bytes_.end(), text.begin(),
+                      text.begin() + std::min<std::size_t>(text.size(), 255));
+    }
+    void add(char item, int value) {
+        bytes_.push_back(item);
+        bytes_.push_back(4);
+        for (int i = 0; i < 4; ++i)
+            bytes_.push_back(static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
+    }
+    const char* data() const { return bytes_.data(); }
+    short size() const { return static_cast<short>(bytes_.size()); }
+
+private:
+    std::vector<char> bytes_;
+};
+
+} // namespace
+
+FbConnection::FbConnection(std::shared_ptr<const FbClient> client)
+    : session_(std::make_shared<FbSession>()), error_(*client) {
+    session_->client = std::move(client);
+}
+
+FbConnection::~FbConnection() {
+    disconnect();
+}
+
+DbxStatus FbConnection::errorMessage(std::string& text) {
+    text = error_.text();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    const auto* on = std::get_if<bool>(&value);
+    const auto* number = std::get_if<int>(&value);
+    switch (option) {
+    case ConnectionOption::HostName:
+        hostName_ = text ? *text : std::string();
+        break;
+    case ConnectionOption::ServerPort:
+        serverPort_ = text ? *text : std::string();
+        break;
+    case ConnectionOption::RoleName:
+        roleName_ = text ? *text : std::string();
+        break;
+    case ConnectionOption::ServerCharSet:
+        charSet_ = text ? *text : std::string();
+        break;
+    case ConnectionOption::WaitOnLocks:
+        session_->waitOnLocks = on && *on;
+        break;
+    case ConnectionOption::CommitRetain:
+        session_->commitRetain = on && *on;
+        break;
+    case ConnectionOption::TrimChar:
+        session_->trimChar = on && *on;
+        break;
+    case ConnectionOption::TransIsolation:
+        if (const auto* level = std::get_if<IsolationLevel>(&value))
+            session_->isolation = *level;
+        break;
+    case ConnectionOption::SqlDialect:
+        if (!number || *number < 1 || *number > 3)
+            return dbx::kInvalidParameter;
+        session_->dialect = *number;
+        break;
+    case ConnectionOption::ConnectionTimeout:
+        connectTimeout_ = number ? *number : 0;
+        break;
+    case ConnectionOption::AutoCommit:
+    case ConnectionOption::BlockingMode:
+    case ConnectionOption::OsAuthentication:
+    case ConnectionOption::MultipleTransaction:
+    case ConnectionOption::CustomString:
+        // Statements outside a transaction always commit their own work and several
+        // transactions are always allowed; the rest has no counterpart in the client.
+        break;
+    }
+    return dbx::kSuccess;
+}
+
+std::string FbConnection::attachName(const std::string& database) const {
+    if (hostName_.empty())
+        return database;
+    std::string name = hostName_;
+    if (!serverPort_.empty())
+        name += '/' + serverPort_;
+    return name + ':' + database;
+}
+
+DbxStatus FbConnection::connect(const std::string& database, const std::string& user,
+                                const std::string& password) {
+    if (session_->connected())
+        return dbx::kSuccess;
+    ParameterBlock dpb;
+    dpb.add(isc_dpb_user_name, user);
+    dpb.add(isc_dpb_password, password);
+    if (!roleName_.empty())
+        dpb.add(isc_dpb_sql_role_name, roleName_);
+    if (!charSet_.empty())
+        dpb.add(isc_dpb_lc_ctype, charSet_);
+    if (session_->dialect)
+        dpb.add(isc_dpb_sql_dialect, session_->dialect);
+    if (connectTimeout_ > 0)
+        dpb.add(isc_dpb_connect_timeout, connectTimeout_);
+    const std::string name = attachName(database);
+    if (session_->client->attachDatabase(error_.vector(), 0, name.c_str(), &session_->database,
+                                         dpb.size(), dpb.data())) {
+        session_->database = 0;
+        return error_.take();
+    }
+    if (!session_->dialect)
+        session_->dialect = databaseDialect();
+    return dbx::kSuccess;
+}
+
+int FbConnection::databaseDialect() {
+    const char item = isc_info_db_sql_dialect;
+    char info[16] = {};
+    if (session_->client->databaseInfo(error_.vector(), &session_->database, 1, &item, sizeof info,
+                                       info) == 0 &&
+        info[0] == isc_info_db_sql_dialect)
+        return static_cast<unsigned char>(info[3]);
+    return 3;
+}
+
+DbxStatus FbConnection::disconnect() {
+    if (!session_->connected())
+        return dbx::kSuccess;
+    if (session_->transaction)
+        session_->rollback(session_->transaction, error_);
+    DbxStatus status = dbx::kSuccess;
+    if (session_->client->detachDatabase(error_.vector(), &session_->database))
+        status = error_.take();
+    session_->database = 0;
+    session_->transaction = 0;
+    return status;
+}
+
+DbxStatus FbConnection::maxStatements(int& count) {
+    count = 0;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::metaData(std::unique_ptr<DriverMetaData>& result) {
+    if (!session_->connected())
+        return dbx::kInvalidHandle;
+    result = std::make_unique<FbMetaData>(session_);
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::quoteChar(std::string& quote) {
+    // Dialect 1 has no delimited identifiers: a double-quoted name would be a string constant.
+    quote = session_->dialect >= 3 ? "\"" : "";
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::setBlobSize(int kilobytes) {
+    session_->blobSizeLimit = kilobytes;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::supportsTransactions(bool& yes) {
+    yes = true;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::supportsMultipleTransactions(bool& yes) {
+    yes = true;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::createStatement(std::unique_ptr<DriverStatement>& result) {
+    if (!session_->connected())
+        return dbx::kInvalidHandle;
+    auto statement = std::make_unique<FbStatement>(session_);
+    statement->setBlobSizeLimit(session_->blobSizeLimit);
+    result = std::move(statement);
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::startTransaction(IsolationLevel level) {
+    if (!session_->connected())
+        return dbx::kInvalidHandle;
+    if (session_->transaction)
+        return dbx::kLocalTransactionActive;
+    if (!session_->start(session_->transaction, level, false, error_))
+        return error_.take();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::commit() {
+    if (!session_->transaction)
+        return dbx::kInvalidTransactionId;
+    if (!session_->commit(session_->transaction, error_))
+        return error_.take();
+    session_->transaction = 0;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbConnection::rollback() {
+    if (!session_->transaction)
+        return dbx::kInvalidTransactionId;
+    if (!session_->rollback(session_->transaction, error_))
+        return error_.take();
+    session_->transaction = 0;
+    return dbx::kSuccess;
+}
+
+} // namespace lirko::firebird

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/driver/DriverStatus.h"
+#include "data/firebird/FbClient.h"
+
+#include <string>
+
+namespace lirko::firebird {
+
+// A status vector and the text of the last failure of the object that owns it.
+class FbError {
+public:
+    explicit FbError(const FbClient& client) : client_(&client) {}
+
+    ISC_STATUS* vector() { return status_; }
+    bool failed() const { return status_[0] == 1 && status_[1] != 0; }
+
+    // After a failed client call: keeps every line of the status vector as the message and
+    // answers the driver status for it.
+    DbxStatus take();
+    // A failure the driver itself finds, with its own text.
+    DbxStatus set(DbxStatus status, std::string text);
+
+    const std::string& text() const { return text_; }
+
+private:
+    const FbClient* client_;
+    ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
+    std::string text_;
+};
+
+} // namespace lirko::firebird

@@ -1,0 +1,54 @@
+#include "data/firebird/FbSession.h"
+
+#include "data/firebird/FbError.h"
+
+#include <vector>
+
+namespace lirko::firebird {
+namespace {
+
+// One database of a transaction and its parameter block, as isc_start_multiple reads it.
+struct TransactionBlock {
+    isc_db_handle* database;
+    int length;
+    const ISC_SCHAR* parameters;
+};
+
+} // namespace
+
+bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error) {
+    std::vector<ISC_SCHAR> tpb{isc_tpb_version3};
+    tpb.push_back(readOnly ? isc_tpb_read : isc_tpb_write);
+    // Firebird has no dirty read; read committed is the nearest level that it offers.
+    if (level == IsolationLevel::RepeatableRead) {
+        tpb.push_back(isc_tpb_concurrency);
+    } else {
+        tpb.push_back(isc_tpb_read_committed);
+        tpb.push_back(isc_tpb_rec_version);
+    }
+    tpb.push_back(waitOnLocks ? isc_tpb_wait : isc_tpb_nowait);
+    TransactionBlock block{&database, static_cast<int>(tpb.size()), tpb.data()};
+    if (client->startMultiple(error.vector(), &handle, 1, &block)) {
+        error.take();
+        return false;
+    }
+    return true;
+}
+
+bool FbSession::commit(isc_tr_handle& handle, FbError& error) {
+    if (client->commitTransaction(error.vector(), &handle)) {
+        error.take();
+        return false;
+    }
+    return true;
+}
+
+bool FbSession::rollback(isc_tr_handle& handle, FbError& error) {
+    if (client->rollbackTransaction(error.vector(), &handle)) {
+        error.take();
+        return false;
+    }
+    return true;
+}
+
+} // namespace lirko::firebird

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/driver/DriverTypes.h"
+#include "data/firebird/FbClient.h"
+
+#include <memory>
+#include <string>
+
+namespace lirko::firebird {
+
+class FbError;
+
+// What a connection shares with its statements and metadata: the attachment, the program's own
+// transaction when one is open, and the options that shape statements and transactions.
+struct FbSession {
+    std::shared_ptr<const FbClient> client;
+    isc_db_handle database = 0;
+    isc_tr_handle transaction = 0; // the program's own; 0 when none is open
+    int dialect = 0;               // 0 until known: the option, else the database's own
+    IsolationLevel isolation = IsolationLevel::ReadCommitted;
+    bool waitOnLocks = true;
+    bool commitRetain = false;
+    bool trimChar = false;
+    int blobSizeLimit = -1; // kilobytes; -1 = no limit
+
+    bool connected() const { return database != 0; }
+
+    // Starts a transaction at a level; readOnly for the driver's own catalogue reads.
+    bool start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error);
+    bool commit(isc_tr_handle& handle, FbError& error);
+    bool rollback(isc_tr_handle& handle, FbError& error);
+};
+
+} // namespace lirko::firebird

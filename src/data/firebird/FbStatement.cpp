@@ -1,0 +1,469 @@
+#include "data/firebird/FbStatement.h"
+
+#include "data/firebird/FbColumns.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lirko::firebird {
+namespace {
+
+constexpr ISC_STATUS kFetchEof = 100;
+constexpr unsigned short kBlobChunk = 32768;
+
+template <typename T> T load(const char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+template <typename T> void store(std::string& buffer, const T& value) {
+    buffer.assign(sizeof value, '\0');
+    std::memcpy(buffer.data(), &value, sizeof value);
+}
+
+int readInfoInt(const char* data, int length) {
+    int value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(data[i]);
+    return value;
+}
+
+} // namespace
+
+FbStatement::FbStatement(std::shared_ptr<FbSession> session)
+    : session_(std::move(session)), error_(*session_->client) {
+}
+
+FbStatement::~FbStatement() {
+    release();
+}
+
+DbxStatus FbStatement::errorMessage(std::string& text) {
+    text = error_.text();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::setRowsetSize(int rows) {
+    // The client fetches in batches of its own choosing; the size is kept for completeness.
+    rowsetSize_ = rows;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::setBlobSizeLimit(int kilobytes) {
+    blobSizeLimit_ = kilobytes;
+    return dbx::kSuccess;
+}
+
+void FbStatement::release() {
+    endCursor(true);
+    if (handle_ && session_->connected())
+        session_->client->freeStatement(error_.vector(), &handle_, DSQL_drop);
+    handle_ = 0;
+    columns_.clear();
+}
+
+isc_tr_handle* FbStatement::transaction() {
+    return ownTransaction_ ? &ownTransaction_ : &session_->transaction;
+}
+
+DbxStatus FbStatement::prepare(const std::string& text) {
+    release();
+    if (!session_->connected())
+        return error_.set(dbx::kInvalidHandle, "The connection is closed");
+    const FbClient& client = *session_->client;
+    if (client.allocateStatement(error_.vector(), &session_->database, &handle_))
+        return fail();
+
+    // Preparing needs a transaction; outside the program's own one a short read-only one serves.
+    isc_tr_handle own = 0;
+    isc_tr_handle* tr = &session_->transaction;
+    if (!*tr) {
+        if (!session_->start(own, IsolationLevel::ReadCommitted, true, error_))
+            return error_.take();
+        tr = &own;
+    }
+    output_.resize(1);
+    const auto dialect = static_cast<unsigned short>(session_->dialect);
+    bool ok =
+        client.prepare(error_.vector(), tr, &handle_, 0, text.c_str(), dialect, output_.get()) == 0;
+    if (ok && output_.needsMoreRoom()) {
+        output_.resize(output_.described());
+        ok = client.describe(error_.vector(), &handle_, SQLDA_VERSION1, output_.get()) == 0;
+    }
+    input_.resize(1);
+    if (ok)
+        ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
+    if (ok && input_.needsMoreRoom()) {
+        input_.resize(input_.described());
+        ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
+    }
+    char item = isc_info_sql_stmt_type;
+    char info[16] = {};
+    if (ok)
+        ok = client.sqlInfo(error_.vector(), &handle_, 1, &item, sizeof info, info) == 0;
+    if (!ok) {
+        const DbxStatus status = fail();
+        if (own) {
+            ISC_STATUS ignored[ISC_STATUS_LENGTH];
+            client.rollbackTransaction(ignored, &own);
+        }
+        ISC_STATUS ignored[ISC_STATUS_LENGTH];
+        client.freeStatement(ignored, &handle_, DSQL_drop);
+        handle_ = 0;
+        return status;
+    }
+    if (own && !session_->commit(own, error_))
+        return error_.take();
+    statementType_ =
+        info[0] == isc_info_sql_stmt_type ? readInfoInt(info + 3, readInfoInt(info + 1, 2)) : 0;
+
+    output_.allocateRow();
+    columns_.clear();
+    for (int i = 0; i < output_.described(); ++i)
+        columns_.push_back(describeColumn(output_.var(i), session_->dialect));
+    params_.clear();
+    return dbx::kSuccess;
+}
+
+int FbStatement::parameterCount() const {
+    return handle_ ? input_.described() : 0;
+}
+
+DbxStatus FbStatement::setParameters(const std::vector<SqlParam>& params) {
+    if (!handle_)
+        return dbx::kInvalidHandle;
+    if (static_cast<int>(params.size()) != input_.described())
+        return dbx::kOutOfRange;
+    params_ = params;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::execute(bool& hasCursor) {
+    hasCursor = false;
+    if (!handle_)
+        return error_.set(dbx::kInvalidHandle, "The statement is not prepared");
+    if (const DbxStatus status = endCursor(true))
+        return status;
+    if (static_cast<int>(params_.size()) != input_.described())
+        return dbx::kParameterNotSet;
+    if (!session_->transaction &&
+        !session_->start(ownTransaction_, session_->isolation, false, error_))
+        return error_.take();
+
+    const FbClient& client = *session_->client;
+    DbxStatus status = bindParameters();
+    XSQLDA* in = input_.described() > 0 ? input_.get() : nullptr;
+    const bool selects = statementType_ == isc_info_sql_stmt_select ||
+                         statementType_ == isc_info_sql_stmt_select_for_upd;
+    if (!status) {
+        const bool ok =
+            selects || output_.described() == 0
+                ? client.execute(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in) == 0
+                : client.execute2(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in,
+                                  output_.get()) == 0;
+        status = ok ? readRowsAffected() : fail();
+    }
+    if (status) {
+        if (ownTransaction_) {
+            ISC_STATUS ignored[ISC_STATUS_LENGTH];
+            client.rollbackTransaction(ignored, &ownTransaction_);
+        }
+        return status;
+    }
+    if (selects) {
+        cursorOpen_ = true;
+        onRow_ = false;
+        hasCursor = true;
+        return dbx::kSuccess;
+    }
+    if (ownTransaction_ && !session_->commit(ownTransaction_, error_))
+        return error_.take();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::readRowsAffected() {
+    rowsAffected_ = 0;
+    char item = isc_info_sql_records;
+    char info[64] = {};
+    if (session_->client->sqlInfo(error_.vector(), &handle_, 1, &item, sizeof info, info))
+        return fail();
+    if (info[0] != isc_info_sql_records)
+        return dbx::kSuccess;
+    const char* p = info + 3;
+    const char* end = info + sizeof info;
+    while (p < end && *p != isc_info_end) {
+        const char code = *p;
+        const int length = readInfoInt(p + 1, 2);
+        const int count = readInfoInt(p + 3, length);
+        if (code == isc_info_req_insert_count || code == isc_info_req_update_count ||
+            code == isc_info_req_delete_count)
+            rowsAffected_ += count;
+        p += 3 + length;
+    }
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::rowsAffected(std::int64_t& rows) {
+    rows = rowsAffected_;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::endCursor(bool commitWork) {
+    DbxStatus status = dbx::kSuccess;
+    if (cursorOpen_ && session_->connected()) {
+        if (session_->client->freeStatement(error_.vector(), &handle_, DSQL_close))
+            status = fail();
+    }
+    cursorOpen_ = false;
+    onRow_ = false;
+    if (ownTransaction_) {
+        if (commitWork && session_->connected()) {
+            if (!session_->commit(ownTransaction_, error_) && !status)
+                status = error_.take();
+        } else if (session_->connected()) {
+            ISC_STATUS ignored[ISC_STATUS_LENGTH];
+            session_->client->rollbackTransaction(ignored, &ownTransaction_);
+        }
+        ownTransaction_ = 0;
+    }
+    return status;
+}
+
+DbxStatus FbStatement::closeCursor() {
+    return endCursor(true);
+}
+
+DbxStatus FbStatement::next(bool& eof) {
+    eof = true;
+    if (!cursorOpen_)
+        return dbx::kSuccess;
+    const ISC_STATUS rc =
+        session_->client->fetch(error_.vector(), &handle_, SQLDA_VERSION1, output_.get());
+    if (rc == kFetchEof) {
+        // The cursor's work is done; its own transaction ends here rather than at close.
+        return endCursor(true);
+    }
+    if (rc)
+        return fail();
+    eof = false;
+    onRow_ = true;
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
+    const FbClient& client = *session_->client;
+    isc_blob_handle blob = 0;
+    ISC_QUAD blobId = id;
+    if (client.openBlob(error_.vector(), &session_->database, transaction(), &blob, &blobId, 0,
+                        nullptr))
+        return fail();
+    blob_.clear();
+    const std::size_t limit =
+        blobSizeLimit_ < 0 ? std::string::npos : static_cast<std::size_t>(blobSizeLimit_) * 1024;
+    while (blob_.size() < limit) {
+        const std::size_t used = blob_.size();
+        blob_.resize(used + kBlobChunk);
+        unsigned short got = 0;
+        const ISC_STATUS rc =
+            client.getSegment(error_.vector(), &blob, &got, kBlobChunk, blob_.data() + used);
+        blob_.resize(used + got);
+        if (rc == isc_segstr_eof)
+            break;
+        if (rc && rc != isc_segment) {
+            const DbxStatus status = fail();
+            ISC_STATUS ignored[ISC_STATUS_LENGTH];
+            client.closeBlob(ignored, &blob);
+            return status;
+        }
+    }
+    if (blob_.size() > limit)
+        blob_.resize(limit);
+    if (client.closeBlob(error_.vector(), &blob))
+        return fail();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::readRow(RecordWriter& writer) {
+    if (!onRow_)
+        return dbx::kEof;
+    const int count = output_.described();
+    for (int i = 0; i < count; ++i) {
+        const XSQLVAR& var = output_.var(i);
+        if ((var.sqltype & 1) && *var.sqlind < 0) {
+            writer.setNull(i);
+            continue;
+        }
+        const char* data = var.sqldata;
+        switch (var.sqltype & ~1) {
+        case SQL_TEXT: {
+            std::size_t length = static_cast<std::size_t>(var.sqllen);
+            if (session_->trimChar) {
+                while (length > 0 && data[length - 1] == ' ')
+                    --length;
+            }
+            writer.setBytes(i, {data, length});
+            break;
+        }
+        case SQL_VARYING:
+            writer.setBytes(i, {data + sizeof(short), static_cast<std::size_t>(load<short>(data))});
+            break;
+        case SQL_SHORT:
+            writer.setInt(i, load<ISC_SHORT>(data));
+            break;
+        case SQL_LONG:
+            writer.setInt(i, load<ISC_LONG>(data));
+            break;
+        case SQL_INT64:
+            writer.setInt(i, load<ISC_INT64>(data));
+            break;
+        case SQL_BOOLEAN:
+            writer.setInt(i, load<unsigned char>(data) ? 1 : 0);
+            break;
+        case SQL_FLOAT:
+            writer.setDouble(i, load<float>(data));
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            writer.setDouble(i, load<double>(data));
+            break;
+        case SQL_TIMESTAMP: {
+            const auto stamp = load<ISC_TIMESTAMP>(data);
+            writer.setDateTime(i, DateTime{stamp.timestamp_date, stamp.timestamp_time});
+            break;
+        }
+        case SQL_TYPE_DATE:
+            writer.setDateTime(i, DateTime{load<ISC_DATE>(data), 0});
+            break;
+        case SQL_TYPE_TIME:
+            writer.setDateTime(i, DateTime{0, load<ISC_TIME>(data)});
+            break;
+        case SQL_BLOB:
+            if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
+                return status;
+            writer.setBytes(i, blob_);
+            break;
+        default:
+            writer.setNull(i);
+            break;
+        }
+    }
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::readValue(int column, Value& value) {
+    if (column < 0 || column >= output_.described())
+        return dbx::kOutOfRange;
+    // One column through a one-row writer keeps a single decoding path for every type.
+    RecordWriter writer(output_.described());
+    if (const DbxStatus status = readRow(writer))
+        return status;
+    const Record record = writer.finish();
+    value = record.value(column, slotKind(columns_[static_cast<std::size_t>(column)].type));
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::writeBlob(const std::string& bytes, ISC_QUAD& id) {
+    const FbClient& client = *session_->client;
+    isc_blob_handle blob = 0;
+    if (client.createBlob(error_.vector(), &session_->database, transaction(), &blob, &id, 0,
+                          nullptr))
+        return fail();
+    for (std::size_t at = 0; at < bytes.size(); at += kBlobChunk) {
+        const auto length =
+            static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk, bytes.size() - at));
+        if (client.putSegment(error_.vector(), &blob, length, bytes.data() + at)) {
+            const DbxStatus status = fail();
+            ISC_STATUS ignored[ISC_STATUS_LENGTH];
+            client.closeBlob(ignored, &blob);
+            return status;
+        }
+    }
+    if (client.closeBlob(error_.vector(), &blob))
+        return fail();
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::bindParameters() {
+    // describe_bind is asked again so that every execute starts from the statement's own types.
+    const int count = input_.described();
+    if (count == 0)
+        return dbx::kSuccess;
+    if (session_->client->describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()))
+        return fail();
+    paramData_.resize(static_cast<std::size_t>(count));
+    paramNull_.assign(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        if (const DbxStatus status = bindParameter(i, params_[static_cast<std::size_t>(i)]))
+            return status;
+    }
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::bindParameter(int index, const SqlParam& param) {
+    XSQLVAR& var = input_.var(index);
+    const short target = static_cast<short>(var.sqltype & ~1);
+    std::string& buffer = paramData_[static_cast<std::size_t>(index)];
+    short& null = paramNull_[static_cast<std::size_t>(index)];
+    var.sqlind = &null;
+
+    if (isNull(param.value)) {
+        null = -1;
+        var.sqltype = static_cast<short>(target | 1);
+        buffer.assign(static_cast<std::size_t>(std::max<int>(var.sqllen, 8)) + sizeof(short), '\0');
+        var.sqldata = buffer.data();
+        return dbx::kSuccess;
+    }
+    auto setType = [&var](int type, int length, int scale = 0, int subtype = 0) {
+        var.sqltype = static_cast<short>(type | 1);
+        var.sqllen = static_cast<short>(length);
+        var.sqlscale = static_cast<short>(scale);
+        var.sqlsubtype = static_cast<short>(subtype);
+    };
+    if (const auto* number = std::get_if<std::int64_t>(&param.value)) {
+        if (target == SQL_BOOLEAN) {
+            store(buffer, static_cast<unsigned char>(*number != 0));
+            setType(SQL_BOOLEAN, 1);
+        } else {
+            store(buffer, static_cast<ISC_INT64>(*number));
+            setType(SQL_INT64, 8, -param.scale);
+        }
+    } else if (const auto* real = std::get_if<double>(&param.value)) {
+        store(buffer, *real);
+        setType(SQL_DOUBLE, 8);
+    } else if (const auto* stamp = std::get_if<DateTime>(&param.value)) {
+        if (target == SQL_TYPE_DATE) {
+            store(buffer, static_cast<ISC_DATE>(stamp->days));
+            setType(SQL_TYPE_DATE, 4);
+        } else if (target == SQL_TYPE_TIME) {
+            store(buffer, static_cast<ISC_TIME>(stamp->fraction));
+            setType(SQL_TYPE_TIME, 4);
+        } else {
+            store(buffer, ISC_TIMESTAMP{stamp->days, stamp->fraction});
+            setType(SQL_TIMESTAMP, 8);
+        }
+    } else if (const auto* bytes = std::get_if<std::string>(&param.value)) {
+        if (target == SQL_BLOB) {
+            ISC_QUAD id{};
+            if (const DbxStatus status = writeBlob(*bytes, id))
+                return status;
+            store(buffer, id);
+            setType(SQL_BLOB, sizeof id, 0, var.sqlsubtype);
+        } else if (bytes->size() > 32765) {
+            return error_.set(dbx::kInvalidLength, "String parameter is too long");
+        } else if (param.type == FieldType::ftFixedChar) {
+            buffer = *bytes;
+            setType(SQL_TEXT, static_cast<int>(bytes->size()));
+        } else {
+            const auto length = static_cast<short>(bytes->size());
+            buffer.assign(sizeof length, '\0');
+            std::memcpy(buffer.data(), &length, sizeof length);
+            buffer += *bytes;
+            setType(SQL_VARYING, length);
+        }
+    }
+    var.sqldata = buffer.data();
+    return dbx::kSuccess;
+}
+
+} // namespace lirko::firebird

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/driver/Driver.h"
+#include "data/firebird/FbError.h"
+#include "data/firebird/FbSession.h"
+#include "data/firebird/FbSqlda.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirko::firebird {
+
+// A DSQL statement. Outside the program's own transaction every execute runs in a transaction of
+// its own that is committed when the statement has run (no result set) or when its cursor ends,
+// so the work of such a statement always stays in effect.
+class FbStatement final : public DriverStatement {
+public:
+    explicit FbStatement(std::shared_ptr<FbSession> session);
+    ~FbStatement() override;
+    FbStatement(const FbStatement&) = delete;
+    FbStatement& operator=(const FbStatement&) = delete;
+
+    DbxStatus errorMessage(std::string& text) override;
+    DbxStatus setRowsetSize(int rows) override;
+    DbxStatus setBlobSizeLimit(int kilobytes) override;
+    DbxStatus prepare(const std::string& text) override;
+    int parameterCount() const override;
+    DbxStatus setParameters(const std::vector<SqlParam>& params) override;
+    DbxStatus execute(bool& hasCursor) override;
+    DbxStatus rowsAffected(std::int64_t& rows) override;
+    const std::vector<FieldDef>& columns() const override { return columns_; }
+    DbxStatus next(bool& eof) override;
+    DbxStatus readRow(RecordWriter& writer) override;
+    DbxStatus readValue(int column, Value& value) override;
+    DbxStatus closeCursor() override;
+
+private:
+    DbxStatus fail() { return error_.take(); }
+    void release();
+    DbxStatus endCursor(bool commitWork);
+    DbxStatus bindParameters();
+    DbxStatus bindParameter(int index, const SqlParam& param);
+    DbxStatus writeBlob(const std::string& bytes, ISC_QUAD& id);
+    DbxStatus readBlob(const ISC_QUAD& id);
+    DbxStatus readRowsAffected();
+    isc_tr_handle* transaction();
+
+    std::shared_ptr<FbSession> session_;
+    FbError error_;
+    isc_stmt_handle handle_ = 0;
+    int statementType_ = 0;
+    FbSqlda output_;
+    FbSqlda input_;
+    std::vector<FieldDef> columns_;
+    std::vector<SqlParam> params_;
+    std::vector<std::string> paramData_;
+    std::vector<short> paramNull_;
+    isc_tr_handle ownTransaction_ = 0;
+    bool cursorOpen_ = false;
+    bool onRow_ = false;
+    std::int64_t rowsAffected_ = 0;
+    int rowsetSize_ = 20;
+    int blobSizeLimit_ = -1;
+    std::string blob_; // reused for every BLOB value read
+};
+
+} // namespace lirko::firebird

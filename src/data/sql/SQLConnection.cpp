@@ -1,0 +1,281 @@
+#include "data/sql/SQLConnection.h"
+
+#include "core/Exceptions.h"
+#include "data/driver/ErrorMessages.h"
+#include "data/firebird/FbDriver.h"
+#include "data/sql/SQLQuery.h"
+
+#include <algorithm>
+
+namespace lirko {
+namespace {
+
+constexpr int kDefaultRowsetSize = 20;
+constexpr int kNoBlobLimit = -1;
+
+std::string local8Bit(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+// Shows the busy pointer for as long as it lives.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)>& hook) : hook_(hook) {
+        if (hook_)
+            hook_(true);
+    }
+    ~BusyScope() {
+        if (hook_)
+            hook_(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const std::function<void(bool)>& hook_;
+};
+
+DriverLibraries builtInDrivers() {
+    DriverLibraries libraries;
+    firebird::addFirebirdDriver(libraries);
+    return libraries;
+}
+
+} // namespace
+
+SQLConnection::SQLConnection(QString name) : name_(std::move(name)), libraries_(builtInDrivers()) {
+}
+
+SQLConnection::~SQLConnection() {
+    for (SQLQuery* query : queries_)
+        query->setConnection(nullptr);
+    try {
+        close();
+    } catch (const Exception&) {
+        // Nothing can be reported from a connection that is going away.
+    }
+}
+
+void SQLConnection::raise(DbxStatus status, DriverErrorSource* source, QString& lastMessage) {
+    lastMessage = driverErrorMessage(status, source, lastMessage);
+    throw EDatabaseError(lastMessage);
+}
+
+void SQLConnection::check(DbxStatus status, DriverErrorSource* source) {
+    if (status != dbx::kSuccess)
+        raise(status, source, lastError_);
+}
+
+void SQLConnection::checkSettings() const {
+    if (driverName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Missing DriverName property"));
+    if (libraryName.isEmpty() || vendorLib.isEmpty())
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("DLL/Shared Library Name not Set")));
+    if (params_.text(u"Database").isEmpty()) {
+        throw EDatabaseError(connectionName.isEmpty()
+                                 ? QStringLiteral("Connection name missing")
+                                 : QStringLiteral("Missing Database property"));
+    }
+}
+
+void SQLConnection::open() {
+    if (connected_)
+        return;
+    checkSettings();
+    BusyScope busy(busyHook_);
+    try {
+        connectDriver();
+    } catch (...) {
+        metaData_.reset();
+        if (connection_)
+            connection_->disconnect();
+        connection_.reset();
+        driver_.reset();
+        throw;
+    }
+    connected_ = true;
+}
+
+void SQLConnection::connectDriver() {
+    const QString library = libraryName.trimmed();
+    if (!libraries_.hasLibrary(library))
+        throw EDatabaseError(formatMessage("Unable to Load %s", library));
+    const QString entryName = getDriverFunc.trimmed();
+    const DriverEntry* entry = libraries_.entry(library, entryName);
+    if (!entry)
+        throw EDatabaseError(formatMessage("Unable to Find Procedure %s", entryName));
+    if ((*entry)(local8Bit(vendorLib), local8Bit(params_.text(u"ErrorResourceFile")), driver_) !=
+        dbx::kSuccess)
+        throw EDatabaseError(formatMessage("Unable to Load %s", vendorLib));
+
+    check(driver_->createConnection(connection_), nullptr);
+    const std::string database = local8Bit(params_.text(u"Database"));
+    const std::string user = local8Bit(params_.value(u"User_Name").value_or(QString()));
+    const std::string password = local8Bit(params_.value(u"Password").value_or(QString()));
+    handOptions();
+    check(connection_->connect(database, user, password), connection_.get());
+
+    int maxStatements = 0;
+    connection_->maxStatements(maxStatements);
+    check(connection_->metaData(metaData_), connection_.get());
+    const QString schema = params_.value(u"User_Name").value_or(QString()).trimmed();
+    if (metaData_ && !schema.isEmpty())
+        metaData_->setSchemaName(local8Bit(schema));
+
+    std::string quote;
+    quoteChar_ = connection_->quoteChar(quote) == dbx::kSuccess
+                     ? QString::fromLocal8Bit(quote.data(), std::min<qsizetype>(quote.size(), 1))
+                     : QString();
+    connection_->setBlobSize(params_.integer(u"BlobSize").value_or(kNoBlobLimit));
+    transactionsSupported_ = false;
+    multipleTransactions_ = false;
+    connection_->supportsTransactions(transactionsSupported_);
+    connection_->supportsMultipleTransactions(multipleTransactions_);
+}
+
+void SQLConnection::handOptions() {
+    // Each option only when its parameter is present; the driver's answers are not checked.
+    auto text = [this](QStringView name, ConnectionOption option) {
+        if (params_.contains(name))
+            connection_->setOption(option, local8Bit(params_.text(name)));
+    };
+    auto onOff = [this](QStringView name, ConnectionOption option) {
+        if (params_.contains(name))
+            connection_->setOption(option, params_.isOn(name));
+    };
+    auto number = [this](QStringView name, ConnectionOption option) {
+        if (const auto value = params_.integer(name))
+            connection_->setOption(option, *value);
+    };
+    text(u"HostName", ConnectionOption::HostName);
+    text(u"RoleName", ConnectionOption::RoleName);
+    onOff(u"WaitOnLocks", ConnectionOption::WaitOnLocks);
+    onOff(u"CommitRetain", ConnectionOption::CommitRetain);
+    onOff(u"AutoCommit", ConnectionOption::AutoCommit);
+    onOff(u"BlockingMode", ConnectionOption::BlockingMode);
+    if (!params_.text(u"ServerCharSet").isEmpty())
+        text(u"ServerCharSet", ConnectionOption::ServerCharSet);
+    connection_->setOption(ConnectionOption::TransIsolation, isolationLevel());
+    number(u"SQLDialect", ConnectionOption::SqlDialect);
+    onOff(u"OS Authentication", ConnectionOption::OsAuthentication);
+    text(u"Server Port", ConnectionOption::ServerPort);
+    onOff(u"Multiple Transaction", ConnectionOption::MultipleTransaction);
+    onOff(u"Trim Char", ConnectionOption::TrimChar);
+    text(u"Custom String", ConnectionOption::CustomString);
+    number(u"Connection Timeout", ConnectionOption::ConnectionTimeout);
+}
+
+IsolationLevel SQLConnection::isolationLevel() const {
+    return isolationFromText(
+        params_.value(driverName + QStringLiteral(" TransIsolation")).value_or(QString()));
+}
+
+void SQLConnection::close() {
+    for (SQLQuery* query : queries_)
+        query->close();
+    if (!connected_)
+        return;
+    connected_ = false;
+    metaData_.reset();
+    const DbxStatus status = connection_->disconnect();
+    auto connection = std::move(connection_);
+    check(status, connection.get());
+}
+
+void SQLConnection::attach(SQLQuery* query) {
+    if (std::find(queries_.begin(), queries_.end(), query) == queries_.end())
+        queries_.push_back(query);
+}
+
+void SQLConnection::detach(SQLQuery* query) {
+    std::erase(queries_, query);
+}
+
+int SQLConnection::rowsetSize() const {
+    bool ok = false;
+    const int size = params_.text(u"RowsetSize").toInt(&ok);
+    return ok ? size : kDefaultRowsetSize;
+}
+
+std::unique_ptr<DriverStatement> SQLConnection::createStatement() {
+    open();
+    std::unique_ptr<DriverStatement> statement;
+    check(connection_->createStatement(statement), connection_.get());
+    statement->setRowsetSize(rowsetSize());
+    return statement;
+}
+
+void SQLConnection::startTransaction() {
+    open();
+    check(connection_->startTransaction(isolationLevel()), connection_.get());
+}
+
+void SQLConnection::commit() {
+    if (!connected_)
+        return;
+    check(connection_->commit(), connection_.get());
+}
+
+void SQLConnection::rollback() {
+    if (!connected_)
+        return;
+    check(connection_->rollback(), connection_.get());
+}
+
+bool SQLConnection::inTransaction() const {
+    return connected_ && connection_->inTransaction();
+}
+
+std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlParam>& params) {
+    auto statement = createStatement();
+    check(statement->prepare(local8Bit(text)), statement.get());
+    check(statement->setParameters(params), statement.get());
+    bool hasCursor = false;
+    check(statement->execute(hasCursor), statement.get());
+    std::int64_t rows = 0;
+    statement->rowsAffected(rows);
+    check(statement->closeCursor(), statement.get());
+    return rows;
+}
+
+std::optional<Record> SQLConnection::executeQuery(const QString& text,
+                                                  const std::vector<SqlParam>& params,
+                                                  std::vector<FieldDef>* fields) {
+    auto statement = createStatement();
+    check(statement->prepare(local8Bit(text)), statement.get());
+    check(statement->setParameters(params), statement.get());
+    bool hasCursor = false;
+    check(statement->execute(hasCursor), statement.get());
+    if (fields)
+        *fields = statement->columns();
+    if (!hasCursor)
+        return std::nullopt;
+    bool eof = true;
+    check(statement->next(eof), statement.get());
+    std::optional<Record> row;
+    if (!eof) {
+        RecordWriter writer(static_cast<int>(statement->columns().size()));
+        check(statement->readRow(writer), statement.get());
+        row = writer.finish();
+    }
+    check(statement->closeCursor(), statement.get());
+    return row;
+}
+
+std::vector<IndexInfo> SQLConnection::indexes(const QString& tableName) {
+    open();
+    std::vector<IndexInfo> result;
+    if (!metaData_)
+        check(dbx::kInvalidHandle, nullptr);
+    check(metaData_->indexes(local8Bit(tableName), result), metaData_.get());
+    return result;
+}
+
+std::vector<IndexInfo> SQLConnection::uniqueIndexes(const QString& tableName) {
+    auto all = indexes(tableName);
+    std::erase_if(all, [](const IndexInfo& index) { return !index.unique; });
+    return all;
+}
+
+} // namespace lirko

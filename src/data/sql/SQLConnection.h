@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/dataset/FieldDef.h"
+#include "data/dataset/Record.h"
+#include "data/driver/Driver.h"
+#include "data/driver/DriverLibraries.h"
+#include "data/sql/ConnectionParams.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lirko {
+
+class SQLQuery;
+
+// The database connection component: its settings, the connect sequence and the services the
+// query and the resolver use (statements, transactions, index metadata, quote character).
+class SQLConnection {
+public:
+    explicit SQLConnection(QString name = QStringLiteral("SQLConnectionLir"));
+    ~SQLConnection();
+    SQLConnection(const SQLConnection&) = delete;
+    SQLConnection& operator=(const SQLConnection&) = delete;
+
+    const QString& name() const { return name_; }
+
+    QString connectionName;
+    QString driverName;
+    QString libraryName;
+    QString getDriverFunc;
+    QString vendorLib;
+    bool loginPrompt = false;
+    bool keepConnection = true;
+    bool loadParamsOnConnect = false;
+    ConnectionParams& params() { return params_; }
+    const ConnectionParams& params() const { return params_; }
+
+    // The drivers this connection can load; the built-in Firebird driver unless replaced.
+    void setDriverLibraries(DriverLibraries libraries) { libraries_ = std::move(libraries); }
+    // Called with true before a connect and with false after it, whatever its outcome; the
+    // window shows the busy pointer meanwhile.
+    void setBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
+
+    // Opening an open connection does nothing.
+    void open();
+    // Closes the connection's queries, then disconnects.
+    void close();
+    bool connected() const { return connected_; }
+
+    const QString& lastErrorMessage() const { return lastError_; }
+    const QString& quoteChar() const { return quoteChar_; }
+    bool transactionsSupported() const { return transactionsSupported_; }
+    bool multipleTransactionsSupported() const { return multipleTransactions_; }
+    // The level of the "<DriverName> TransIsolation" parameter.
+    IsolationLevel isolationLevel() const;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs a statement with "?" parameters bound by position; the rows it affected.
+    std::int64_t execute(const QString& text, const std::vector<SqlParam>& params = {});
+    // Runs a query and reads its first row; none when it returned no row.
+    std::optional<Record> executeQuery(const QString& text,
+                                       const std::vector<SqlParam>& params = {},
+                                       std::vector<FieldDef>* fields = nullptr);
+    // The table's indexes in the order the database lists them, and only its unique ones.
+    std::vector<IndexInfo> indexes(const QString& tableName);
+    std::vector<IndexInfo> uniqueIndexes(const QString& tableName);
+
+    // For the query component.
+    std::unique_ptr<DriverStatement> createStatement();
+    int rowsetSize() const;
+    // Raises the EDatabaseError for a failed driver call and keeps its text in lastMessage.
+    [[noreturn]] static void raise(DbxStatus status, DriverErrorSource* source,
+                                   QString& lastMessage);
+    void attach(SQLQuery* query);
+    void detach(SQLQuery* query);
+
+private:
+    void checkSettings() const;
+    void connectDriver();
+    void handOptions();
+    void check(DbxStatus status, DriverErrorSource* source);
+
+    QString name_;
+    ConnectionParams params_;
+    DriverLibraries libraries_;
+    std::function<void(bool)> busyHook_;
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<DriverConnection> connection_;
+    std::unique_ptr<DriverMetaData> metaData_;
+    std::vector<SQLQuery*> queries_;
+    QString lastError_;
+    QString quoteChar_;
+    bool connected_ = false;
+    bool transactionsSupported_ = false;
+    bool multipleTransactions_ = false;
+};
+
+} // namespace lirko

@@ -1,0 +1,207 @@
+#include "data/sql/SQLQuery.h"
+
+#include "core/Exceptions.h"
+#include "data/driver/ErrorMessages.h"
+#include "data/sql/ParameterMarkers.h"
+#include "data/sql/SQLConnection.h"
+
+#include <QRegularExpression>
+
+namespace lirko {
+namespace {
+
+bool nameTaken(const std::vector<FieldDef>& fields, std::size_t before, const QString& name) {
+    for (std::size_t i = 0; i < before; ++i) {
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void makeFieldNamesUnique(std::vector<FieldDef>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!nameTaken(fields, i, fields[i].name))
+            continue;
+        const QString base = fields[i].name;
+        for (int suffix = 1;; ++suffix) {
+            const QString candidate = base + QStringLiteral("_%1").arg(suffix);
+            if (!nameTaken(fields, i, candidate)) {
+                fields[i].name = candidate;
+                break;
+            }
+        }
+    }
+}
+
+SQLQuery::SQLQuery(QString name) : name_(std::move(name)) {
+}
+
+SQLQuery::~SQLQuery() {
+    close();
+    setConnection(nullptr);
+}
+
+void SQLQuery::setConnection(SQLConnection* connection) {
+    if (connection_ == connection)
+        return;
+    close();
+    statement_.reset();
+    if (connection_)
+        connection_->detach(this);
+    connection_ = connection;
+    if (connection_)
+        connection_->attach(this);
+}
+
+void SQLQuery::setSql(const QStringList& lines) {
+    close();
+    statement_.reset();
+    const ParameterMarkers markers = scanParameterMarkers(lines.join(QStringLiteral("\r\n")));
+    std::vector<Param> params;
+    for (const QString& marker : markers.names) {
+        Param param{marker, std::nullopt};
+        for (const Param& old : params_) {
+            if (old.name.compare(marker, Qt::CaseInsensitive) == 0)
+                param.value = old.value;
+        }
+        params.push_back(std::move(param));
+    }
+    params_ = std::move(params);
+    sql_ = lines;
+    driverText_ =
+        params_.empty() ? statementText() : scanParameterMarkers(statementText()).driverText;
+}
+
+void SQLQuery::setText(const QString& text) {
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // A final line break ends the last line rather than starting an empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setSql(lines);
+}
+
+QString SQLQuery::statementText() const {
+    QString text;
+    for (const QString& line : sql_)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+bool SQLQuery::setParamValue(const QString& name, const SqlParam& value) {
+    bool found = false;
+    for (Param& param : params_) {
+        if (param.name.compare(name, Qt::CaseInsensitive) == 0) {
+            param.value = value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void SQLQuery::check(DbxStatus status) {
+    if (status != dbx::kSuccess)
+        SQLConnection::raise(status, statement_.get(), lastError_);
+}
+
+void SQLQuery::open() {
+    if (active_)
+        return;
+    if (statementText().isEmpty())
+        throw EDatabaseError(QStringLiteral("Missing query, table name or procedure name"));
+    if (!connection_)
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
+    connection_->open();
+
+    statement_ = connection_->createStatement();
+    statement_->setBlobSizeLimit(maxBlobSize);
+    if (const DbxStatus status = statement_->prepare(driverText_.toLocal8Bit().toStdString())) {
+        QString message = fixedStatusText(status);
+        if (message.isEmpty() && status >= dbx::kDriverOwnMessage) {
+            std::string text;
+            if (statement_->errorMessage(text) == dbx::kSuccess && !text.empty())
+                message = QString::fromLocal8Bit(text);
+            else
+                message = QStringLiteral("Unable to execute Query");
+        } else if (message.isEmpty()) {
+            message = driverErrorMessage(status, statement_.get(), lastError_);
+        }
+        statement_.reset();
+        lastError_ = message;
+        throw EDatabaseError(message);
+    }
+    std::vector<SqlParam> values;
+    for (const Param& param : params_) {
+        if (!param.value)
+            throw EDatabaseError(formatMessage("No value for parameter '%s'", param.name));
+        values.push_back(*param.value);
+    }
+    check(statement_->setParameters(values));
+    bool hasCursor = false;
+    check(statement_->execute(hasCursor));
+    if (!hasCursor) {
+        statement_->closeCursor();
+        statement_.reset();
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
+    }
+    fields_ = statement_->columns();
+    makeFieldNamesUnique(fields_);
+    active_ = true;
+    bof_ = true;
+    try {
+        fetch();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void SQLQuery::close() {
+    if (!active_)
+        return;
+    active_ = false;
+    eof_ = true;
+    bof_ = true;
+    fields_.clear();
+    if (statement_)
+        statement_->closeCursor();
+}
+
+void SQLQuery::fetch() {
+    bool eof = true;
+    check(statement_->next(eof));
+    eof_ = eof;
+}
+
+void SQLQuery::next() {
+    if (!active_ || eof_)
+        return;
+    bof_ = false;
+    fetch();
+}
+
+void SQLQuery::first() {
+    if (!active_ || bof_)
+        return;
+    close();
+    open();
+}
+
+void SQLQuery::readCurrent(RecordWriter& writer) {
+    if (!active_ || eof_)
+        throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
+    check(statement_->readRow(writer));
+}
+
+Value SQLQuery::value(int column) {
+    if (!active_ || eof_)
+        throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
+    Value result;
+    check(statement_->readValue(column, result));
+    return result;
+}
+
+} // namespace lirko

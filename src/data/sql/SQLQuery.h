@@ -1,0 +1,89 @@
+#pragma once
+
+#include "data/dataset/FieldDef.h"
+#include "data/dataset/Record.h"
+#include "data/driver/Driver.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lirko {
+
+class SQLConnection;
+
+// The query component: a statement text in lines, its parameters by name, and a forward-only
+// cursor over the result of the last execution.
+class SQLQuery {
+public:
+    explicit SQLQuery(QString name = QStringLiteral("SQLDataSetLir"));
+    ~SQLQuery();
+    SQLQuery(const SQLQuery&) = delete;
+    SQLQuery& operator=(const SQLQuery&) = delete;
+
+    const QString& name() const { return name_; }
+    void setConnection(SQLConnection* connection);
+    SQLConnection* connection() const { return connection_; }
+
+    struct Param {
+        QString name;
+        std::optional<SqlParam> value;
+    };
+
+    const QStringList& sql() const { return sql_; }
+    // Closes the query, releases its statement and scans the text for parameter markers; a
+    // parameter already there under the same name keeps its value.
+    void setSql(const QStringList& lines);
+    // The text split into lines, as a text editor would hand them over.
+    void setText(const QString& text);
+    // The lines, each followed by CR LF.
+    QString statementText() const;
+    const std::vector<Param>& params() const { return params_; }
+    // False when no parameter has the name (case ignored).
+    bool setParamValue(const QString& name, const SqlParam& value);
+    int maxBlobSize = -1;
+
+    // Executes the statement and reads the first row; a statement without a result set has run
+    // and then fails with "Cursor not returned from Query".
+    void open();
+    void close();
+    bool active() const { return active_; }
+
+    // The result's columns, names made unique with "_1", "_2"...
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    bool eof() const { return eof_; }
+    // True until a move past the first row of the current execution.
+    bool bof() const { return bof_; }
+    void next();
+    // Back to the first row: the query reads forward only, so it executes once more.
+    void first();
+    // Copies the current row's values into the writer (the width of fields()).
+    void readCurrent(RecordWriter& writer);
+    Value value(int column);
+
+    const QString& lastErrorMessage() const { return lastError_; }
+
+private:
+    void check(DbxStatus status);
+    void fetch();
+
+    QString name_;
+    SQLConnection* connection_ = nullptr;
+    QStringList sql_;
+    std::vector<Param> params_;
+    QString driverText_;
+    std::unique_ptr<DriverStatement> statement_;
+    std::vector<FieldDef> fields_;
+    bool active_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    QString lastError_;
+};
+
+// Field names as a result gives them, each later duplicate (case ignored) taking the first free
+// suffix of "_1", "_2"...
+void makeFieldNamesUnique(std::vector<FieldDef>& fields);
+
+} // namespace lirko

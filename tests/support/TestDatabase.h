@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lirko::test {
+
+// A throw-away dialect-1 database (default character set NONE, page size 8192) in a temporary
+// directory, created with the embedded engine and removed with the object.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::vector<std::string>& setup = {});
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::filesystem::path& directory() const { return directory_; }
+
+    // Runs statements one by one, each in its own committed transaction (DDL, DML, PSQL
+    // bodies need no terminator changes). Fails the test on an error.
+    void run(const std::vector<std::string>& statements) const;
+    void run1(const std::string& statement) const { run(std::vector<std::string>{statement}); }
+    // The current value of a generator, read without changing it.
+    std::int64_t generatorValue(const std::string& name) const;
+    // The first column of the first row of a query as text; "<null>" for null, "" for no row.
+    std::string queryText(const std::string& query) const;
+
+private:
+    std::filesystem::path directory_;
+    std::string path_;
+};
+
+// Statements that make `table` a view over a selectable procedure which bumps the generator
+// G_EXEC exactly once each time a statement reading the view is executed, however many rows it
+// returns. The rows live in <table>_DATA; triggers make the view writable, so inserts, updates
+// and deletes through it behave as on a table. columns are "NAME TYPE" definitions; the first
+// one is the key. executionCount() of the database reads G_EXEC.
+std::vector<std::string> countedTableSql(const std::string& table,
+                                         const std::vector<std::string>& columns);
+
+inline std::int64_t executionCount(const TestDatabase& database) {
+    return database.generatorValue("G_EXEC");
+}
+
+// The test server that scripts/fbserver.sh starts: host 127.0.0.1, port from
+// LIRKO_TEST_FB_PORT, SYSDBA password from LIRKO_TEST_FB_PASSWORD or Debian's password file.
+struct TestServer {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::string password;
+    std::string dataDirectory; // LIRKO_TEST_FB_DATADIR: where the server may create databases
+
+    // Fails the calling test (ADD_FAILURE) and returns port 0 when the server is not configured.
+    static TestServer fromEnvironment();
+    // "127.0.0.1/<port>:<path>"
+    std::string databaseString(const std::string& path) const;
+};
+
+} // namespace lirko::test
