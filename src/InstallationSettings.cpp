@@ -1,12 +1,17 @@
 #include "InstallationSettings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace lirko {
 
+QString InstallationSettings::settingsFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Lirko/Lirko.conf");
+}
+
 InstallationSettings InstallationSettings::load() {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lirko"),
-                       QStringLiteral("Lirko"));
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
     InstallationSettings result;
     result.database =
         settings

@@ -13,6 +13,8 @@ struct InstallationSettings {
     QString password;
 
     static InstallationSettings load();
+    // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.
+    static QString settingsFilePath();
 };
 
 } // namespace lirko

@@ -3,6 +3,8 @@
 #include "LirkoForm.h"
 #include "components/Application.h"
 
+#include <QLineEdit>
+
 #include <memory>
 
 using namespace lirko;

@@ -55,11 +55,11 @@ struct TFormLirko::Owned {
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
     DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
     ClientDataSet clientDataSetLir{QStringLiteral("ClientDataSetLir")};
-    XmlPacketFile packetFile;
+    snapshot::XmlPacketFile packetFile;
     ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
     DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
-    DataSetTableCursor xmlCursor{clientDataSetXML};
-    DataSetTableProducer dataSetTableProducer1;
+    snapshot::DataSetTableCursor xmlCursor{clientDataSetXML};
+    snapshot::DataSetTableProducer dataSetTableProducer1;
 };
 
 TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
@@ -233,8 +233,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
-    DataSetTableProducer1->tableAttributes.align = HtmlAlign::haLeft;
-    DataSetTableProducer1->rowAttributes.align = HtmlAlign::haLeft;
+    DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;
+    DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;
 }
 
 void TFormLirko::loaded() {

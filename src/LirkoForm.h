@@ -15,7 +15,9 @@ namespace lirko {
 class cKentat;
 class ClientDataSet;
 class DataSetProvider;
+namespace snapshot {
 class DataSetTableProducer;
+}
 class DataSource;
 class DBEdit;
 class DBGrid;
@@ -25,7 +27,7 @@ class Panel;
 class ScrollBox;
 class SQLConnection;
 class SQLQuery;
-class XmlPacketFile;
+
 
 // The main window. Building it connects and opens the cached result set; a failure there
 // leaves no window. The create sequence runs once it is built, the destroy sequence when it goes.
@@ -59,7 +61,7 @@ public:
     ClientDataSet* ClientDataSetXML;
     DBGrid* DBGrid2;
     DataSource* DataSourceXML;
-    DataSetTableProducer* DataSetTableProducer1;
+    snapshot::DataSetTableProducer* DataSetTableProducer1;
     QWidget* TabSheetHTML;
     Memo* MemoHTML;
     SQLQuery* SQLDataSetLir;
