@@ -10,6 +10,7 @@
 #include "components/Memo.h"
 #include "components/Panel.h"
 #include "components/ScrollBox.h"
+#include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/provider/DataSetProvider.h"
@@ -268,7 +269,12 @@ void TFormLirko::RunQuery(const QString& sqlText) {
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) { RunQuery(EditHakuehto->text()); }
 
-void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) { ClientDataSetLir->applyUpdates(0); }
+void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
+    // A failed row rolls everything back; saying so keeps a click that wrote nothing from
+    // looking like one that wrote everything.
+    if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
+        throw EDatabaseError(ClientDataSetLir->updateErrors().front().message);
+}
 
 void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {
     if (!FKentat)

@@ -1,0 +1,284 @@
+#include "LirkoForm.h"
+#include "components/Application.h"
+#include "components/DBEdit.h"
+#include "components/DBGrid.h"
+#include "components/DataSetModel.h"
+#include "components/Memo.h"
+#include "core/Exceptions.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/dataset/Field.h"
+#include "dynkent.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+const std::vector<std::string> kLirTable = {
+    "create table LIR (ID integer not null primary key, NIMI varchar(40) not null, "
+    "KOODI char(10), PALKKA numeric(9,2), HUOM varchar(80))",
+    "insert into LIR values (1, 'Aalto Aino', 'HKI-01', 3250.00, 'Arkkitehti')",
+    "insert into LIR values (2, 'Bäckström Björn', 'TKU-02', 2890.50, null)",
+    "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
+};
+
+// Each test runs in its own working directory, where the window reads and writes lir.xml, and
+// records the error boxes instead of showing them.
+class WindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir workDir;
+    QString previousDir = QDir::currentPath();
+    QStringList errorBoxes;
+
+    void SetUp() override {
+        ASSERT_TRUE(workDir.isValid());
+        QDir::setCurrent(workDir.path());
+        Application::instance()->setTerminating(false);
+        Application::instance()->setErrorBoxHook([this](const QString& text) { errorBoxes << text; });
+    }
+    void TearDown() override {
+        Application::instance()->setErrorBoxHook({});
+        Application::instance()->setTerminating(false);
+        QDir::setCurrent(previousDir);
+    }
+
+    static InstallationSettings settingsFor(const test::TestDatabase& db) {
+        return {QString::fromStdString(db.path()), QStringLiteral("sysdba"),
+                QStringLiteral("masterkey")};
+    }
+
+    std::unique_ptr<TFormLirko> start(const test::TestDatabase& db) {
+        // A closed window left the application terminating, as at the end of a real run.
+        Application::instance()->setTerminating(false);
+        auto form = std::make_unique<TFormLirko>(settingsFor(db));
+        form->FormCreate();
+        return form;
+    }
+
+    QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
+
+    static int gridRows(const TFormLirko& form) { return form.DBGrid1->model()->rowCount(); }
+};
+
+TEST_F(WindowTest, StartsWithTheDefaultQueryInEveryView) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Lirko with dbExpress"));
+    EXPECT_EQ(form->EditHakuehto->text(), QStringLiteral("select * from lir"));
+    EXPECT_EQ(gridRows(*form), 3);
+    // The name edit shows the first column of the result, whatever its name.
+    EXPECT_EQ(form->DBEditNimi->dataField(), QStringLiteral("ID"));
+    EXPECT_EQ(form->DBEditNimi->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->fieldForm()->count(), 5);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form->PageControl1->tabText(3), QStringLiteral("HTML"));
+    // No snapshot yet: the load fails with the full path and the rendering is skipped.
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(errorBoxes[0], QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                                 .arg(QFileInfo(lirXml()).absoluteFilePath()));
+    EXPECT_TRUE(form->MemoHTML->toPlainText().isEmpty());
+    EXPECT_FALSE(form->ClientDataSetXML->active());
+}
+
+TEST_F(WindowTest, TheDefaultStatementRunsThreeTimesAtStartWithRowsAndTwiceWithout) {
+    for (const bool withRows : {true, false}) {
+        SCOPED_TRACE(withRows ? "rows" : "no rows");
+        test::TestDatabase db(test::countedTableSql(
+            "LIR", {"ID integer not null primary key", "NIMI varchar(40) not null"}));
+        if (withRows)
+            db.run1("insert into LIR values (1, 'a')");
+        const std::int64_t before = test::executionCount(db);
+        auto form = start(db);
+        EXPECT_EQ(test::executionCount(db) - before, withRows ? 3 : 2);
+    }
+}
+
+TEST_F(WindowTest, EnterInTheEditRunsTheTypedQuery) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    form->show();
+    form->EditHakuehto->setFocus();
+    form->EditHakuehto->setText(QStringLiteral("select NIMI, ID from lir where ID < 3"));
+    QTest::keyClick(form->EditHakuehto, Qt::Key_Return);
+    EXPECT_EQ(gridRows(*form), 2);
+    EXPECT_EQ(form->DBEditNimi->dataField(), QStringLiteral("NIMI"));
+    EXPECT_EQ(form->DBEditNimi->text(), QStringLiteral("Aalto Aino"));
+    EXPECT_EQ(form->fieldForm()->count(), 2);
+}
+
+TEST_F(WindowTest, AFailedQueryKeepsThePreviousRowsAndEmptiesTheBoundViews) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "Missing query, table name or procedure name."},
+        {"no result set", "delete from lir where ID = 3",
+         "SQLDataSetLir: Cursor not returned from Query."},
+        {"parameter", "select * from lir where ID = :X", "No value for parameter 'X'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kLirTable);
+        auto form = start(db);
+        errorBoxes.clear();
+        form->EditHakuehto->setText(QString::fromUtf8(c.sql));
+        form->ButtonHAE->click();
+        ASSERT_EQ(errorBoxes.size(), 1);
+        EXPECT_EQ(errorBoxes[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(gridRows(*form), 3);
+        EXPECT_TRUE(form->DBEditNimi->dataField().isEmpty());
+        EXPECT_TRUE(form->DBEditNimi->text().isEmpty());
+        EXPECT_EQ(form->fieldForm()->count(), 0);
+        EXPECT_EQ(form->EditHakuehto->text(), QString::fromUtf8(c.sql));
+    }
+}
+
+TEST_F(WindowTest, ANewQueryDropsUnappliedEditsWithoutAQuestion) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Changed"));
+    cds.post();
+    ASSERT_EQ(cds.changeCount(), 1);
+    form->ButtonHAE->click();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Aalto Aino"));
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Aalto Aino");
+}
+
+TEST_F(WindowTest, StartFailsWhenTheWindowCannotBeBuilt) {
+    test::TestDatabase noNimi({"create table LIR (ID integer not null, NAME varchar(10))"});
+    const struct {
+        const char* name;
+        InstallationSettings settings;
+        const char* message; // empty: any database message
+    } cases[] = {
+        {"no NIMI column", settingsFor(noNimi), "DBEditNimi: Field 'NIMI' not found"},
+        {"missing database",
+         {workDir.filePath(QStringLiteral("nowhere/none.fdb")), QStringLiteral("sysdba"),
+          QStringLiteral("masterkey")},
+         ""},
+        {"empty path", {QStringLiteral("  "), QStringLiteral("sysdba"), QStringLiteral("x")},
+         "Missing Database property"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            TFormLirko form(c.settings);
+            FAIL() << "the window should not be built";
+        } catch (const EDatabaseError& error) {
+            if (*c.message != '\0')
+                EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+            else
+                EXPECT_FALSE(error.message().isEmpty());
+            EXPECT_FALSE(error.message().contains(QStringLiteral("masterkey")));
+        }
+        EXPECT_FALSE(QFile::exists(lirXml())) << "the destroy sequence must not run";
+    }
+}
+
+TEST_F(WindowTest, ClosingSavesTheCacheAndTheNextStartShowsIt) {
+    test::TestDatabase db(kLirTable);
+    {
+        auto form = start(db);
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Unapplied"));
+        // Left pending: the save completes it first.
+    }
+    ASSERT_TRUE(QFile::exists(lirXml()));
+    errorBoxes.clear();
+    auto form = start(db);
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    ClientDataSet& xml = *form->ClientDataSetXML;
+    ASSERT_TRUE(xml.active());
+    EXPECT_EQ(xml.recordCount(), 3);
+    EXPECT_EQ(xml.changeCount(), 1);
+    // The HTML page shows the snapshot; the rendering leaves the cursor on the last row.
+    const QStringList lines = form->MemoHTML->lines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("<Table Width=\"100%\" Align=\"left\">"));
+    EXPECT_EQ(lines[1], QStringLiteral("<TR Align=\"left\"><TH>ID</TH><TH>NIMI</TH><TH>KOODI</TH>"
+                                       "<TH>PALKKA</TH><TH>HUOM</TH></TR>"));
+    EXPECT_EQ(lines[2], QStringLiteral("<TR Align=\"left\"><TD>1</TD><TD>Unapplied</TD>"
+                                       "<TD>HKI-01</TD><TD>3250.00</TD><TD>Arkkitehti</TD></TR>"));
+    EXPECT_EQ(lines[5], QStringLiteral("</Table>"));
+    EXPECT_EQ(xml.recNo(), 3);
+    EXPECT_TRUE(xml.eof());
+}
+
+TEST_F(WindowTest, WhatTheFileHoldsAfterExit) {
+    test::TestDatabase db(kLirTable);
+    { auto first = start(db); } // writes the first snapshot
+    struct Case {
+        const char* name;
+        bool changeSnapshot;
+        const char* expectedFirstName;
+    };
+    const Case cases[] = {
+        {"no change on the XML page: the cache at exit", false, "Cache"},
+        {"a posted change on the XML page: the snapshot with it", true, "Snapshot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto form = start(db);
+            ClientDataSet& cds = *form->ClientDataSetLir;
+            cds.edit();
+            cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Cache"));
+            cds.post();
+            if (c.changeSnapshot) {
+                ClientDataSet& xml = *form->ClientDataSetXML;
+                xml.first();
+                xml.edit();
+                xml.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Snapshot"));
+                xml.post();
+            }
+        }
+        auto check = start(db);
+        ClientDataSet& xml = *check->ClientDataSetXML;
+        ASSERT_TRUE(xml.active());
+        xml.first();
+        EXPECT_EQ(xml.fieldByName(QStringLiteral("NIMI")).displayText(),
+                  QString::fromUtf8(c.expectedFirstName));
+    }
+}
+
+TEST_F(WindowTest, AFailedApplyIsShownAndKeepsTheChangeLog) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    errorBoxes.clear();
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Lost update"));
+    cds.post();
+    db.run1("update LIR set NIMI = 'Someone else' where ID = 1");
+    form->ButtonUpdate->click();
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(errorBoxes[0], QStringLiteral("Record not found or changed by another user."));
+    EXPECT_EQ(cds.changeCount(), 1);
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Someone else");
+
+    // Run again on fresh rows, the update goes through and the log empties.
+    form->ButtonHAE->click();
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Applied"));
+    form->ButtonUpdate->click();
+    EXPECT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Applied");
+}
+
+} // namespace
+} // namespace lirko
