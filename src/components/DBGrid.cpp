@@ -190,11 +190,13 @@ bool DBGrid::dropInvalidChar(const QKeyEvent* event) const {
 
 void DBGrid::commitData(QWidget* editor) {
     // The cell editor lost the focus. A move inside the grid writes the cell itself (a failed
-    // write then keeps the row); leaving the grid writes it here.
+    // write then keeps the row), and a window that loses the focus keeps its editor; only
+    // leaving the grid for another control writes the cell here.
     if (editor != editor_)
         return;
     writeFailed_ = false;
-    if (within(QApplication::focusWidget())) {
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || within(now)) {
         keepEditor_ = cellModified();
         return;
     }
