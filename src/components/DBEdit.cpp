@@ -59,7 +59,10 @@ void DBEdit::applyLengthRule() {
     } else {
         limit_ = 0;
     }
-    setMaxLength(limit_ > 0 ? limit_ : kNoLimit);
+    // Setting the same maximum again would reset the text and lose the selection.
+    const int maximum = limit_ > 0 ? limit_ : kNoLimit;
+    if (maxLength() != maximum)
+        setMaxLength(maximum);
 }
 
 void DBEdit::loadFromField() {
@@ -70,7 +73,11 @@ void DBEdit::loadFromField() {
         setPlaceholderText(QString());
     } else {
         applyLengthRule();
-        setText(field->canModify() ? field->editText() : field->displayText());
+        // An unchanged text keeps the selection and cursor, so that the key that started the
+        // edit replaces a selected text.
+        const QString text = field->canModify() ? field->editText() : field->displayText();
+        if (text != this->text())
+            setText(text);
         setAlignment(isNumericType(field->dataType()) ? Qt::AlignRight : Qt::AlignLeft);
         // NULL looks different from an empty text; the text itself stays empty.
         setPlaceholderText(field->isNull() ? QStringLiteral("NULL") : QString());

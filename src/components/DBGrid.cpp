@@ -445,6 +445,12 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
         if (model_->rowCount() == 0 &&
             (!ds->canModify() || !runStep([this] { model_->dataSource()->edit(); })))
             return;
+        // Backspace opens the cell editor and goes into it, as a character does.
+        if (event->key() == Qt::Key_Backspace && currentIndex().isValid() &&
+            cellEditor() == nullptr) {
+            edit(currentIndex(), QAbstractItemView::AnyKeyPressed, event);
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

@@ -18,9 +18,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace lirko::test {
@@ -49,9 +47,9 @@ protected:
 
     ControlsTest() {
         auto* layout = new QVBoxLayout(&form);
-        for (QWidget* w : {static_cast<QWidget*>(nav), static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(nimi), static_cast<QWidget*>(idEdit),
-                           static_cast<QWidget*>(other)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(nav), static_cast<QWidget*>(grid), static_cast<QWidget*>(nimi),
+              static_cast<QWidget*>(idEdit), static_cast<QWidget*>(other)})
             layout->addWidget(w);
         nav->setMinimumHeight(25);
         grid->setMinimumHeight(200);

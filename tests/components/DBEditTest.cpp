@@ -1,5 +1,4 @@
 #include "ControlsFixture.h"
-
 #include "core/Exceptions.h"
 
 #include <QToolButton>
@@ -52,9 +51,8 @@ TEST_F(ControlsTest, AWrongFieldNameFailsWithTheEditsName) {
 TEST_F(ControlsTest, AWrongFieldNameFailsTheOpen) {
     nimi->setDataField(QStringLiteral("NIMI"));
     try {
-        ds.openPacket(packetOf({FieldDef{QStringLiteral("X"), FieldType::ftInteger, 0, 0, 0,
-                                         false, false}},
-                               0));
+        ds.openPacket(packetOf(
+            {FieldDef{QStringLiteral("X"), FieldType::ftInteger, 0, 0, 0, false, false}}, 0));
         FAIL() << "no error";
     } catch (const EDatabaseError& error) {
         EXPECT_EQ(error.message(), "DBEditNimi: Field 'NIMI' not found");
@@ -81,6 +79,7 @@ int acceptedLength(DBEdit& edit) {
 TEST_F(ControlsTest, TheLengthRuleAcrossResults) {
     EXPECT_EQ(nimi->lengthLimit(), 40);
     open(3);
+    idEdit->setDataField(QString());
     EXPECT_EQ(nimi->lengthLimit(), 10);
     EXPECT_EQ(acceptedLength(*nimi), 10);
 
@@ -131,16 +130,16 @@ TEST_P(EditStartKeys, AskTheDataSetToEditOnlyWhenTheyChangeTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditStartKeys,
-    ::testing::Values(StartKey{"Character", Qt::Key_X, Qt::NoModifier, DataSetState::dsEdit},
-                      StartKey{"Backspace", Qt::Key_Backspace, Qt::NoModifier, DataSetState::dsEdit},
-                      StartKey{"Delete", Qt::Key_Delete, Qt::NoModifier, DataSetState::dsEdit},
-                      StartKey{"CtrlV", Qt::Key_V, Qt::ControlModifier, DataSetState::dsEdit},
-                      StartKey{"CtrlX", Qt::Key_X, Qt::ControlModifier, DataSetState::dsEdit},
-                      StartKey{"ShiftInsert", Qt::Key_Insert, Qt::ShiftModifier,
-                               DataSetState::dsEdit},
-                      StartKey{"Left", Qt::Key_Left, Qt::NoModifier, DataSetState::dsBrowse},
-                      StartKey{"CtrlC", Qt::Key_C, Qt::ControlModifier, DataSetState::dsBrowse},
-                      StartKey{"Home", Qt::Key_Home, Qt::NoModifier, DataSetState::dsBrowse}),
+    ::testing::Values(
+        StartKey{"Character", Qt::Key_X, Qt::NoModifier, DataSetState::dsEdit},
+        StartKey{"Backspace", Qt::Key_Backspace, Qt::NoModifier, DataSetState::dsEdit},
+        StartKey{"Delete", Qt::Key_Delete, Qt::NoModifier, DataSetState::dsEdit},
+        StartKey{"CtrlV", Qt::Key_V, Qt::ControlModifier, DataSetState::dsEdit},
+        StartKey{"CtrlX", Qt::Key_X, Qt::ControlModifier, DataSetState::dsEdit},
+        StartKey{"ShiftInsert", Qt::Key_Insert, Qt::ShiftModifier, DataSetState::dsEdit},
+        StartKey{"Left", Qt::Key_Left, Qt::NoModifier, DataSetState::dsBrowse},
+        StartKey{"CtrlC", Qt::Key_C, Qt::ControlModifier, DataSetState::dsBrowse},
+        StartKey{"Home", Qt::Key_Home, Qt::NoModifier, DataSetState::dsBrowse}),
     [](const ::testing::TestParamInfo<StartKey>& p) { return std::string(p.param.name); });
 
 TEST_F(ControlsTest, TypingIntoAnEmptyResultStartsANewRow) {

@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QToolButton>
-
 #include <map>
 
 namespace lirko::test {
@@ -19,7 +18,8 @@ void press(DBGrid* grid, QLineEdit* other, const QStringList& keys) {
             for (const QChar ch : key.mid(5))
                 QTest::keyClicks(target(), QString(ch));
         } else if (key.startsWith("col:")) {
-            grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), key.mid(4).toInt()));
+            grid->setCurrentIndex(
+                grid->model()->index(grid->currentIndex().row(), key.mid(4).toInt()));
         } else if (key == "leave") {
             other->setFocus();
         } else {
@@ -55,8 +55,8 @@ struct KeyCase {
     int recordCount;
     DataSetState state;
     int changeCount;
-    int column = -1;         // -1: not checked
-    const char* nimi0 = "";  // NIMI of the first row, "" not checked
+    int column = -1;        // -1: not checked
+    const char* nimi0 = ""; // NIMI of the first row, "" not checked
     bool editorOpen = false;
 };
 
@@ -75,7 +75,7 @@ TEST_P(GridKeys, LeaveTheDataSetAsExpected) {
     }
     if (*c.nimi0 != 0) {
         EXPECT_EQ(ds.recNo() == 1 && ds.state() != DataSetState::dsBrowse ? ds.field(1).editText()
-                                                                            : nimiAt(0),
+                                                                          : nimiAt(0),
                   QString::fromUtf8(c.nimi0));
     }
     EXPECT_EQ(grid->cellEditor() != nullptr, c.editorOpen);
@@ -89,41 +89,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"DownMoves", 3, {"Down"}, 2, 3, S::dsBrowse, 0},
         KeyCase{"DownOnLastAppends", 3, {"CtrlEnd", "Down"}, 4, 4, S::dsInsert, 0},
-        KeyCase{"DownOnUntouchedAppendedRowStays", 3, {"CtrlEnd", "Down", "Down"}, 4, 4,
-                S::dsInsert, 0},
+        KeyCase{"DownOnUntouchedAppendedRowStays",
+                3,
+                {"CtrlEnd", "Down", "Down"},
+                4,
+                4,
+                S::dsInsert,
+                0},
         KeyCase{"UpDropsUntouchedAppendedRow", 3, {"CtrlEnd", "Down", "Up"}, 3, 3, S::dsBrowse, 0},
-        KeyCase{"EscapeDropsUntouchedAppendedRow", 3, {"CtrlEnd", "Down", "Esc"}, 3, 3,
-                S::dsBrowse, 0},
-        KeyCase{"LeavingDropsUntouchedAppendedRow", 3, {"CtrlEnd", "Down", "leave"}, 3, 3,
-                S::dsBrowse, 0},
-        KeyCase{"FilledAppendedRowIsPostedByUp", 3, {"CtrlEnd", "Down", "col:1", "type:new", "Up"},
-                3, 4, S::dsBrowse, 1},
-        KeyCase{"ChangedRowIsPostedByDown", 3, {"col:1", "type:Xy", "Down"}, 2, 3, S::dsBrowse, 1,
-                1, "Xy"},
+        KeyCase{
+            "EscapeDropsUntouchedAppendedRow", 3, {"CtrlEnd", "Down", "Esc"}, 3, 3, S::dsBrowse, 0},
+        KeyCase{"LeavingDropsUntouchedAppendedRow",
+                3,
+                {"CtrlEnd", "Down", "leave"},
+                3,
+                3,
+                S::dsBrowse,
+                0},
+        KeyCase{"FilledAppendedRowIsPostedByUp",
+                3,
+                {"CtrlEnd", "Down", "col:1", "type:new", "Up"},
+                3,
+                4,
+                S::dsBrowse,
+                1},
+        KeyCase{"ChangedRowIsPostedByDown",
+                3,
+                {"col:1", "type:Xy", "Down"},
+                2,
+                3,
+                S::dsBrowse,
+                1,
+                1,
+                "Xy"},
         KeyCase{"TypingStartsEdit", 3, {"col:1", "type:Ab"}, 1, 3, S::dsEdit, 0, 1, "", true},
-        KeyCase{"EscapeRestoresTheCellKeepsTheEdit", 3, {"col:1", "type:Zz", "Esc"}, 1, 3,
-                S::dsEdit, 0, 1, "row1"},
-        KeyCase{"SecondEscapeCancelsTheEdit", 3, {"col:1", "type:Zz", "Esc", "Esc"}, 1, 3,
-                S::dsBrowse, 0, 1, "row1"},
-        KeyCase{"EnterWritesWithoutPosting", 3, {"col:1", "type:Qq", "Enter"}, 1, 3, S::dsEdit, 0,
-                1, "Qq"},
+        KeyCase{"EscapeRestoresTheCellKeepsTheEdit",
+                3,
+                {"col:1", "type:Zz", "Esc"},
+                1,
+                3,
+                S::dsEdit,
+                0,
+                1,
+                "row1"},
+        KeyCase{"SecondEscapeCancelsTheEdit",
+                3,
+                {"col:1", "type:Zz", "Esc", "Esc"},
+                1,
+                3,
+                S::dsBrowse,
+                0,
+                1,
+                "row1"},
+        KeyCase{"EnterWritesWithoutPosting",
+                3,
+                {"col:1", "type:Qq", "Enter"},
+                1,
+                3,
+                S::dsEdit,
+                0,
+                1,
+                "Qq"},
         KeyCase{"EnterOpensTheEditor", 3, {"col:1", "Enter"}, 1, 3, S::dsBrowse, 0, 1, "", true},
         KeyCase{"F2OpensTheEditor", 3, {"F2"}, 1, 3, S::dsBrowse, 0, 0, "", true},
         KeyCase{"BackspaceStartsEdit", 3, {"col:1", "Backspace"}, 1, 3, S::dsEdit, 0, 1, "", true},
-        KeyCase{"LeavingWritesWithoutPosting", 3, {"col:1", "type:Ww", "leave"}, 1, 3, S::dsEdit,
-                0, 1, "Ww"},
+        KeyCase{"LeavingWritesWithoutPosting",
+                3,
+                {"col:1", "type:Ww", "leave"},
+                1,
+                3,
+                S::dsEdit,
+                0,
+                1,
+                "Ww"},
         KeyCase{"InsertBeforeCurrent", 3, {"Down", "Ins"}, 2, 4, S::dsInsert, 0},
-        KeyCase{"DownCancelsUntouchedInsertedRow", 3, {"Down", "Ins", "Down"}, 2, 3, S::dsBrowse,
-                0},
+        KeyCase{
+            "DownCancelsUntouchedInsertedRow", 3, {"Down", "Ins", "Down"}, 2, 3, S::dsBrowse, 0},
         KeyCase{"CtrlDeleteDeletes", 3, {"CtrlDel"}, 1, 2, S::dsBrowse, 1, -1, "row2"},
         KeyCase{"CtrlEndCtrlHome", 3, {"CtrlEnd", "CtrlHome"}, 1, 3, S::dsBrowse, 0},
         KeyCase{"TabMovesAColumn", 3, {"Tab"}, 1, 3, S::dsBrowse, 0, 1},
         KeyCase{"TabPastLastColumnGoesToNextRow", 3, {"col:2", "Tab"}, 2, 3, S::dsBrowse, 0, 0},
-        KeyCase{"ShiftTabBeforeFirstColumnGoesToPriorRow", 3, {"Down", "ShiftTab"}, 1, 3,
-                S::dsBrowse, 0, 2},
+        KeyCase{"ShiftTabBeforeFirstColumnGoesToPriorRow",
+                3,
+                {"Down", "ShiftTab"},
+                1,
+                3,
+                S::dsBrowse,
+                0,
+                2},
         KeyCase{"TabOnLastCellAppends", 3, {"CtrlEnd", "col:2", "Tab"}, 4, 4, S::dsInsert, 0, 0},
-        KeyCase{"TabKeepsTheEditorOpen", 3, {"F2", "type:7", "Tab"}, 1, 3, S::dsEdit, 0, 1, "",
-                true},
+        KeyCase{
+            "TabKeepsTheEditorOpen", 3, {"F2", "type:7", "Tab"}, 1, 3, S::dsEdit, 0, 1, "", true},
         KeyCase{"LettersIntoIntegerCellDropped", 3, {"type:ab"}, 1, 3, S::dsBrowse, 0, 0},
         KeyCase{"DigitsIntoIntegerCell", 3, {"type:42", "Down"}, 2, 3, S::dsBrowse, 1, 0},
         KeyCase{"MemoCellCannotBeChanged", 3, {"col:2", "type:x", "F2"}, 1, 3, S::dsBrowse, 0, 2},
@@ -212,12 +268,18 @@ TEST_F(ControlsTest, RequiredFailureGoesToTheEditOfTheField) {
 }
 
 TEST_F(ControlsTest, ChangedRowsAndNullsLookDifferentWithTheSameText) {
-    open(3);
+    DataPacket packet = packetOf(personFields(), 3);
+    packet.rows.push_back(Row{makeRecord({std::int64_t{4}, Value{}, Value{}}), nullptr});
+    packet.rows.push_back(Row{makeRecord({std::int64_t{5}, std::string(), Value{}}), nullptr});
+    ds.openPacket(std::move(packet));
+    show(grid);
     const QAbstractItemModel* model = grid->model();
-    const QModelIndex note = model->index(1, 2); // NOTE is null
-    EXPECT_EQ(model->data(note, Qt::DisplayRole).toString(), "");
-    EXPECT_TRUE(model->data(note, Qt::BackgroundRole).isValid());
-    EXPECT_FALSE(model->data(model->index(1, 1), Qt::BackgroundRole).isValid());
+    const QModelIndex null = model->index(3, 1);
+    const QModelIndex empty = model->index(4, 1);
+    EXPECT_EQ(model->data(null, Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(model->data(empty, Qt::DisplayRole).toString(), "");
+    EXPECT_TRUE(model->data(null, Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model->data(empty, Qt::BackgroundRole).isValid());
     press(grid, other, {"Down", "col:1", "type:M", "Down"});
     EXPECT_NE(model->data(model->index(1, 1), Qt::BackgroundRole),
               model->data(model->index(1, 0), Qt::BackgroundRole));

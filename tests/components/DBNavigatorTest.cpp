@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 #include <set>
 
@@ -30,8 +29,7 @@ struct Situation {
     const char* enabled;
 };
 
-class NavigatorSituations : public ControlsTest,
-                            public ::testing::WithParamInterface<Situation> {};
+class NavigatorSituations : public ControlsTest, public ::testing::WithParamInterface<Situation> {};
 
 TEST_P(NavigatorSituations, EnablesTheButtonsOfTheSituation) {
     const Situation& s = GetParam();
@@ -72,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Situation>& p) { return std::string(p.param.name); });
 
 TEST_F(ControlsTest, ButtonsHaveHintsSymbolsAndTheRepeatOfPriorAndNext) {
-    const QStringList hints{"First record", "Prior record", "Next record", "Last record",
+    const QStringList hints{"First record",  "Prior record",  "Next record", "Last record",
                             "Insert record", "Delete record", "Edit record", "Post edit",
-                            "Cancel edit", "Refresh data"};
+                            "Cancel edit",   "Refresh data"};
     std::set<QString> symbols;
     for (int i = 0; i < DBNavigator::ButtonCount; ++i) {
         const auto which = static_cast<DBNavigator::Button>(i);
