@@ -21,7 +21,9 @@ void AlignLayout::addAligned(QWidget* widget, Align placement, int height) {
     invalidate();
 }
 
-void AlignLayout::addItem(QLayoutItem* item) { entries_.append({item, Align::Client, 0}); }
+void AlignLayout::addItem(QLayoutItem* item) {
+    entries_.append({item, Align::Client, 0});
+}
 
 QLayoutItem* AlignLayout::itemAt(int index) const {
     return index >= 0 && index < entries_.size() ? entries_[index].item : nullptr;
@@ -33,9 +35,13 @@ QLayoutItem* AlignLayout::takeAt(int index) {
     return entries_.takeAt(index).item;
 }
 
-int AlignLayout::count() const { return static_cast<int>(entries_.size()); }
+int AlignLayout::count() const {
+    return static_cast<int>(entries_.size());
+}
 
-QSize AlignLayout::sizeHint() const { return minimumSize(); }
+QSize AlignLayout::sizeHint() const {
+    return minimumSize();
+}
 
 QSize AlignLayout::minimumSize() const {
     int height = 0;

@@ -7,9 +7,12 @@
 
 namespace lirko {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+}
 
-Application* Application::instance() { return static_cast<Application*>(QCoreApplication::instance()); }
+Application* Application::instance() {
+    return dynamic_cast<Application*>(QCoreApplication::instance());
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
@@ -42,6 +45,13 @@ void runHandled(const std::function<void()>& fn) {
         else
             throw;
     }
+}
+
+void showException(const std::exception& error) {
+    if (auto* app = Application::instance())
+        app->handleException(error);
+    else
+        qWarning("%s", error.what());
 }
 
 } // namespace lirko

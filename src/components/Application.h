@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QString>
-
 #include <exception>
 #include <functional>
 
@@ -35,5 +34,9 @@ private:
 
 // Runs fn; an error it raises goes to the application's error box, as if it had left an event.
 void runHandled(const std::function<void()>& fn);
+
+// Shows an error that a control caught in its own handler, so that it never travels through
+// Qt's event machinery: in the error box, or as a warning when there is no application object.
+void showException(const std::exception& error);
 
 } // namespace lirko

@@ -22,6 +22,8 @@ bool confirm(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
-void setConfirmHook(std::function<bool(const QString&)> hook) { confirmHook() = std::move(hook); }
+void setConfirmHook(std::function<bool(const QString&)> hook) {
+    confirmHook() = std::move(hook);
+}
 
 } // namespace lirko

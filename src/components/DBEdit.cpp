@@ -8,27 +8,45 @@
 #include <QKeyEvent>
 
 namespace lirko {
+namespace {
+
+constexpr int kNoLimit = 32767; // the line edit's own maximum
+
+bool isPrintable(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
 
 DBEdit::DBEdit(const QString& name, QWidget* parent, int maxLength)
-    : QLineEdit(parent),
-      link_(name, FieldDataLink::Handlers{
-                      .dataChanged = [this] { loadFromField(); },
-                      .editingChanged = [this] { loadFromField(); },
-                      .updateData = [this] { updateRecord(); },
-                      .activeChanged = {},
-                      .focusControl = [this] { setFocus(Qt::OtherFocusReason); },
-                  }),
+    : QLineEdit(parent), link_(name, FieldDataLink::Handlers{
+                                         .dataChanged = [this] { loadFromField(); },
+                                         .editingChanged = [this] { loadFromField(); },
+                                         .updateData = [this] { updateFromDataSet(); },
+                                         .activeChanged = {},
+                                         .focusControl = [this] { focusField(); },
+                                     }),
       limit_(maxLength) {
     setObjectName(name);
-    setMaxLength(limit_ > 0 ? limit_ : 32767);
-    connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+    setMaxLength(limit_ > 0 ? limit_ : kNoLimit);
+    connect(this, &QLineEdit::textEdited, this, [this] { textEditedByUser(); });
 }
 
 DBEdit::~DBEdit() = default;
 
-void DBEdit::setDataSource(DataSource* dataSource) { link_.setDataSource(dataSource); }
+void DBEdit::setDataSource(DataSource* dataSource) {
+    link_.setDataSource(dataSource);
+}
 
-void DBEdit::setDataField(const QString& name) { link_.setFieldName(name); }
+void DBEdit::setDataField(const QString& name) {
+    link_.setFieldName(name);
+}
+
+bool DBEdit::showsField(const Field& field) const {
+    return link_.field() == &field;
+}
 
 void DBEdit::applyLengthRule() {
     Field* field = link_.field();
@@ -41,7 +59,10 @@ void DBEdit::applyLengthRule() {
     } else {
         limit_ = 0;
     }
-    setMaxLength(limit_ > 0 ? limit_ : 32767);
+    // Setting the same maximum again would reset the text and lose the selection.
+    const int maximum = limit_ > 0 ? limit_ : kNoLimit;
+    if (maxLength() != maximum)
+        setMaxLength(maximum);
 }
 
 void DBEdit::loadFromField() {
@@ -49,10 +70,17 @@ void DBEdit::loadFromField() {
     Field* field = link_.field();
     if (field == nullptr) {
         setText(QString());
+        setPlaceholderText(QString());
     } else {
         applyLengthRule();
-        setText(field->canModify() ? field->editText() : field->displayText());
+        // An unchanged text keeps the selection and cursor, so that the key that started the
+        // edit replaces a selected text.
+        const QString text = field->canModify() ? field->editText() : field->displayText();
+        if (text != this->text())
+            setText(text);
         setAlignment(isNumericType(field->dataType()) ? Qt::AlignRight : Qt::AlignLeft);
+        // NULL looks different from an empty text; the text itself stays empty.
+        setPlaceholderText(field->isNull() ? QStringLiteral("NULL") : QString());
     }
     modified_ = false;
     loading_ = false;
@@ -62,8 +90,42 @@ void DBEdit::updateRecord() {
     Field* field = link_.field();
     if (!modified_ || field == nullptr)
         return;
+    if (!link_.editing())
+        link_.edit();
     field->setText(text());
     modified_ = false;
+}
+
+void DBEdit::updateFromDataSet() {
+    // The dataset asks before a post: a text that cannot be taken is selected, with the focus
+    // in the edit, and the post fails.
+    try {
+        updateRecord();
+    } catch (...) {
+        selectAll();
+        if (isVisible() && isEnabled())
+            setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+}
+
+void DBEdit::focusField() {
+    if (!isVisible() || !isEnabled())
+        return;
+    // Another control that shows the field and has the focus keeps it.
+    if (!hasFocus() && focusShowsField(*link_.field()))
+        return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool DBEdit::askEdit() {
+    try {
+        link_.edit();
+    } catch (const std::exception& error) {
+        showException(error);
+        return false;
+    }
+    return link_.editing();
 }
 
 bool DBEdit::startsChange(const QKeyEvent* event) const {
@@ -74,31 +136,32 @@ bool DBEdit::startsChange(const QKeyEvent* event) const {
     case Qt::Key_Delete:
         return true;
     case Qt::Key_Insert:
-        return event->modifiers() == Qt::ShiftModifier;
+        return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
     default:
-        break;
+        return isPrintable(event);
     }
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {
     Field* field = link_.field();
     if (event->key() == Qt::Key_Escape && field != nullptr) {
+        // The field's value comes back; the row's state does not change.
         loadFromField();
         selectAll();
         event->accept();
         return;
     }
-    if (field != nullptr && startsChange(event)) {
-        const QString text = event->text();
-        if (!text.isEmpty() && text.front().isPrint() && !field->isValidChar(text.front())) {
+    if (startsChange(event)) {
+        if (field == nullptr) {
+            event->accept(); // nothing bound: nothing to change
+            return;
+        }
+        if (isPrintable(event) && !field->isValidChar(event->text().front())) {
             QApplication::beep();
             event->accept();
             return;
         }
-        if (!link_.canModify() || !link_.edit()) {
+        if (!field->canModify() || !askEdit()) {
             event->accept();
             return;
         }
@@ -106,16 +169,37 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void DBEdit::textEditedByUser() {
+    modified_ = true;
+    if (loading_ || link_.editing())
+        return;
+    // A change that came without a key (context menu, undo, drop) also asks to edit first.
+    Field* field = link_.field();
+    const QString typed = text();
+    const int cursor = cursorPosition();
+    if (field == nullptr || !field->canModify() || !askEdit()) {
+        loadFromField();
+        return;
+    }
+    if (text() != typed) {
+        setText(typed);
+        setCursorPosition(cursor);
+    }
+    modified_ = true;
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // A menu or another window taking the focus is not leaving the edit.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
     if (leaving_ || !modified_)
         return;
     leaving_ = true;
     try {
         updateRecord();
     } catch (const std::exception& error) {
-        if (auto* app = Application::instance())
-            app->handleException(error);
+        showException(error);
         selectAll();
         setFocus(Qt::OtherFocusReason);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/DataControl.h"
 #include "components/FieldDataLink.h"
 
 #include <QLineEdit>
@@ -9,7 +10,7 @@ namespace lirko {
 class DataSource;
 
 // A single-line edit bound to one field of its data source's current row.
-class DBEdit : public QLineEdit {
+class DBEdit : public QLineEdit, public DataControl {
 public:
     // maxLength 0 means no limit.
     explicit DBEdit(const QString& name, QWidget* parent = nullptr, int maxLength = 0);
@@ -22,12 +23,16 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     Field* field() const { return link_.field(); }
 
-    // The length limit of the bound string field; 0 when there is none.
+    // The length limit: the size of the last string field shown while there was a limit; 0
+    // (no limit) for ever once a field of another type was shown.
     int lengthLimit() const { return limit_; }
     bool textModified() const { return modified_; }
 
     // Writes a changed text into the pending row (not posted).
     void updateRecord();
+
+    bool showsField(const Field& field) const override;
+    bool boundTo(const Field& field) const override { return showsField(field); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,6 +42,10 @@ private:
     void loadFromField();
     void applyLengthRule();
     bool startsChange(const QKeyEvent* event) const;
+    bool askEdit(); // AutoEdit through the data source; true when the row can now be changed
+    void textEditedByUser();
+    void updateFromDataSet();
+    void focusField();
 
     FieldDataLink link_;
     int limit_;

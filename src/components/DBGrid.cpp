@@ -3,138 +3,248 @@
 #include "components/Application.h"
 #include "components/Confirm.h"
 #include "components/DataSetModel.h"
+#include "components/GridCellDelegate.h"
 #include "data/dataset/ClientDataSet.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
+#include <algorithm>
 
 namespace lirko {
+namespace {
+
+bool isPrintable(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
 
 DBGrid::DBGrid(const QString& name, QWidget* parent)
     : QTableView(parent), model_(new DataSetModel(this)) {
     setObjectName(name);
     setModel(model_);
+    setItemDelegate(new GridCellDelegate(*this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
-    setTabKeyNavigation(false);
+    // Tab and Shift+Tab move between the cells (and rows), not out of the grid.
+    setTabKeyNavigation(true);
+    // Fixed row heights: the view never asks the rows for their size, so a million rows cost
+    // no more than ten.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     model_->onScrolled = [this] { followDataSet(); };
-    model_->onFocusColumn = [this](int column) {
-        setFocus(Qt::OtherFocusReason);
-        following_ = true;
-        setCurrentIndex(model_->index(model_->currentRow(), column));
-        following_ = false;
-    };
+    model_->onFocusField = [this](const Field& field) { focusField(field); };
     model_->onUpdateData = [this] { writeCell(); };
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
 
 DBGrid::~DBGrid() = default;
 
-void DBGrid::setDataSource(DataSource* dataSource) { model_->setDataSource(dataSource); }
+void DBGrid::setDataSource(DataSource* dataSource) {
+    model_->setDataSource(dataSource);
+}
 
-DataSource* DBGrid::dataSource() const { return model_->dataSource(); }
+DataSource* DBGrid::dataSource() const {
+    return model_->dataSource();
+}
 
-void DBGrid::setTitleFont(const QFont& font) { horizontalHeader()->setFont(font); }
+void DBGrid::setTitleFont(const QFont& font) {
+    horizontalHeader()->setFont(font);
+}
 
 ClientDataSet* DBGrid::activeDataSet() const {
     return model_->active() ? model_->dataSet() : nullptr;
 }
 
-void DBGrid::handled(const std::function<void()>& fn) {
+bool DBGrid::showsField(const Field& field) const {
+    return activeDataSet() == &field.dataSet();
+}
+
+QLineEdit* DBGrid::cellEditor() const {
+    if (editor_ == nullptr || editor_->isHidden() || state() != QAbstractItemView::EditingState)
+        return nullptr;
+    return editor_.data();
+}
+
+bool DBGrid::cellModified() const {
+    const QLineEdit* line = cellEditor();
+    return line != nullptr && line->isModified();
+}
+
+bool DBGrid::within(const QWidget* widget) const {
+    return widget != nullptr && (widget == this || isAncestorOf(widget));
+}
+
+bool DBGrid::runStep(const std::function<void()>& step) {
     try {
-        fn();
+        step();
+        return true;
     } catch (const std::exception& error) {
-        followDataSet();
-        if (auto* app = Application::instance())
-            app->handleException(error);
-        setFocus(Qt::OtherFocusReason);
+        showingError_ = true;
+        showException(error);
+        showingError_ = false;
+        if (QLineEdit* line = cellEditor()) {
+            line->setFocus(Qt::OtherFocusReason);
+            line->selectAll();
+        } else {
+            setFocus(Qt::OtherFocusReason);
+        }
+        return false;
     }
 }
 
 void DBGrid::followDataSet() {
     // The view shows the dataset's current row, whichever control moved it.
     const int row = model_->currentRow();
-    if (row < 0)
+    const int columns = model_->columnCount();
+    if (row < 0 || columns == 0)
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex target = model_->index(row, std::min(column, model_->columnCount() - 1));
-    if (!target.isValid() || target == currentIndex())
-        return;
-    following_ = true;
-    setCurrentIndex(target);
+    const QModelIndex target = model_->index(row, std::clamp(lastColumn_, 0, columns - 1));
+    if (target != currentIndex()) {
+        following_ = true;
+        setCurrentIndex(target);
+        following_ = false;
+    }
     scrollTo(target);
-    following_ = false;
 }
 
-void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
-    if (following_ || !current.isValid())
-        return;
-    ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr)
-        return;
-    const int distance = current.row() - model_->currentRow();
-    if (distance != 0)
-        handled([ds, distance] { ds->moveBy(distance); });
+void DBGrid::setColumn(int column) {
+    lastColumn_ = column;
     followDataSet();
 }
 
-bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool opened = QTableView::edit(index, trigger, event);
-    if (opened && state() == QAbstractItemView::EditingState) {
-        editor_ = indexWidget(index);
-        if (editor_ == nullptr) {
-            const auto editors = findChildren<QLineEdit*>();
-            for (QLineEdit* e : editors) {
-                if (e->isVisible() && e->hasFocus())
-                    editor_ = e;
-            }
-        }
-        if (auto* line = qobject_cast<QLineEdit*>(editor_)) {
-            // The first change of the cell asks the dataset to edit.
-            connect(line, &QLineEdit::textEdited, this, [this] {
-                if (ClientDataSet* ds = activeDataSet(); ds && ds->state() == DataSetState::dsBrowse)
-                    handled([this] { model_->dataSource()->edit(); });
-            });
-        }
+void DBGrid::focusField(const Field& field) {
+    if (!isVisible() || !isEnabled())
+        return;
+    // Another control that shows the field and has the focus keeps it; an edit of just that
+    // field goes first.
+    if (!within(QApplication::focusWidget()) &&
+        (focusShowsField(field) || windowHasEditFor(window(), field)))
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setColumn(field.index());
+}
+
+void DBGrid::editorCreated(QLineEdit* editor, const QModelIndex& index) {
+    editor_ = editor;
+    editIndex_ = index;
+    writeFailed_ = false;
+    if (ClientDataSet* ds = activeDataSet()) {
+        const Field& field = ds->field(index.column());
+        if (isStringType(field.dataType()) && field.size() > 0)
+            editor->setMaxLength(field.size());
     }
-    return opened;
+    connect(editor, &QLineEdit::textEdited, this, [this] { cellEdited(); });
 }
 
-void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (editor == editor_)
-        editor_ = nullptr;
-    QTableView::closeEditor(editor, hint);
+void DBGrid::cellEdited() {
+    // The first change of the cell asks the dataset to edit (AutoEdit).
+    ClientDataSet* ds = activeDataSet();
+    QLineEdit* line = cellEditor();
+    if (ds == nullptr || line == nullptr || ds->state() != DataSetState::dsBrowse)
+        return;
+    runStep([this] { model_->dataSource()->edit(); });
+    if (ds->state() == DataSetState::dsBrowse && (line = cellEditor()) != nullptr) {
+        // The row cannot be changed: the cell shows its value again.
+        line->setModified(false);
+        line->setText(editIndex_.data(Qt::EditRole).toString());
+    }
 }
 
-bool DBGrid::cellModified() const {
-    auto* line = qobject_cast<QLineEdit*>(editor_);
-    return line != nullptr && line->isModified();
-}
-
-bool DBGrid::writeCell() {
-    if (!cellModified())
-        return true;
-    auto* line = qobject_cast<QLineEdit*>(editor_);
-    const QModelIndex index = currentIndex();
-    model_->setData(index, line->text(), Qt::EditRole);
+void DBGrid::writeCell() {
+    QLineEdit* line = cellEditor();
+    ClientDataSet* ds = activeDataSet();
+    if (line == nullptr || !line->isModified() || ds == nullptr || !editIndex_.isValid() ||
+        editIndex_.row() != model_->currentRow())
+        return;
+    if (ds->state() == DataSetState::dsBrowse)
+        model_->dataSource()->edit();
+    Field& field = ds->field(editIndex_.column());
+    field.setText(line->text());
     line->setModified(false);
+    const QString stored = field.editText();
+    if (line->text() != stored)
+        line->setText(stored);
+}
+
+bool DBGrid::dropInvalidChar(const QKeyEvent* event) const {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr || !isPrintable(event))
+        return false;
+    const int column = cellEditor() != nullptr ? editIndex_.column() : currentIndex().column();
+    if (column < 0 || column >= ds->fieldCount() ||
+        ds->field(column).isValidChar(event->text().front()))
+        return false;
+    QApplication::beep();
     return true;
 }
 
-void DBGrid::cancelCell() {
-    if (auto* line = qobject_cast<QLineEdit*>(editor_)) {
-        line->setText(model_->data(currentIndex(), Qt::EditRole).toString());
-        line->setModified(false);
-        line->selectAll();
+void DBGrid::commitData(QWidget* editor) {
+    // The cell editor lost the focus. A move inside the grid writes the cell itself (a failed
+    // write then keeps the row), and a window that loses the focus keeps its editor; only
+    // leaving the grid for another control writes the cell here.
+    if (editor != editor_)
+        return;
+    writeFailed_ = false;
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || within(now)) {
+        keepEditor_ = cellModified();
+        return;
     }
+    writeFailed_ = !runStep([this] { writeCell(); });
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (editor == editor_ && (writeFailed_ || keepEditor_)) {
+        writeFailed_ = keepEditor_ = false;
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (editor == editor_) {
+        editor_ = nullptr;
+        editIndex_ = QPersistentModelIndex();
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::hideEditor() {
+    if (QLineEdit* line = cellEditor()) {
+        writeFailed_ = keepEditor_ = false;
+        closeEditor(line, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (following_) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    // A click elsewhere: the changed cell is written first; when that fails the grid stays.
+    if (cellModified() && !runStep([this] { writeCell(); })) {
+        following_ = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+        following_ = false;
+        return;
+    }
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        lastColumn_ = current.column();
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr || !current.isValid())
+        return;
+    const int distance = current.row() - model_->currentRow();
+    if (distance != 0)
+        runStep([ds, distance] { ds->moveBy(distance); });
+    followDataSet();
 }
 
 bool DBGrid::newRowUntouched() const {
@@ -153,11 +263,38 @@ int DBGrid::visibleRows() const {
     return std::max(1, viewport()->height() / rowHeight);
 }
 
+int DBGrid::firstVisibleRow() const {
+    return std::max(0, rowAt(0));
+}
+
+int DBGrid::lastVisibleRow() const {
+    return std::max(0, std::min(firstVisibleRow() + visibleRows() - 1, model_->rowCount() - 1));
+}
+
+void DBGrid::escape() {
+    ClientDataSet* ds = activeDataSet();
+    if (QLineEdit* line = cellEditor(); line != nullptr && line->isModified()) {
+        line->setModified(false);
+        line->setText(editIndex_.data(Qt::EditRole).toString());
+    } else {
+        runStep([ds] { ds->cancel(); });
+    }
+    hideEditor();
+}
+
+void DBGrid::enter() {
+    if (cellEditor() != nullptr) {
+        if (runStep([this] { writeCell(); }))
+            hideEditor();
+        return;
+    }
+    if (currentIndex().isValid())
+        QAbstractItemView::edit(currentIndex());
+}
+
 void DBGrid::moveRows(int distance) {
     ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr)
-        return;
-    handled([&] {
+    runStep([this, ds, distance] {
         writeCell();
         ds->moveBy(distance);
     });
@@ -165,9 +302,7 @@ void DBGrid::moveRows(int distance) {
 
 void DBGrid::moveDown() {
     ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr)
-        return;
-    handled([&] {
+    runStep([this, ds] {
         if (newRowUntouched()) {
             if (!newRowAtEnd())
                 ds->cancel();
@@ -182,9 +317,7 @@ void DBGrid::moveDown() {
 
 void DBGrid::moveUp() {
     ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr)
-        return;
-    handled([&] {
+    runStep([this, ds] {
         if (newRowUntouched() && newRowAtEnd()) {
             ds->cancel();
             return;
@@ -195,127 +328,143 @@ void DBGrid::moveUp() {
 }
 
 void DBGrid::moveColumn(int step) {
+    ClientDataSet* ds = activeDataSet();
     const int columns = model_->columnCount();
     if (columns == 0)
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const int next = column + step;
-    if (next >= columns) {
-        moveDown();
-        following_ = true;
-        setCurrentIndex(model_->index(model_->currentRow(), 0));
-        following_ = false;
-    } else if (next < 0) {
-        moveUp();
-        following_ = true;
-        setCurrentIndex(model_->index(model_->currentRow(), columns - 1));
-        following_ = false;
-    } else {
-        following_ = true;
-        setCurrentIndex(model_->index(model_->currentRow(), next));
-        following_ = false;
+    const bool editing = cellEditor() != nullptr;
+    const int next = std::clamp(lastColumn_, 0, columns - 1) + step;
+    if (next >= 0 && next < columns) {
+        if (!runStep([this] { writeCell(); }))
+            return;
+        hideEditor();
+        setColumn(next);
+        if (editing && currentIndex().isValid())
+            QAbstractItemView::edit(currentIndex());
+        return;
     }
+    // Past the last column on to the next row (as Down), before the first onto the previous
+    // row (as Up); the column changes only when the row did.
+    const auto where = [ds] { return std::tuple(ds->recNo(), ds->recordCount(), ds->state()); };
+    const auto before = where();
+    if (next >= columns)
+        moveDown();
+    else
+        moveUp();
+    if (where() != before)
+        setColumn(next >= columns ? 0 : columns - 1);
 }
 
-void DBGrid::deleteCurrent() {
+void DBGrid::insertRow() {
     ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr || ds->isEmpty() || !ds->canModify())
+    if (!ds->canModify())
+        return;
+    runStep([this, ds] {
+        writeCell();
+        ds->insert();
+    });
+}
+
+void DBGrid::deleteRow() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds->isEmpty() || !ds->canModify())
         return;
     if (confirm(window(), QStringLiteral("Delete record?")))
-        handled([ds] { ds->deleteRecord(); });
+        runStep([ds] { ds->deleteRecord(); });
+}
+
+bool DBGrid::gridKey(QKeyEvent* event) {
+    if (activeDataSet() == nullptr)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        escape();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        enter();
+        return true;
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier)
+            return false;
+        insertRow();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        deleteRow();
+        return true;
+    case Qt::Key_Down:
+        if (ctrl)
+            moveRows(lastVisibleRow() - model_->currentRow());
+        else
+            moveDown();
+        return true;
+    case Qt::Key_Up:
+        if (ctrl)
+            moveRows(firstVisibleRow() - model_->currentRow());
+        else
+            moveUp();
+        return true;
+    case Qt::Key_PageDown:
+        moveRows(ctrl ? lastVisibleRow() - model_->currentRow() : visibleRows());
+        return true;
+    case Qt::Key_PageUp:
+        moveRows(ctrl ? firstVisibleRow() - model_->currentRow() : -visibleRows());
+        return true;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        if (!ctrl)
+            return false;
+        runStep([this, ds = activeDataSet(), last = event->key() == Qt::Key_End] {
+            writeCell();
+            last ? ds->last() : ds->first();
+        });
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (ctrl)
+            return false;
+        moveColumn(event->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {
+    if (gridKey(event))
+        return;
     ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr) {
-        QTableView::keyPressEvent(event);
-        return;
+    if (ds != nullptr && (isPrintable(event) || event->key() == Qt::Key_Backspace)) {
+        if (dropInvalidChar(event))
+            return;
+        // Typing into a grid without rows starts a new row, as an edit does.
+        if (model_->rowCount() == 0 &&
+            (!ds->canModify() || !runStep([this] { model_->dataSource()->edit(); })))
+            return;
+        // Backspace opens the cell editor and goes into it, as a character does.
+        if (event->key() == Qt::Key_Backspace && currentIndex().isValid() &&
+            cellEditor() == nullptr) {
+            edit(currentIndex(), QAbstractItemView::AnyKeyPressed, event);
+            return;
+        }
     }
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (cellModified()) {
-            cancelCell();
-        } else {
-            handled([ds] { ds->cancel(); });
-        }
-        if (editor_ != nullptr)
-            closePersistentEditor(currentIndex());
-        setFocus();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (state() == QAbstractItemView::EditingState) {
-            handled([this] { writeCell(); });
-            if (editor_ != nullptr)
-                commitData(editor_), closeEditor(editor_, QAbstractItemDelegate::NoHint);
-        } else {
-            edit(currentIndex(), QAbstractItemView::EditKeyPressed, event);
-        }
-        return;
-    case Qt::Key_Insert:
-        if (ds->canModify())
-            handled([ds] { ds->insert(); });
-        return;
-    case Qt::Key_Delete:
-        if (ctrl) {
-            deleteCurrent();
-            return;
-        }
-        break;
-    case Qt::Key_Down:
-        if (ctrl)
-            moveRows(rowAt(viewport()->height() - 1) - model_->currentRow());
-        else
-            moveDown();
-        return;
-    case Qt::Key_Up:
-        if (ctrl)
-            moveRows(rowAt(0) - model_->currentRow());
-        else
-            moveUp();
-        return;
-    case Qt::Key_PageDown:
-        moveRows(ctrl ? rowAt(viewport()->height() - 1) - model_->currentRow() : visibleRows());
-        return;
-    case Qt::Key_PageUp:
-        moveRows(ctrl ? rowAt(0) - model_->currentRow() : -visibleRows());
-        return;
-    case Qt::Key_End:
-        if (ctrl) {
-            handled([ds] { ds->last(); });
-            return;
-        }
-        break;
-    case Qt::Key_Home:
-        if (ctrl) {
-            handled([ds] { ds->first(); });
-            return;
-        }
-        break;
-    case Qt::Key_Tab:
-        moveColumn(1);
-        return;
-    case Qt::Key_Backtab:
-        moveColumn(-1);
-        return;
-    default:
-        break;
-    }
-    (void)shift;
     QTableView::keyPressEvent(event);
 }
 
-void DBGrid::focusOutEvent(QFocusEvent* event) {
-    QTableView::focusOutEvent(event);
-    // The cell editor taking the focus is not leaving the grid.
-    if (editor_ != nullptr && (editor_->hasFocus() || isAncestorOf(QApplication::focusWidget())))
+void DBGrid::focusChanged(QWidget* old, QWidget* /*now*/) {
+    // Leaving the grid (dgCancelOnExit): an untouched new row goes, else a changed cell is
+    // written into the pending row, which is not posted.
+    if (showingError_ || !within(old) || within(QApplication::focusWidget()) ||
+        QApplication::focusWidget() == nullptr)
         return;
     ClientDataSet* ds = activeDataSet();
     if (ds == nullptr)
         return;
-    handled([&] {
+    runStep([this, ds] {
         if (newRowUntouched())
             ds->cancel();
         else

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "components/DataControl.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
+#include <functional>
+
+class QLineEdit;
 
 namespace lirko {
 
 class ClientDataSet;
 class DataSetModel;
 class DataSource;
+class Field;
 
 // The data-aware grid: shows the rows of its data source, follows and moves the current row,
-// and edits cells of the current row in place.
-class DBGrid : public QTableView {
+// and edits cells of the current row in place. Every key of the grid is handled here, also
+// while the cell editor has the focus; errors are shown and the focus comes back to the grid.
+class DBGrid : public QTableView, public DataControl {
 public:
     explicit DBGrid(const QString& name, QWidget* parent = nullptr);
     ~DBGrid() override;
@@ -20,34 +29,62 @@ public:
     DataSetModel* dataModel() const { return model_; }
     void setTitleFont(const QFont& font);
 
-    // The cell editor is open and its text differs from the field's.
+    // The open cell editor, or null.
+    QLineEdit* cellEditor() const;
+    // The cell editor is open and its text was changed since it was loaded.
     bool cellModified() const;
+
+    bool showsField(const Field& field) const override;
+
+    // Used by the cell editor.
+    void editorCreated(QLineEdit* editor, const QModelIndex& index);
+    // Runs a grid key; false when the key is not one of the grid's (it then goes to the editor).
+    bool gridKey(QKeyEvent* event);
+    // A printable character the cell's field cannot take: beeps and returns true.
+    bool dropInvalidChar(const QKeyEvent* event) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     ClientDataSet* activeDataSet() const;
+    // Runs a step of a key or move; an error is shown, the view follows the dataset again and
+    // the focus returns to the grid. False when the step failed.
+    bool runStep(const std::function<void()>& step);
     void followDataSet();
+    void setColumn(int column);
+    void focusField(const Field& field);
+    void focusChanged(QWidget* old, QWidget* now);
+    void cellEdited();
+
+    void writeCell(); // a changed cell's text into the field of the pending row (not posted)
+    void hideEditor();
+    void escape();
+    void enter();
     void moveRows(int distance);
     void moveDown();
     void moveUp();
     void moveColumn(int step);
-    void deleteCurrent();
-    bool writeCell();      // a changed cell's text into the pending row; false when it failed
-    void cancelCell();     // restores the cell's text
+    void insertRow();
+    void deleteRow();
     bool newRowUntouched() const;
     bool newRowAtEnd() const;
     int visibleRows() const;
-    void handled(const std::function<void()>& fn);
+    int firstVisibleRow() const;
+    int lastVisibleRow() const;
+    bool within(const QWidget* widget) const;
 
     DataSetModel* model_;
-    QWidget* editor_ = nullptr;
-    bool following_ = false;
+    QPointer<QLineEdit> editor_;
+    QPersistentModelIndex editIndex_;
+    int lastColumn_ = 0;
+    bool following_ = false; // the view is being moved to the dataset's row, not by the user
+    bool showingError_ = false;
+    bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
+    bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
 };
 
 } // namespace lirko

@@ -21,7 +21,7 @@ constexpr std::array<ButtonLook, DBNavigator::ButtonCount> kButtons{{
     {"\u23ED", "Last record"},
     {"+", "Insert record"},
     {"\u2212", "Delete record"},
-    {"\u25B2", "Edit record"},
+    {"\u270E", "Edit record"},
     {"\u2714", "Post edit"},
     {"\u2716", "Cancel edit"},
     {"\u21BB", "Refresh data"},
@@ -43,9 +43,8 @@ DBNavigator::DBNavigator(const QString& name, QWidget* parent) : QWidget(parent)
             button->setAutoRepeatDelay(400);
             button->setAutoRepeatInterval(100);
         }
-        connect(button, &QToolButton::clicked, this, [this, which] {
-            runHandled([this, which] { btnClick(which); });
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, which] { runHandled([this, which] { btnClick(which); }); });
         buttons_[static_cast<std::size_t>(i)] = button;
     }
     updateButtons();
@@ -112,9 +111,16 @@ void DBNavigator::updateButtons() {
     const bool bof = active && dataSet->bof();
     const bool eof = active && dataSet->eof();
     const std::array<bool, ButtonCount> enabled{
-        active && !bof, active && !bof, active && !eof, active && !eof,
-        canModify,      canModify && !(bof && eof),    canModify && !editing,
-        canModify && editing, canModify && editing, canModify,
+        active && !bof,
+        active && !bof,
+        active && !eof,
+        active && !eof,
+        canModify,
+        canModify && !dataSet->isEmpty(),
+        canModify && !editing,
+        canModify && editing,
+        canModify && editing,
+        canModify,
     };
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setEnabled(enabled[i]);

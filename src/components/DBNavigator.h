@@ -3,7 +3,6 @@
 #include "data/dataset/DataSource.h"
 
 #include <QWidget>
-
 #include <array>
 
 class QToolButton;
@@ -13,8 +12,19 @@ namespace lirko {
 // The navigator bar: ten buttons that move through and change the rows of its data source.
 class DBNavigator : public QWidget {
 public:
-    enum Button { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel,
-                  nbRefresh, ButtonCount };
+    enum Button {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh,
+        ButtonCount
+    };
 
     explicit DBNavigator(const QString& name, QWidget* parent = nullptr);
     ~DBNavigator() override;

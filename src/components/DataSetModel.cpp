@@ -37,9 +37,30 @@ bool pending(const ClientDataSet& dataSet) {
     return dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
 }
 
+// Unapplied changes and NULLs are told apart by look only; their texts stay as they are: the
+// pending row and posted new rows in one tint, changed rows in another with their changed cells
+// stronger, and NULL a shade darker than its row.
+QVariant cellBackground(const Row& row, int column, bool pendingRow, bool null) {
+    QColor colour;
+    if (pendingRow) {
+        colour = QColor(255, 244, 200);
+    } else if (row.change != nullptr && row.change->status == RowStatus::Inserted) {
+        colour = QColor(226, 244, 222);
+    } else if (row.change != nullptr) {
+        const auto& assigned = row.change->assigned;
+        const bool changedCell = column < static_cast<int>(assigned.size()) &&
+                                 assigned[static_cast<std::size_t>(column)];
+        colour = changedCell ? QColor(255, 226, 150) : QColor(255, 248, 222);
+    }
+    if (null)
+        return colour.isValid() ? colour.darker(110) : QColor(236, 236, 236);
+    return colour.isValid() ? QVariant(colour) : QVariant();
+}
+
 } // namespace
 
-DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent), link_(*this) {}
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent), link_(*this) {
+}
 
 DataSetModel::~DataSetModel() = default;
 
@@ -48,7 +69,9 @@ void DataSetModel::setDataSource(DataSource* dataSource) {
     reload();
 }
 
-ClientDataSet* DataSetModel::dataSet() const { return link_.dataSet(); }
+ClientDataSet* DataSetModel::dataSet() const {
+    return link_.dataSet();
+}
 
 int DataSetModel::currentRow() const {
     if (!active())
@@ -61,9 +84,9 @@ void DataSetModel::reload() {
     const bool on = active();
     rows_ = on ? dataSet()->recordCount() : 0;
     columns_ = on ? dataSet()->fieldCount() : 0;
+    indicatorRow_ = -1;
     endResetModel();
-    if (onScrolled)
-        onScrolled();
+    scrolled();
 }
 
 void DataSetModel::refreshRows() {
@@ -71,17 +94,32 @@ void DataSetModel::refreshRows() {
     const int rows = on ? dataSet()->recordCount() : 0;
     const int columns = on ? dataSet()->fieldCount() : 0;
     if (rows != rows_ || columns != columns_) {
-        // Rows came or went: the view re-reads what it shows, which is only what is visible.
+        // Rows came or went: the view re-reads only what it shows.
         beginResetModel();
         rows_ = rows;
         columns_ = columns;
+        indicatorRow_ = -1;
         endResetModel();
     } else if (rows_ > 0 && columns_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     }
-    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rows_ - 1));
+    scrolled();
+}
+
+void DataSetModel::scrolled() {
+    updateIndicator();
     if (onScrolled)
         onScrolled();
+}
+
+void DataSetModel::updateIndicator() {
+    const int row = currentRow();
+    const int old = indicatorRow_;
+    indicatorRow_ = row;
+    if (old >= 0 && old < rows_ && old != row)
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < rows_)
+        emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 void DataSetModel::Link::dataSetScrolled(int /*distance*/) {
@@ -89,9 +127,7 @@ void DataSetModel::Link::dataSetScrolled(int /*distance*/) {
         model_.refreshRows();
         return;
     }
-    emit model_.headerDataChanged(Qt::Vertical, 0, std::max(0, model_.rows_ - 1));
-    if (model_.onScrolled)
-        model_.onScrolled();
+    model_.scrolled();
 }
 
 void DataSetModel::Link::recordChanged(Field* /*field*/) {
@@ -106,11 +142,13 @@ void DataSetModel::Link::updateData() {
 }
 
 void DataSetModel::Link::focusControl(Field* field) {
-    if (field != nullptr && model_.onFocusColumn)
-        model_.onFocusColumn(field->index());
+    if (field != nullptr && model_.onFocusField)
+        model_.onFocusField(*field);
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
@@ -137,33 +175,14 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return isNumericType(def.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::BackgroundRole: {
-        // Unapplied changes and NULLs are told apart by look only; their texts stay as they are.
-        const Row& row = ds.rowAt(index.row());
-        if ((isCurrent && pending(ds)) || row.change != nullptr)
-            return QColor(255, 244, 200);
-        if (isNull(value()))
-            return QColor(238, 238, 238);
-        return {};
-    }
+    case Qt::BackgroundRole:
+        return cellBackground(ds.rowAt(index.row()), column, isCurrent && pending(ds),
+                              isNull(value()));
     case Qt::ToolTipRole:
         return isNull(value()) ? QVariant(QStringLiteral("NULL")) : QVariant();
     default:
         return {};
     }
-}
-
-bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !active())
-        return false;
-    ClientDataSet& ds = *dataSet();
-    if (index.row() != currentRow())
-        return false;
-    Field& field = ds.field(index.column());
-    if (!pending(ds) && !link_.edit())
-        return false;
-    field.setText(value.toString());
-    return true;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

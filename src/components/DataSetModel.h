@@ -3,10 +3,12 @@
 #include "data/dataset/DataSource.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace lirko {
 
 class ClientDataSet;
+class Field;
 
 // The rows of a data source's dataset as a table model: one column per field, titled with the
 // field name. Every cell is answered from the row store directly, so a million rows cost no
@@ -26,14 +28,13 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Called when the dataset's current row moved: the view follows it.
     std::function<void()> onScrolled;
-    // Called when a bound field failed the required check.
-    std::function<void(int column)> onFocusColumn;
+    // Called when a field failed the required check.
+    std::function<void(const Field& field)> onFocusField;
     // Called before a post: the view writes a changed cell into the row.
     std::function<void()> onUpdateData;
 
@@ -56,10 +57,14 @@ private:
 
     void reload();
     void refreshRows();
+    void scrolled();
+    // The indicator column marks the current row: only the rows whose mark changed are redrawn.
+    void updateIndicator();
 
     Link link_;
     int rows_ = 0;
     int columns_ = 0;
+    int indicatorRow_ = -1;
 };
 
 } // namespace lirko

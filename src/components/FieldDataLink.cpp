@@ -7,7 +7,8 @@
 namespace lirko {
 
 FieldDataLink::FieldDataLink(QString ownerName, Handlers handlers)
-    : ownerName_(std::move(ownerName)), handlers_(std::move(handlers)) {}
+    : ownerName_(std::move(ownerName)), handlers_(std::move(handlers)) {
+}
 
 void FieldDataLink::setFieldName(const QString& name) {
     if (name == fieldName_ && (field_ != nullptr || name.isEmpty()))
@@ -26,8 +27,8 @@ void FieldDataLink::bind() {
         field_ = dataSet()->findField(fieldName_);
         if (field_ == nullptr) {
             notifyData();
-            throw EDatabaseError(componentMessage(
-                ownerName_, formatMessage("Field '%s' not found", fieldName_)));
+            throw EDatabaseError(
+                componentMessage(ownerName_, formatMessage("Field '%s' not found", fieldName_)));
         }
     }
     if (handlers_.activeChanged)
@@ -40,13 +41,21 @@ void FieldDataLink::notifyData() {
         handlers_.dataChanged();
 }
 
-void FieldDataLink::activeChanged() { bind(); }
+void FieldDataLink::activeChanged() {
+    bind();
+}
 
-void FieldDataLink::layoutChanged() { bind(); }
+void FieldDataLink::layoutChanged() {
+    bind();
+}
 
-void FieldDataLink::dataSetChanged() { notifyData(); }
+void FieldDataLink::dataSetChanged() {
+    notifyData();
+}
 
-void FieldDataLink::dataSetScrolled(int /*distance*/) { notifyData(); }
+void FieldDataLink::dataSetScrolled(int /*distance*/) {
+    notifyData();
+}
 
 void FieldDataLink::recordChanged(Field* field) {
     if (field == nullptr || field == field_)

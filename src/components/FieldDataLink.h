@@ -3,7 +3,6 @@
 #include "data/dataset/DataSource.h"
 
 #include <QString>
-
 #include <functional>
 
 namespace lirko {

@@ -5,7 +5,9 @@
 
 namespace lirko {
 
-Panel::Panel(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
+Panel::Panel(QWidget* parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+}
 
 void Panel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);

@@ -14,9 +14,13 @@ ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent), content_(new QWidge
     content_->installEventFilter(this);
 }
 
-int ScrollBox::clientWidth() const { return viewport()->width(); }
+int ScrollBox::clientWidth() const {
+    return viewport()->width();
+}
 
-int ScrollBox::clientHeight() const { return viewport()->height(); }
+int ScrollBox::clientHeight() const {
+    return viewport()->height();
+}
 
 void ScrollBox::updateContentSize() {
     if (updating_)
