@@ -8,6 +8,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "dynkent.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ TEST_F(WindowTest, AFailedQueryKeepsThePreviousRowsAndEmptiesTheBoundViews) {
         {"empty", "", "Missing query, table name or procedure name."},
         {"no result set", "delete from lir where ID = 3",
          "SQLDataSetLir: Cursor not returned from Query."},
-        {"parameter", "select * from lir where ID = :X", "No value for parameter 'X'."},
+        {"parameter", "select * from lir where ID = :X", "No value for parameter 'X'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

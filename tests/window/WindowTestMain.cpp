@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Widgets need the application object; its error box is replaced per test by a recorder.
-    lirko::Application application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Widgets need the application object, and never a real display here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lirko::Application application(argc, argv);
     return RUN_ALL_TESTS();
 }
