@@ -4,6 +4,7 @@
 #include "components/Confirm.h"
 #include "data/dataset/ClientDataSet.h"
 
+#include <QStyle>
 #include <QToolButton>
 
 namespace lirko {
@@ -34,7 +35,12 @@ DBNavigator::DBNavigator(const QString& name, QWidget* parent) : QWidget(parent)
     for (int i = 0; i < ButtonCount; ++i) {
         auto* button = new QToolButton(this);
         const auto which = static_cast<Button>(i);
-        button->setText(QString::fromUtf8(kButtons[static_cast<std::size_t>(i)].symbol));
+        // The first and last symbols are missing from common fonts: the style draws those.
+        if (which == nbFirst || which == nbLast)
+            button->setIcon(style()->standardIcon(which == nbFirst ? QStyle::SP_MediaSkipBackward
+                                                                   : QStyle::SP_MediaSkipForward));
+        else
+            button->setText(QString::fromUtf8(kButtons[static_cast<std::size_t>(i)].symbol));
         button->setAccessibleName(hintText(which));
         button->setFocusPolicy(Qt::NoFocus);
         if (which == nbPrior || which == nbNext) {

@@ -80,7 +80,8 @@ TEST_F(ControlsTest, ButtonsHaveHintsSymbolsAndTheRepeatOfPriorAndNext) {
         EXPECT_EQ(DBNavigator::hintText(which), hints[i]);
         QToolButton* button = nav->button(which);
         EXPECT_FALSE(button->text().isEmpty() && button->icon().isNull());
-        symbols.insert(button->text());
+        symbols.insert(button->text().isEmpty() ? QString::number(button->icon().cacheKey())
+                                                : button->text());
         const bool repeats = which == DBNavigator::nbPrior || which == DBNavigator::nbNext;
         EXPECT_EQ(button->autoRepeat(), repeats);
         if (repeats) {
