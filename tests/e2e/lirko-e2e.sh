@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real program under a virtual X display: a normal start and close, a restart that shows the
+# snapshot, and the two start failures that end with the "Application Error" box and exit code 1.
+#   lirko-e2e.sh LIRKO_BINARY SOURCE_DIR
+set -euo pipefail
+lirko=$1
+source_dir=$2
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+xwin() { /usr/bin/python3 "$here/xwin.py" "$@"; }
+
+work=$(mktemp -d)
+display_number=$((100 + RANDOM % 400))
+Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+    kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+secret="pw-$RANDOM-never-shown"
+bash "$source_dir/scripts/make-demo-db.sh" "$work/demo.fdb" >/dev/null
+mkdir -p "$work/config/Lirko" "$work/run"
+
+configure() { # DATABASE
+    (
+        umask 077
+        printf '[General]\nDatabase=%s\nPassword=%s\n' "$1" "$secret" >"$work/config/Lirko/Lirko.conf"
+    )
+}
+
+# Starts the program in the background in $work/run; its exit code lands in $work/rc.
+launch() {
+    rm -f "$work/rc"
+    (
+        cd "$work/run"
+        set +e
+        XDG_CONFIG_HOME="$work/config" timeout 60 "$lirko" >"$work/stdout" 2>"$work/stderr"
+        echo $? >"$work/rc"
+    ) &
+}
+
+wait_exit() { # EXPECTED_CODE
+    for _ in $(seq 100); do [ -f "$work/rc" ] && break; sleep 0.1; done
+    [ -f "$work/rc" ] || fail "the program did not end"
+    [ "$(cat "$work/rc")" = "$1" ] || fail "exit code $(cat "$work/rc"), expected $1: $(cat "$work/stderr")"
+    if grep -q -- "$secret" "$work/stdout" "$work/stderr" "$work/run"/* 2>/dev/null; then
+        fail "the password was written somewhere"
+    fi
+}
+
+# 1. First start: no snapshot yet, so the error box comes first; then the window; closing it
+#    ends the program with 0 and writes lir.xml.
+configure "$work/demo.fdb"
+launch
+xwin wait "" 30 >/dev/null || fail "no error box for the missing lir.xml"
+xdotool key Return
+xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window"
+xwin close "Lirko with dbExpress"
+wait_exit 0
+grep -q '<LirkoDataPacket' "$work/run/lir.xml" || fail "lir.xml not written"
+echo "ok: first start and close"
+
+# 2. Second start: the snapshot loads, no box, and the window opens at once.
+launch
+xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window on the second start"
+xwin close "Lirko with dbExpress"
+wait_exit 0
+echo "ok: restart with the snapshot"
+
+# 3. A table without NIMI, and a database that cannot be reached: the last-chance box.
+isql-fb -q <<SQL >/dev/null
+SET SQL DIALECT 1;
+CREATE DATABASE '$work/nonimi.fdb' DEFAULT CHARACTER SET NONE;
+CREATE TABLE LIR (ID INTEGER NOT NULL, NAME VARCHAR(10));
+COMMIT;
+SQL
+for database in "$work/nonimi.fdb" "127.0.0.1/1:$work/none.fdb"; do
+    configure "$database"
+    launch
+    xwin wait "Application Error" 30 >/dev/null || fail "no Application Error box for $database"
+    xdotool key Return
+    wait_exit 1
+    grep -q "^Exception EDatabaseError in module " "$work/stderr" || fail "no last-chance text: $(cat "$work/stderr")"
+    case $database in
+    *nonimi.fdb) grep -q "^DBEditNimi: Field 'NIMI' not found.$" "$work/stderr" || fail "wrong message: $(cat "$work/stderr")" ;;
+    esac
+    echo "ok: start failure for $database"
+done
+echo "all end-to-end cases passed"
