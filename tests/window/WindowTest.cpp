@@ -215,8 +215,42 @@ TEST_F(WindowTest, ClosingSavesTheCacheAndTheNextStartShowsIt) {
     EXPECT_EQ(lines[2], QStringLiteral("<TR Align=\"left\"><TD>1</TD><TD>Unapplied</TD>"
                                        "<TD>HKI-01</TD><TD>3250.00</TD><TD>Arkkitehti</TD></TR>"));
     EXPECT_EQ(lines[5], QStringLiteral("</Table>"));
+    EXPECT_EQ(form->MemoHTML->textCursor().blockNumber(), 5);
+    EXPECT_EQ(form->MemoHTML->textCursor().positionInBlock(), 0);
     EXPECT_EQ(xml.recNo(), 3);
     EXPECT_TRUE(xml.eof());
+}
+
+TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAtExit) {
+    test::TestDatabase db(kLirTable);
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* message; // the start of the message
+    } cases[] = {
+        {"empty file", QByteArray(), "ClientDataSetXML: Missing data provider or data packet."},
+        {"not XML", QByteArray("not a packet"), "Invalid data packet at line 1, column "},
+        {"another XML", QByteArray("<?xml version=\"1.0\"?><html/>"), "Invalid data packet at line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(lirXml());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        errorBoxes.clear();
+        {
+            auto form = start(db);
+            ASSERT_EQ(errorBoxes.size(), 1);
+            EXPECT_TRUE(errorBoxes[0].startsWith(QString::fromUtf8(c.message))) << errorBoxes[0].toStdString();
+            EXPECT_FALSE(form->ClientDataSetXML->active());
+            EXPECT_TRUE(form->MemoHTML->toPlainText().isEmpty());
+            EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("<LirkoDataPacket")) << "the exit writes the cache";
+        file.close();
+    }
 }
 
 TEST_F(WindowTest, WhatTheFileHoldsAfterExit) {
