@@ -34,6 +34,10 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2> /dev/null; then
+        echo "Xvfb is no longer running:" >&2
+        cat "$scratch/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -88,7 +92,8 @@ fi
 # ---------------------------------------------------------------- the display
 step "Xvfb"
 exec 3> "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+# -noreset: the server would otherwise reset whenever a program run ends, racing the next start.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
