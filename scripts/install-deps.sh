@@ -11,6 +11,7 @@ packages="
     libgtest-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils python3-xlib imagemagick desktop-file-utils
+    librsvg2-bin dpkg-dev python3 appstream
 "
 
 missing=""
