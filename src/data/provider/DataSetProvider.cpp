@@ -28,14 +28,14 @@ private:
 
 } // namespace
 
-DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {}
+DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
+}
 
 int DataSetProvider::localeCode() const {
     if (query_ == nullptr || query_->connection() == nullptr)
         return 0;
     bool ok = false;
-    const int code =
-        query_->connection()->params().text(u"LocaleCode").trimmed().toInt(&ok, 16);
+    const int code = query_->connection()->params().text(u"LocaleCode").trimmed().toInt(&ok, 16);
     return ok ? code : 0;
 }
 
@@ -51,15 +51,19 @@ void DataSetProvider::reset() {
 
 DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMetaData) {
     if (query_ == nullptr)
-        throw EDatabaseError(componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     DataPacket packet;
     try {
         if (resetFirst) {
             reset();
             // A query that had reached its end would give nothing: run it again so that a
-            // refresh shows the table as it is now.
-            if (count != 0 && query_->active() && query_->eof())
-                query_->first();
+            // refresh shows the table as it is now. A result without rows never moved past its
+            // first row, so going back to it would not execute anything.
+            if (count != 0 && query_->active() && query_->eof()) {
+                query_->close();
+                query_->open();
+            }
         }
         if (count == 0)
             return packet;
@@ -84,7 +88,11 @@ DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMeta
         if (written != count)
             reset();
     } catch (...) {
-        reset();
+        // The first failure is the one the user reads, even when going back fails as well.
+        try {
+            reset();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     return packet;
@@ -123,8 +131,8 @@ void DataSetProvider::readKeyColumns() {
     }
 }
 
-std::vector<ResolverColumn> DataSetProvider::resolverColumns(
-    const std::vector<FieldDef>& fields) const {
+std::vector<ResolverColumn>
+DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
     std::vector<ResolverColumn> columns;
     columns.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
