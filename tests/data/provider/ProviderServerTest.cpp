@@ -104,11 +104,9 @@ private:
 };
 
 // NIMI of row 1 as a third connection reads it: only what was committed.
-QString nimi(const ServerDatabase& database) {
+QString nimi(const ServerDatabase& database, const QString& password) {
     SQLConnection check;
-    test::applyProgramSettings(
-        check, database.location(), QStringLiteral("SYSDBA"),
-        QString::fromStdString(test::TestServer::fromEnvironment().password));
+    test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
     const auto row = check.executeQuery(QStringLiteral("select NIMI from LIR where ID = 1"));
     if (!row)
         return QStringLiteral("<no row>");
