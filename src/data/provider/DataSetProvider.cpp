@@ -160,6 +160,9 @@ void DataSetProvider::refetch(UpdateError& error, const ApplyContext& context,
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                                           const std::vector<const Row*>& changes, int maxErrors) {
+    if (query_ == nullptr || query_->connection() == nullptr)
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     SQLConnection& connection = *query_->connection();
     const bool startedHere = !connection.inTransaction();
     if (startedHere)
@@ -172,48 +175,70 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         columns = resolverColumns(fields);
     } catch (...) {
         if (startedHere)
-            connection.commit();
+            endTransaction(connection, true);
         throw;
     }
 
     ApplyResult result;
     bool ended = false;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const Row& row = *changes[i];
-        try {
-            const GeneratedStatement statement = buildChangeStatement(context, columns, row);
-            std::int64_t affected = 0;
-            {
-                BusyScope busy(busyHook_);
-                affected = connection.execute(statement.text, statement.params);
+    try {
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const Row& row = *changes[i];
+            try {
+                const GeneratedStatement statement = buildChangeStatement(context, columns, row);
+                std::int64_t affected = 0;
+                {
+                    BusyScope busy(busyHook_);
+                    affected = connection.execute(statement.text, statement.params);
+                }
+                if (affected > 1) {
+                    ended = true;
+                    connection.rollback();
+                    throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
+                }
+                if (affected == 0)
+                    throw EDatabaseError(
+                        QStringLiteral("Record not found or changed by another user"));
+            } catch (const Exception& failure) {
+                const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
+                UpdateError error;
+                error.logIndex = static_cast<int>(i);
+                error.response = abort ? 2 : 1;
+                error.message = failure.message();
+                refetch(error, context, columns, row);
+                ++result.errorCount;
+                result.errors.push_back(std::move(error));
+                if (abort)
+                    break;
             }
-            if (affected > 1) {
-                connection.rollback();
-                ended = true;
-                throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
-            }
-            if (affected == 0)
-                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
-        } catch (const Exception& failure) {
-            const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
-            UpdateError error;
-            error.logIndex = static_cast<int>(i);
-            error.response = abort ? 2 : 1;
-            error.message = failure.message();
-            refetch(error, context, columns, row);
-            ++result.errorCount;
-            result.errors.push_back(std::move(error));
-            if (abort)
-                break;
         }
+    } catch (...) {
+        // Anything but a row failure: nothing of this apply may stay behind in the database.
+        if (startedHere && !ended)
+            endTransaction(connection, false);
+        throw;
     }
-    if (startedHere && !ended) {
-        if (result.errorCount == 0)
-            connection.commit();
-        else
-            connection.rollback();
-    }
+    if (startedHere && !ended)
+        endTransaction(connection, result.errorCount == 0);
     return result;
+}
+
+void DataSetProvider::endTransaction(SQLConnection& connection, bool commit) {
+    if (!commit) {
+        connection.rollback();
+        return;
+    }
+    try {
+        connection.commit();
+    } catch (...) {
+        // A transaction whose commit failed is still open; left so, every later apply would run
+        // inside it and never be committed.
+        try {
+            connection.rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
 }
 
 } // namespace lirko

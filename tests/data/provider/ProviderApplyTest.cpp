@@ -465,6 +465,32 @@ TEST_F(ProviderApplyTest, MoreThanOneRecordRollsBackEvenATransactionOpenedBefore
     EXPECT_EQ(database.queryText("select count(*) from PARIT"), "2");
 }
 
+// A database trigger refuses the commit while a row holds a certain name.
+TEST_F(ProviderApplyTest, FailedCommitReachesTheUserAndLeavesNoTransactionOpen) {
+    database.run({
+        "create exception E_COMMIT 'commit refused'",
+        "create trigger TR_COMMIT on transaction commit as begin if (exists(select 1 from LIR "
+        "where NIMI = 'KIELLETTY')) then exception E_COMMIT; end",
+    });
+    open();
+    modify(window.dataSet, 1, "NIMI", "KIELLETTY");
+    try {
+        window.dataSet.applyUpdates(0);
+        ADD_FAILURE() << "the commit did not fail";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.message().contains("commit refused")) << error.message().toStdString();
+    }
+    EXPECT_FALSE(window.connection.inTransaction());
+    EXPECT_EQ(window.dataSet.changeCount(), 1);
+    EXPECT_EQ(lirRows(), kOriginalLir);
+
+    // Corrected, the next apply commits on its own.
+    window.dataSet.edit();
+    setText(window.dataSet, "NIMI", "sallittu");
+    EXPECT_EQ(window.dataSet.applyUpdates(0), 0);
+    EXPECT_EQ(database.queryText("select NIMI from LIR where ID = 1"), "sallittu");
+}
+
 TEST(ProviderKeyColumns, FirstUniqueIndexWhenTheResultHoldsAllOfIt) {
     const struct {
         const char* name;
