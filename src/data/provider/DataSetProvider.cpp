@@ -28,14 +28,14 @@ private:
 
 } // namespace
 
-DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {}
+DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
+}
 
 int DataSetProvider::localeCode() const {
     if (query_ == nullptr || query_->connection() == nullptr)
         return 0;
     bool ok = false;
-    const int code =
-        query_->connection()->params().text(u"LocaleCode").trimmed().toInt(&ok, 16);
+    const int code = query_->connection()->params().text(u"LocaleCode").trimmed().toInt(&ok, 16);
     return ok ? code : 0;
 }
 
@@ -51,15 +51,19 @@ void DataSetProvider::reset() {
 
 DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMetaData) {
     if (query_ == nullptr)
-        throw EDatabaseError(componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     DataPacket packet;
     try {
         if (resetFirst) {
             reset();
             // A query that had reached its end would give nothing: run it again so that a
-            // refresh shows the table as it is now.
-            if (count != 0 && query_->active() && query_->eof())
-                query_->first();
+            // refresh shows the table as it is now. A result without rows never moved past its
+            // first row, so going back to it would not execute anything.
+            if (count != 0 && query_->active() && query_->eof()) {
+                query_->close();
+                query_->open();
+            }
         }
         if (count == 0)
             return packet;
@@ -84,7 +88,11 @@ DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMeta
         if (written != count)
             reset();
     } catch (...) {
-        reset();
+        // The first failure is the one the user reads, even when going back fails as well.
+        try {
+            reset();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     return packet;
@@ -123,8 +131,8 @@ void DataSetProvider::readKeyColumns() {
     }
 }
 
-std::vector<ResolverColumn> DataSetProvider::resolverColumns(
-    const std::vector<FieldDef>& fields) const {
+std::vector<ResolverColumn>
+DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
     std::vector<ResolverColumn> columns;
     columns.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -152,6 +160,9 @@ void DataSetProvider::refetch(UpdateError& error, const ApplyContext& context,
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                                           const std::vector<const Row*>& changes, int maxErrors) {
+    if (query_ == nullptr || query_->connection() == nullptr)
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     SQLConnection& connection = *query_->connection();
     const bool startedHere = !connection.inTransaction();
     if (startedHere)
@@ -164,48 +175,70 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         columns = resolverColumns(fields);
     } catch (...) {
         if (startedHere)
-            connection.commit();
+            endTransaction(connection, true);
         throw;
     }
 
     ApplyResult result;
     bool ended = false;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const Row& row = *changes[i];
-        try {
-            const GeneratedStatement statement = buildChangeStatement(context, columns, row);
-            std::int64_t affected = 0;
-            {
-                BusyScope busy(busyHook_);
-                affected = connection.execute(statement.text, statement.params);
+    try {
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const Row& row = *changes[i];
+            try {
+                const GeneratedStatement statement = buildChangeStatement(context, columns, row);
+                std::int64_t affected = 0;
+                {
+                    BusyScope busy(busyHook_);
+                    affected = connection.execute(statement.text, statement.params);
+                }
+                if (affected > 1) {
+                    ended = true;
+                    connection.rollback();
+                    throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
+                }
+                if (affected == 0)
+                    throw EDatabaseError(
+                        QStringLiteral("Record not found or changed by another user"));
+            } catch (const Exception& failure) {
+                const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
+                UpdateError error;
+                error.logIndex = static_cast<int>(i);
+                error.response = abort ? 2 : 1;
+                error.message = failure.message();
+                refetch(error, context, columns, row);
+                ++result.errorCount;
+                result.errors.push_back(std::move(error));
+                if (abort)
+                    break;
             }
-            if (affected > 1) {
-                connection.rollback();
-                ended = true;
-                throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
-            }
-            if (affected == 0)
-                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
-        } catch (const Exception& failure) {
-            const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
-            UpdateError error;
-            error.logIndex = static_cast<int>(i);
-            error.response = abort ? 2 : 1;
-            error.message = failure.message();
-            refetch(error, context, columns, row);
-            ++result.errorCount;
-            result.errors.push_back(std::move(error));
-            if (abort)
-                break;
         }
+    } catch (...) {
+        // Anything but a row failure: nothing of this apply may stay behind in the database.
+        if (startedHere && !ended)
+            endTransaction(connection, false);
+        throw;
     }
-    if (startedHere && !ended) {
-        if (result.errorCount == 0)
-            connection.commit();
-        else
-            connection.rollback();
-    }
+    if (startedHere && !ended)
+        endTransaction(connection, result.errorCount == 0);
     return result;
+}
+
+void DataSetProvider::endTransaction(SQLConnection& connection, bool commit) {
+    if (!commit) {
+        connection.rollback();
+        return;
+    }
+    try {
+        connection.commit();
+    } catch (...) {
+        // A transaction whose commit failed is still open; left so, every later apply would run
+        // inside it and never be committed.
+        try {
+            connection.rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
 }
 
 } // namespace lirko

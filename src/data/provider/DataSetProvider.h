@@ -4,12 +4,12 @@
 #include "data/provider/UpdateSql.h"
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
 namespace lirko {
 
+class SQLConnection;
 class SQLQuery;
 
 // The dataset provider over a query: copies the query's rows into a packet for a client
@@ -36,6 +36,8 @@ public:
 
 private:
     void reset();
+    // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
+    void endTransaction(SQLConnection& connection, bool commit);
     void readKeyColumns();
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;

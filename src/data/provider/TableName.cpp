@@ -19,9 +19,13 @@ bool isSeparator(QChar c) {
     return c == u' ' || c == u'\r' || c == u'\n' || c == u'(' || c == u',';
 }
 
-bool isQuote(QChar c) { return c == u'"' || c == u'\'' || c == u'`'; }
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'' || c == u'`';
+}
 
-bool isOperatorChar(QChar c) { return c == u'<' || c == u'=' || c == u'>'; }
+bool isOperatorChar(QChar c) {
+    return c == u'<' || c == u'=' || c == u'>';
+}
 
 // Reads the statement as the apply sees it: only blanks, line breaks, "(" and "," separate
 // tokens; quotes, comments, dots, numbers and operator runs are told apart.

@@ -11,9 +11,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool isStructuredType(FieldType type) {
-    return type == FieldType::ftUnknown || type == FieldType::ftCursor || type == FieldType::ftADT ||
-           type == FieldType::ftArray || type == FieldType::ftReference ||
-           type == FieldType::ftDataSet;
+    return type == FieldType::ftUnknown || type == FieldType::ftCursor ||
+           type == FieldType::ftADT || type == FieldType::ftArray ||
+           type == FieldType::ftReference || type == FieldType::ftDataSet;
 }
 
 bool writable(const ResolverColumn& column) {

@@ -1,9 +1,9 @@
-#include "core/Exceptions.h"
-#include "data/provider/TableName.h"
 #include "data/provider/UpdateSql.h"
 
-#include <gtest/gtest.h>
+#include "core/Exceptions.h"
+#include "data/provider/TableName.h"
 
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace lirko {
@@ -48,10 +48,12 @@ TEST(TableName, SingleTableOnlyWithoutCommaOrJoin) {
 
 TEST(TableName, QuotingEnclosesTheFirstTwoDots) {
     EXPECT_EQ(quoteTableName(QStringLiteral("lir"), QString()), QStringLiteral("lir"));
-    EXPECT_EQ(quoteTableName(QStringLiteral("lir"), QStringLiteral("\"")), QStringLiteral("\"lir\""));
+    EXPECT_EQ(quoteTableName(QStringLiteral("lir"), QStringLiteral("\"")),
+              QStringLiteral("\"lir\""));
     EXPECT_EQ(quoteTableName(QStringLiteral("a.b.c.d"), QStringLiteral("\"")),
               QStringLiteral("\"a\".\"b\".\"c.d\""));
-    EXPECT_EQ(quoteTableName(QStringLiteral("\"x\""), QStringLiteral("\"")), QStringLiteral("\"x\""));
+    EXPECT_EQ(quoteTableName(QStringLiteral("\"x\""), QStringLiteral("\"")),
+              QStringLiteral("\"x\""));
     EXPECT_EQ(quoteTableName(QString(), QStringLiteral("\"")), QString());
 }
 
@@ -110,31 +112,38 @@ TEST_F(StatementTest, GoldenTexts) {
         std::vector<QString> params;
     };
     Case cases[] = {
-        {"modified", change(RowStatus::Modified, record(7, "blue", nullptr),
-                            record(7, "red", nullptr), {false, true, false}),
+        {"modified",
+         change(RowStatus::Modified, record(7, "blue", nullptr), record(7, "red", nullptr),
+                {false, true, false}),
          "update lir  set\r\n NAME = ?\r\nwhere\r\n ID = ? and\r\n NAME = ?\r\n",
          {"blue", "7", "red"}},
-        {"old null", change(RowStatus::Modified, record(7, "blue", nullptr),
-                            record(7, nullptr, nullptr), {false, true, false}),
+        {"old null",
+         change(RowStatus::Modified, record(7, "blue", nullptr), record(7, nullptr, nullptr),
+                {false, true, false}),
          "update lir  set\r\n NAME = ?\r\nwhere\r\n ID = ? and\r\n NAME is null\r\n",
          {"blue", "7"}},
-        {"set to null", change(RowStatus::Modified, record(7, nullptr, nullptr),
-                               record(7, "red", nullptr), {false, true, false}),
+        {"set to null",
+         change(RowStatus::Modified, record(7, nullptr, nullptr), record(7, "red", nullptr),
+                {false, true, false}),
          "update lir  set\r\n NAME = ?\r\nwhere\r\n ID = ? and\r\n NAME = ?\r\n",
          {"NULL", "7", "red"}},
-        {"memo changed", change(RowStatus::Modified, record(7, "red", "long text"),
-                                record(7, "red", "old text"), {false, false, true}),
+        {"memo changed",
+         change(RowStatus::Modified, record(7, "red", "long text"), record(7, "red", "old text"),
+                {false, false, true}),
          "update lir  set\r\n NOTE = ?\r\nwhere\r\n ID = ? and\r\n NAME = ?\r\n",
          {"long text", "7", "red"}},
-        {"inserted", change(RowStatus::Inserted, record(8, "green", "note"), Record(),
-                            {true, true, true}),
+        {"inserted",
+         change(RowStatus::Inserted, record(8, "green", "note"), Record(), {true, true, true}),
          "insert into lir\r\n  (ID, NAME, NOTE)\r\nvalues\r\n  (?, ?, ?)\r\n",
          {"8", "green", "note"}},
-        {"inserted without memo", change(RowStatus::Inserted, record(8, "green", nullptr),
-                                         Record(), {true, true, false}),
-         "insert into lir\r\n  (ID, NAME)\r\nvalues\r\n  (?, ?)\r\n", {"8", "green"}},
-        {"deleted", change(RowStatus::Deleted, Record(), record(7, "red", nullptr), {}),
-         "delete from lir \r\nwhere\r\n ID = ? and\r\n NAME = ?\r\n", {"7", "red"}},
+        {"inserted without memo",
+         change(RowStatus::Inserted, record(8, "green", nullptr), Record(), {true, true, false}),
+         "insert into lir\r\n  (ID, NAME)\r\nvalues\r\n  (?, ?)\r\n",
+         {"8", "green"}},
+        {"deleted",
+         change(RowStatus::Deleted, Record(), record(7, "red", nullptr), {}),
+         "delete from lir \r\nwhere\r\n ID = ? and\r\n NAME = ?\r\n",
+         {"7", "red"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,8 +197,9 @@ TEST_F(StatementTest, NoTableName) {
 TEST_F(StatementTest, RefetchUsesKeyColumnsOnly) {
     const GeneratedStatement statement =
         buildRefetchStatement(context, columns, record(7, "red", nullptr));
-    EXPECT_EQ(statement.text,
-              QStringLiteral("select\r\n ID,\r\n NAME,\r\n NOTE\r\n from lir \r\nwhere\r\n ID = ?\r\n"));
+    EXPECT_EQ(
+        statement.text,
+        QStringLiteral("select\r\n ID,\r\n NAME,\r\n NOTE\r\n from lir \r\nwhere\r\n ID = ?\r\n"));
     EXPECT_EQ(paramTexts(statement), std::vector<QString>{QStringLiteral("7")});
 }
 

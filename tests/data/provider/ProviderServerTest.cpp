@@ -1,0 +1,199 @@
+// Applying while another user holds a lock, through the test server of scripts/fbserver.sh: two
+// connections of two threads, as two users would have.
+#include "ProviderWiring.h"
+#include "core/Exceptions.h"
+#include "support/QtPrinters.h"
+#include "support/TestDatabase.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <ibase.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace lirko {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A dialect-1 database created through the server in its data directory, dropped afterwards.
+class ServerDatabase {
+public:
+    ServerDatabase(const test::TestServer& server, const std::string& name)
+        : location_(server.databaseString(server.dataDirectory + "/" + name + "-" +
+                                          std::to_string(getpid()) + ".fdb")),
+          password_(server.password) {
+        const std::string create = "CREATE DATABASE '" + location_ + "' USER 'SYSDBA' PASSWORD '" +
+                                   password_ + "' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        isc_db_handle db = 0;
+        isc_tr_handle tr = 0;
+        if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), 1, nullptr)) {
+            ADD_FAILURE() << "cannot create " << location_;
+            return;
+        }
+        isc_detach_database(status, &db);
+        created_ = true;
+    }
+    ~ServerDatabase() {
+        if (!created_)
+            return;
+        std::string dpb{isc_dpb_version1,
+                        isc_dpb_user_name,
+                        6,
+                        'S',
+                        'Y',
+                        'S',
+                        'D',
+                        'B',
+                        'A',
+                        isc_dpb_password,
+                        static_cast<char>(password_.size())};
+        dpb += password_;
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        isc_db_handle db = 0;
+        if (isc_attach_database(status, 0, location_.c_str(), &db, static_cast<short>(dpb.size()),
+                                dpb.data()) == 0)
+            isc_drop_database(status, &db);
+    }
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+
+    bool created() const { return created_; }
+    const std::string& location() const { return location_; }
+
+private:
+    std::string location_;
+    std::string password_;
+    bool created_ = false;
+};
+
+// Ends the test program when a wait never ends, so that a lost wake-up fails instead of hanging.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "the apply still waits after %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// NIMI of row 1 as a third connection reads it: only what was committed.
+QString nimi(const ServerDatabase& database, const QString& password) {
+    SQLConnection check;
+    test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
+    const auto row = check.executeQuery(QStringLiteral("select NIMI from LIR where ID = 1"));
+    if (!row)
+        return QStringLiteral("<no row>");
+    return QString::fromStdString(std::get<std::string>(row->value(0, SlotKind::Bytes)));
+}
+
+TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
+    const auto server = test::TestServer::fromEnvironment();
+    ASSERT_NE(server.port, 0);
+    const QString password = QString::fromStdString(server.password);
+    // A read-committed transaction that waited for a row finds it changed when the other
+    // transaction commits, even when only a lock was taken: the row fails with the database's
+    // conflict message, nothing is committed, and the next click goes through.
+    const struct {
+        const char* name;
+        const char* lock; // run by the other user in a transaction left open for a second
+        bool commit;
+        const char* failure; // part of the failed row's message; none when the apply succeeds
+    } cases[] = {
+        {"row changed, then rolled back", "update LIR set NIMI = 'toinen' where ID = 1", false,
+         nullptr},
+        {"row locked, then committed", "select ID from LIR where ID = 1 with lock", true,
+         "update conflicts with concurrent update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerDatabase database(server, "apply-lock");
+        ASSERT_TRUE(database.created());
+        SQLConnection setup;
+        test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"), password);
+        setup.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
+                                     "NIMI varchar(40))"));
+        setup.execute(QStringLiteral("insert into LIR values (1, 'punainen')"));
+        setup.close();
+
+        test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+        window.build();
+        window.dataSet.edit();
+        window.dataSet.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("vihrea"));
+        window.dataSet.post();
+
+        SQLConnection other;
+        test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
+        other.startTransaction();
+        if (QString::fromLatin1(c.lock).startsWith(QLatin1String("select")))
+            other.executeQuery(QString::fromLatin1(c.lock));
+        else
+            other.execute(QString::fromLatin1(c.lock));
+
+        std::atomic<bool> ending{false};
+        std::thread user([&] {
+            std::this_thread::sleep_for(1s);
+            ending = true;
+            if (c.commit)
+                other.commit();
+            else
+                other.rollback();
+        });
+        int errors = -1;
+        {
+            Watchdog watchdog(60s);
+            errors = window.dataSet.applyUpdates(0);
+        }
+        user.join();
+
+        EXPECT_TRUE(ending) << "the apply did not wait for the lock";
+        if (c.failure) {
+            EXPECT_EQ(errors, 1);
+            ASSERT_EQ(window.dataSet.updateErrors().size(), 1u);
+            const QString message = window.dataSet.updateErrors().front().message;
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.failure))) << message.toStdString();
+            EXPECT_EQ(nimi(database, password), "punainen");
+            EXPECT_EQ(window.dataSet.changeCount(), 1);
+            // The lock has ended: the same change goes through now.
+            EXPECT_EQ(window.dataSet.applyUpdates(0), 0);
+        } else {
+            EXPECT_EQ(errors, 0);
+            for (const UpdateError& error : window.dataSet.updateErrors())
+                ADD_FAILURE() << error.message.toStdString();
+        }
+        EXPECT_EQ(window.dataSet.changeCount(), 0);
+        EXPECT_EQ(nimi(database, password), "vihrea");
+        other.close();
+        window.dataSet.close();
+        window.connection.close();
+    }
+}
+
+} // namespace
+} // namespace lirko
