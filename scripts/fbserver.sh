@@ -22,20 +22,34 @@ server_user() {
     if id firebird > /dev/null 2>&1; then echo firebird; else id -un; fi
 }
 
+# The processes of this instance: its guardian (named by its pid file argument) and every server
+# whose environment points at this instance's root.
+instance_pids() {
+    pgrep -f -- "fbguard .*-pidfile $dir/fbguard.pid" || true
+    for pid in $(pgrep -x firebird || true); do
+        if as_root cat "/proc/$pid/environ" 2> /dev/null | tr '\0' '\n' | grep -qx "FIREBIRD=$dir/root"; then
+            echo "$pid"
+        fi
+    done
+}
+
 stop() {
-    if [ -f "$dir/fbguard.pid" ]; then
-        pid=$(cat "$dir/fbguard.pid")
-        # fbguard ends its server when it is stopped with SIGTERM.
-        as_root kill "$pid" 2> /dev/null || true
-        i=0
-        while as_root kill -0 "$pid" 2> /dev/null && [ $i -lt 50 ]; do
-            sleep 0.1
-            i=$((i + 1))
-        done
-    fi
-    if [ -f "$dir/server.pid" ]; then
-        as_root kill "$(cat "$dir/server.pid")" 2> /dev/null || true
-    fi
+    # The pid file names the server, which the guardian restarts when it ends alone: the
+    # guardian goes first, then the servers.
+    for pid in $(pgrep -f -- "fbguard .*-pidfile $dir/fbguard.pid" || true); do
+        as_root kill -KILL "$pid" 2> /dev/null || true
+    done
+    for pid in $(instance_pids); do
+        as_root kill -TERM "$pid" 2> /dev/null || true
+    done
+    i=0
+    while [ -n "$(instance_pids)" ] && [ $i -lt 50 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    for pid in $(instance_pids); do
+        as_root kill -KILL "$pid" 2> /dev/null || true
+    done
     as_root rm -rf "$dir"
 }
 
