@@ -1,32 +1,12 @@
 #include "data/provider/DataSetProvider.h"
 
+#include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "data/provider/TableName.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 
 namespace lirko {
-namespace {
-
-// Shows the busy pointer while it lives, also when the statement fails.
-class BusyScope {
-public:
-    explicit BusyScope(const std::function<void(bool)>& hook) : hook_(hook) {
-        if (hook_)
-            hook_(true);
-    }
-    ~BusyScope() {
-        if (hook_)
-            hook_(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    const std::function<void(bool)>& hook_;
-};
-
-} // namespace
 
 DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
 }

@@ -1,5 +1,6 @@
 #include "data/sql/SQLConnection.h"
 
+#include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "data/driver/ErrorMessages.h"
 #include "data/firebird/FbDriver.h"
@@ -17,23 +18,6 @@ std::string local8Bit(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// Shows the busy pointer for as long as it lives.
-class BusyScope {
-public:
-    explicit BusyScope(const std::function<void(bool)>& hook) : hook_(hook) {
-        if (hook_)
-            hook_(true);
-    }
-    ~BusyScope() {
-        if (hook_)
-            hook_(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    const std::function<void(bool)>& hook_;
-};
 
 DriverLibraries builtInDrivers() {
     DriverLibraries libraries;
