@@ -18,6 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=":$display_number"
+# The real program on the virtual display, whatever the caller chose for the widget tests.
+unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 fail() {
@@ -42,7 +44,7 @@ launch() {
     (
         cd "$work/run"
         set +e
-        XDG_CONFIG_HOME="$work/config" timeout 60 "$lirko" >"$work/stdout" 2>"$work/stderr"
+        XDG_CONFIG_HOME="$work/config" timeout -k 5 60 "$lirko" >"$work/stdout" 2>"$work/stderr"
         echo $? >"$work/rc"
     ) &
 }
