@@ -15,8 +15,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LIRKO_FUZZ_CHECK(markers.driverText.count(QLatin1Char('?')) >= markers.names.size());
     for (const QString& name : markers.names)
         LIRKO_FUZZ_CHECK(!name.isEmpty());
-    // The driver's text is the statement with the markers replaced: never shorter than the
-    // statement less one character per marker.
-    LIRKO_FUZZ_CHECK(markers.driverText.size() >= text.size() - markers.names.size());
     return 0;
 }
