@@ -3,6 +3,7 @@
 // both forms.
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
+#include "data/dataset/FieldText.h"
 #include "snapshot/BinaryPacket.h"
 #include "snapshot/PacketReader.h"
 #include "snapshot/XmlPacketWriter.h"
@@ -41,6 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packet = readPacket(content);
     } catch (const Exception&) {
         return 0;
+    }
+    // Every cell of what was accepted can be shown, as the grid and the HTML page show it.
+    for (const Row& row : packet.rows) {
+        for (std::size_t c = 0; c < packet.fields.size(); ++c) {
+            const FieldDef& def = packet.fields[c];
+            const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
+            (void)fieldDisplayText(def, value);
+            (void)fieldEditText(def, value);
+        }
     }
     // What was accepted must survive the save at exit and the load at the next start.
     for (const bool xml : {true, false}) {

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](test::DataChain& chain) {
                          chain.change(2, QStringLiteral("NIMI"), QStringLiteral("minun"));
                      },
-                     "lock conflict on no wait transaction", kStartRows},
+                     "deadlock", kStartRows},
         ConflictCase{"DeleteOfLockedRow",
                      [](const test::TestDatabase&, SQLConnection& other) {
                          other.startTransaction();
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                          chain.dataSet.last();
                          chain.dataSet.deleteRecord();
                      },
-                     "lock conflict on no wait transaction", kStartRows}),
-    [](const ::testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
+                     "deadlock", kStartRows}),
+    [](const ::testing::TestParamInfo<ConflictCase>& param) { return param.param.name; });
 
 } // namespace
 } // namespace lirko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"

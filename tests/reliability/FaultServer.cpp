@@ -50,8 +50,10 @@ FaultServer::FaultServer() {
         ADD_FAILURE() << "cannot create a temporary directory";
     directory_ = pattern;
     // The server runs as its own user and must reach its directory below this one.
-    std::filesystem::permissions(directory_, std::filesystem::perms::others_exec |
-                                                 std::filesystem::perms::group_exec,
+    std::filesystem::permissions(directory_, std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     port_ = freePort();
 }

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -205,13 +206,17 @@ TEST_F(SnapshotFault, KilledDuringASave) {
     ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status));
     ::kill(child, SIGCONT);
-    // Kill it once the new content has started to reach the disk.
+    // Kill it once the new content has started to reach the disk (the temporary file may have
+    // no name, so the child's own count of written bytes tells).
     bool writing = false;
-    for (int i = 0; i < 20000 && !writing; ++i) {
-        for (const QFileInfo& info : QDir(directory.path()).entryInfoList(QDir::Files | QDir::Hidden))
-            writing = writing || (info.fileName() != "lir.xml" && info.size() > 64 * 1024);
+    for (int i = 0; i < 60000 && !writing; ++i) {
+        std::ifstream io("/proc/" + std::to_string(child) + "/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            writing = writing || (key == "wchar:" && value > 256 * 1024);
         if (!writing)
-            ::usleep(1000);
+            ::usleep(500);
     }
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -220,7 +225,7 @@ TEST_F(SnapshotFault, KilledDuringASave) {
 
     EXPECT_EQ(contentOf(target), previous);
     EXPECT_EQ(snapshot::readPacket(contentOf(target)).rows.size(), 3u);
-    // The killed save leaves its partial temporary file; the next save is not disturbed by it.
+    // Whatever the killed save left behind does not disturb the next one.
     dataSetWithRows(file, 4, "seuraava")->saveToFile(target, DataPacketFormat::Xml);
     EXPECT_EQ(snapshot::readPacket(contentOf(target)).rows.size(), 4u);
 }
