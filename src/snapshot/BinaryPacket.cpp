@@ -9,6 +9,26 @@
 namespace lirko::snapshot {
 namespace {
 
+// XML 1.0 allows no control characters but tab, line feed and carriage return, no U+FFFE or
+// U+FFFF, and no surrogate that is not part of a pair.
+bool xmlCanCarry(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 constexpr int kMagicLength = sizeof kBinaryPacketMagic - 1;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
@@ -79,6 +99,9 @@ public:
             FieldDef field;
             in_ >> field.name;
             check();
+            // The name must survive a save in the XML form, where it is an attribute.
+            if (!xmlCanCarry(field.name))
+                fail(QStringLiteral("a field name holds a character XML cannot carry"));
             const quint8 type = take<quint8>();
             if (type > static_cast<quint8>(FieldType::ftFMTBcd))
                 fail(QStringLiteral("unknown field type %1").arg(type));

@@ -118,12 +118,20 @@ void writePacketFile(const PacketSource& source, const QString& fileName, DataPa
         const int error = errno;
         failCreate(path, error != 0 ? systemErrorText(error) : file.errorString());
     }
-    const bool written = effectiveSaveFormat(fileName, format) == DataPacketFormat::Xml
-                             ? writeXmlPacket(file, source)
-                             : writeBinaryPacket(file, source);
     errno = 0;
-    if (!written || !file.commit()) {
-        const int error = errno;
+    bool written = effectiveSaveFormat(fileName, format) == DataPacketFormat::Xml
+                       ? writeXmlPacket(file, source)
+                       : writeBinaryPacket(file, source);
+    // The system's reason is taken where the write fails (a full disk, a size limit): the
+    // commit and the clean-up after it would leave errno without it.
+    written = written && file.flush();
+    int error = errno;
+    if (written) {
+        errno = 0;
+        written = file.commit();
+        error = errno;
+    }
+    if (!written) {
         const QString reason = error != 0 ? systemErrorText(error) : file.errorString();
         file.cancelWriting();
         failCreate(path, reason);

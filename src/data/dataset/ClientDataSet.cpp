@@ -259,7 +259,7 @@ void ClientDataSet::refresh() {
     d_->rows.assign(std::move(packet.rows));
     d_->deleted.clear();
     d_->log.reset();
-    d_->rows.forEach([this](Row& row, int) { row.change.reset(); });
+    d_->rows.forEach([](Row& row, int) { row.change.reset(); });
     if (d_->rows.empty()) {
         d_->current = -1;
         d_->bof = d_->eof = true;

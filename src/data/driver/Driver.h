@@ -70,6 +70,8 @@ public:
     virtual DbxStatus commit() = 0;
     virtual DbxStatus rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Whether a failed call found the attachment gone: the connection must be made anew.
+    virtual bool connectionLost() const { return false; }
 };
 
 class Driver {

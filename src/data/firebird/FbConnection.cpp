@@ -37,6 +37,7 @@ private:
 FbConnection::FbConnection(std::shared_ptr<const FbClient> client)
     : session_(std::make_shared<FbSession>()), error_(*client) {
     session_->client = std::move(client);
+    error_.reportLossTo(&session_->lost);
 }
 
 FbConnection::~FbConnection() {

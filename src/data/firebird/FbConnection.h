@@ -33,6 +33,7 @@ public:
     DbxStatus commit() override;
     DbxStatus rollback() override;
     bool inTransaction() const override { return session_->transaction != 0; }
+    bool connectionLost() const override { return session_->lost; }
 
 private:
     std::string attachName(const std::string& database) const;

@@ -1,8 +1,36 @@
 #include "data/firebird/FbError.h"
 
 namespace lirko::firebird {
+namespace {
+
+// Whether a status vector says that the attachment is gone for good.
+bool connectionLost(const ISC_STATUS* status) {
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        const ISC_STATUS type = item[0];
+        if (type == isc_arg_gds) {
+            switch (item[1]) {
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_att_shutdown:
+            case isc_shutdown:
+                return true;
+            default:
+                break;
+            }
+        }
+        item += type == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+} // namespace
 
 DbxStatus FbError::take() {
+    if (lost_ && connectionLost(status_))
+        *lost_ = true;
     std::string message;
     const ISC_STATUS* cursor = status_;
     char line[1024];

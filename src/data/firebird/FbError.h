@@ -22,9 +22,13 @@ public:
     DbxStatus set(DbxStatus status, std::string text);
 
     const std::string& text() const { return text_; }
+    // Where take() notes that the failure means the attachment is gone (the server stopped,
+    // the network failed); the session that owns the flag outlives this object.
+    void reportLossTo(bool* lost) { lost_ = lost; }
 
 private:
     const FbClient* client_;
+    bool* lost_ = nullptr;
     ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
     std::string text_;
 };

@@ -46,6 +46,10 @@ bool FbSession::commit(isc_tr_handle& handle, FbError& error) {
 bool FbSession::rollback(isc_tr_handle& handle, FbError& error) {
     if (client->rollbackTransaction(error.vector(), &handle)) {
         error.take();
+        // The server rolls back the transactions of an attachment it lost; the handle is of no
+        // further use, and keeping it would make every later start fail.
+        if (lost)
+            handle = 0;
         return false;
     }
     return true;

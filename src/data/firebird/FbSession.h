@@ -22,6 +22,7 @@ struct FbSession {
     bool commitRetain = false;
     bool trimChar = false;
     int blobSizeLimit = -1; // kilobytes; -1 = no limit
+    bool lost = false;      // a call failed because the attachment is gone
 
     bool connected() const { return database != 0; }
 

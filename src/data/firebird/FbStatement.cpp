@@ -33,6 +33,7 @@ int readInfoInt(const char* data, int length) {
 
 FbStatement::FbStatement(std::shared_ptr<FbSession> session)
     : session_(std::move(session)), error_(*session_->client) {
+    error_.reportLossTo(&session_->lost);
 }
 
 FbStatement::~FbStatement() {

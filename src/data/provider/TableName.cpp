@@ -159,7 +159,8 @@ QString tableNameFromSql(const QString& sql) {
 bool readsSingleTable(const QString& sql) {
     const auto tokens = tokenize(sql);
     const auto table = findTable(tokens);
-    if (!table)
+    // An empty quoted name ("") names no table.
+    if (!table || table->name.isEmpty())
         return false;
     // Up to the next section only an alias may follow the name: a comma or a JOIN means more
     // tables.

@@ -64,8 +64,10 @@ void SQLConnection::checkSettings() const {
 }
 
 void SQLConnection::open() {
-    if (connected_)
+    if (connected_ && !connection_->connectionLost())
         return;
+    if (connected_)
+        dropLostConnection();
     checkSettings();
     BusyScope busy(busyHook_);
     try {
@@ -153,6 +155,22 @@ void SQLConnection::handOptions() {
 IsolationLevel SQLConnection::isolationLevel() const {
     return isolationFromText(
         params_.value(driverName + QStringLiteral(" TransIsolation")).value_or(QString()));
+}
+
+void SQLConnection::dropLostConnection() {
+    // The server has gone (and may be back): its statements and attachment are dead, and only
+    // a new connect can serve again. Nothing of the old one can fail usefully now.
+    for (SQLQuery* query : queries_) {
+        try {
+            query->close();
+        } catch (const Exception&) {
+        }
+    }
+    connected_ = false;
+    metaData_.reset();
+    connection_->disconnect();
+    connection_.reset();
+    driver_.reset();
 }
 
 void SQLConnection::close() {

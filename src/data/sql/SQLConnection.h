@@ -84,6 +84,7 @@ public:
 
 private:
     void checkSettings() const;
+    void dropLostConnection();
     void connectDriver();
     void handOptions();
     void check(DbxStatus status, DriverErrorSource* source);

@@ -1,0 +1,68 @@
+// The snapshot loader on any file content: it either rejects the content with EDBClient (or
+// another of the system's errors) or gives a packet that saves and loads again unchanged in
+// both forms.
+#include "FuzzCheck.h"
+#include "core/Exceptions.h"
+#include "data/dataset/FieldText.h"
+#include "snapshot/BinaryPacket.h"
+#include "snapshot/PacketReader.h"
+#include "snapshot/XmlPacketWriter.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace lirko;
+using namespace lirko::snapshot;
+
+namespace {
+
+QByteArray written(const DataPacket& packet, bool xml) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const DataPacketSource source(packet);
+    LIRKO_FUZZ_CHECK(xml ? writeXmlPacket(buffer, source) : writeBinaryPacket(buffer, source));
+    return bytes;
+}
+
+void checkSameShape(const DataPacket& a, const DataPacket& b) {
+    LIRKO_FUZZ_CHECK(a.fields == b.fields);
+    LIRKO_FUZZ_CHECK(a.rows.size() == b.rows.size());
+    LIRKO_FUZZ_CHECK(a.deleted.size() == b.deleted.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    DataPacket packet;
+    try {
+        packet = readPacket(content);
+    } catch (const Exception&) {
+        return 0;
+    }
+    // Every cell of what was accepted can be shown, as the grid and the HTML page show it.
+    for (const Row& row : packet.rows) {
+        for (std::size_t c = 0; c < packet.fields.size(); ++c) {
+            const FieldDef& def = packet.fields[c];
+            const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
+            (void)fieldDisplayText(def, value);
+            (void)fieldEditText(def, value);
+        }
+    }
+    // What was accepted must survive the save at exit and the load at the next start.
+    for (const bool xml : {true, false}) {
+        const QByteArray again = written(packet, xml);
+        try {
+            const DataPacket reread = readPacket(again);
+            checkSameShape(packet, reread);
+            LIRKO_FUZZ_CHECK(written(reread, xml) == again);
+        } catch (const Exception& error) {
+            std::fprintf(stderr, "a saved packet does not load: %s\n", error.what());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds Lirko with AddressSanitizer and UndefinedBehaviorSanitizer (Debug, build-asan/) and runs
+# the whole test suite under them; any report fails the run. The client/server tests expect the
+# test server of scripts/fbserver.sh: the caller exports its settings (LIRKO_TEST_FB_PORT ...).
+#   scripts/sanitize.sh            -- gcc
+#   LIRKO_SANITIZE_CC=clang scripts/sanitize.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LIRKO_ASAN_BUILD_DIR:-$root/build-asan}"
+jobs="${LIRKO_JOBS:-2}"
+
+case "${LIRKO_SANITIZE_CC:-gcc}" in
+    clang) cxx=clang++ ;;
+    *) cxx=g++ ;;
+esac
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON \
+    -DLIRKO_SANITIZE=ON -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
+cmake --build "$build" -j "$jobs"
+
+# Every finding stops the program with a failure; leaks count, except the third-party ones
+# listed (with the reason) in the suppression file.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_odr_violation=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900

@@ -1,0 +1,127 @@
+#include "FaultServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace lirko::test {
+namespace {
+
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+pid_t readPid(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+FaultServer::FaultServer() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lirko-fault-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        ADD_FAILURE() << "cannot create a temporary directory";
+    directory_ = pattern;
+    // The server runs as its own user and must reach its directory below this one.
+    std::filesystem::permissions(directory_, std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    port_ = freePort();
+}
+
+FaultServer::~FaultServer() {
+    runScript("stop");
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+int FaultServer::runScript(const char* command) const {
+    const std::string line = "LIRKO_FB_DIR=" + shellQuoted((directory_ / "server").string()) +
+                             " LIRKO_TEST_FB_PORT=" + std::to_string(port_) + " bash " +
+                             shellQuoted(LIRKO_SOURCE_DIR "/scripts/fbserver.sh") + " " + command +
+                             " > /dev/null";
+    return std::system(line.c_str());
+}
+
+bool FaultServer::start() {
+    const int status = runScript("start");
+    EXPECT_EQ(status, 0) << "scripts/fbserver.sh start failed on port " << port_;
+    return status == 0;
+}
+
+void FaultServer::crash() {
+    const std::filesystem::path dir = directory_ / "server";
+    const pid_t guard = readPid(dir / "fbguard.pid");
+    ASSERT_GT(guard, 0);
+    // The guard first, so that it cannot start the server again.
+    ::kill(guard, SIGSTOP);
+    std::ifstream children("/proc/" + std::to_string(guard) + "/task/" + std::to_string(guard) +
+                           "/children");
+    pid_t server = 0;
+    while (children >> server)
+        ::kill(server, SIGKILL);
+    ::kill(guard, SIGKILL);
+    // Until the port is closed, the server is not gone for its clients.
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (!open)
+            return;
+        ::usleep(50000);
+    }
+    ADD_FAILURE() << "the server still listens after SIGKILL";
+}
+
+std::string FaultServer::databaseString(const std::string& path) const {
+    return "127.0.0.1/" + std::to_string(port_) + ":" + path;
+}
+
+void FaultServer::handOver(const std::filesystem::path& directory) {
+    const passwd* user = ::getpwnam("firebird");
+    if (!user)
+        return; // the server runs as the test's own user
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+    EXPECT_EQ(::chown(directory.c_str(), user->pw_uid, user->pw_gid), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_EQ(::chown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);
+}
+
+} // namespace lirko::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lirko::test {
+
+// A Firebird server of this test's own (scripts/fbserver.sh on a free port and directory), which
+// the test may crash and start again without disturbing the shared test server.
+class FaultServer {
+public:
+    FaultServer();
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+
+    bool start();
+    // Kills the guard and the server process with SIGKILL: every connection is cut at once.
+    void crash();
+    int port() const { return port_; }
+    // "127.0.0.1/<port>:<path>"
+    std::string databaseString(const std::string& path) const;
+    // Lets the server's own user open a database file made by the embedded engine.
+    static void handOver(const std::filesystem::path& directory);
+
+private:
+    int runScript(const char* command) const;
+
+    std::filesystem::path directory_;
+    int port_ = 0;
+};
+
+} // namespace lirko::test

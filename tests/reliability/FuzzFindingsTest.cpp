@@ -1,0 +1,66 @@
+// Inputs the fuzz targets found that broke a property, kept as fixed cases.
+#include "core/Exceptions.h"
+#include "data/provider/TableName.h"
+#include "snapshot/BinaryPacket.h"
+#include "snapshot/PacketReader.h"
+#include "snapshot/XmlPacketWriter.h"
+#include "support/QtPrinters.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+TEST(FuzzFindings, AnEmptyQuotedNameIsNoSingleTable) {
+    // fuzz_table_name: readsSingleTable said yes while tableNameFromSql found no name.
+    for (const char* sql : {"select * from \"\" where 2=1", "o s~ (from 2=1<\"\"\"ec 2=1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(tableNameFromSql(QString::fromLatin1(sql)), QString());
+        EXPECT_FALSE(readsSingleTable(QString::fromLatin1(sql)));
+    }
+}
+
+QByteArray binaryPacketWithFieldName(const QString& name) {
+    DataPacket packet;
+    packet.fields = {FieldDef{name, FieldType::ftInteger, 0, 0, 0, false, false}};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+    return bytes;
+}
+
+TEST(FuzzFindings, ABinaryPacketLoadsOnlyWhenItCanBeSavedAsXml) {
+    // fuzz_snapshot: a binary packet whose field name held U+0000 loaded, and then every save to
+    // "lir.xml" failed.
+    const struct {
+        const char* name;
+        QString fieldName;
+        bool loads;
+    } cases[] = {
+        {"nul", QString(QChar(0)) + QStringLiteral("ID"), false},
+        {"control character", QStringLiteral("I\x01D"), false},
+        {"U+FFFF", QStringLiteral("ID") + QChar(0xFFFF), false},
+        {"lone surrogate", QStringLiteral("ID") + QChar(0xD800), false},
+        {"tab and line breaks", QStringLiteral("I\tD\r\n"), true},
+        {"non-ASCII pair", QStringLiteral("Nimi \U0001F600 \u00e4"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = binaryPacketWithFieldName(c.fieldName);
+        if (!c.loads) {
+            EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
+            continue;
+        }
+        const DataPacket packet = snapshot::readPacket(bytes);
+        QByteArray xml;
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(snapshot::writeXmlPacket(buffer, snapshot::DataPacketSource(packet)));
+        EXPECT_EQ(snapshot::readPacket(xml).fields, packet.fields);
+    }
+}
+
+} // namespace
+} // namespace lirko
