@@ -16,3 +16,8 @@ trap 'bash "$root/scripts/fbserver.sh" stop "$build/fbserver" >/dev/null 2>&1 ||
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a short bounded
+# fuzz run of every input reader from the checked-in seeds.
+bash "$root/scripts/sanitize.sh"
+bash "$root/scripts/fuzz.sh" 10

@@ -2,6 +2,7 @@
 #include "LastChance.h"
 #include "LirkoForm.h"
 #include "components/Application.h"
+#include "components/TerminationSignal.h"
 
 #include <QLineEdit>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
         showLastChance(error);
         return 1;
     }
+    // The database client took the termination signals while connecting; take them back so
+    // that they end the program as closing the window does.
+    quitOnTerminationSignals(application);
     formLirko->FormCreate();
     formLirko->showMaximized();
     formLirko->EditHakuehto->setFocus();
