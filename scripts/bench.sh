@@ -21,4 +21,6 @@ fi
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load $(cut -d' ' -f1-3 /proc/loadavg)"
 export QT_QPA_PLATFORM=offscreen
-"$build/bench/lirko_bench" --benchmark_color=false "$@"
+# Repetitions of all cases run in shuffled order, so that a burst of load from elsewhere does not
+# fall on one side of a comparison only.
+"$build/bench/lirko_bench" --benchmark_color=false --benchmark_enable_random_interleaving=true "$@"
