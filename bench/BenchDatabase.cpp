@@ -34,7 +34,8 @@ const char* kCreateTable = "CREATE TABLE LIR (ID INTEGER NOT NULL PRIMARY KEY, "
 class RunDirectory {
 public:
     RunDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lirko-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lirko-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a temporary directory");
         path = pattern;

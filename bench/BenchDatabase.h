@@ -1,8 +1,7 @@
 #pragma once
 
-#include <ibase.h>
-
 #include <cstdint>
+#include <ibase.h>
 #include <string>
 
 namespace lirko::bench {

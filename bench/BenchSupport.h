@@ -28,10 +28,10 @@ struct DataComponents {
 // One ratio line printed at the end: our median time (or counter) over the baseline's.
 struct RatioLine {
     std::string name;
-    std::string ours;     // benchmark name with its argument, e.g. "BM_dataset_open/1000000"
+    std::string ours; // benchmark name with its argument, e.g. "BM_dataset_open/1000000"
     std::string baseline;
-    double target = 0;    // 0: report only
-    std::string counter;  // empty: real time; otherwise the counter compared
+    double target = 0;           // 0: report only
+    std::string counter;         // empty: real time; otherwise the counter compared
     std::string baselineCounter; // the baseline's counter when it differs
 };
 void addRatio(RatioLine line);

@@ -1,8 +1,7 @@
 #include "RawClient.h"
 
-#include <malloc.h>
-
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <stdexcept>
 
@@ -73,8 +72,8 @@ void readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& ou
 
 std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
     constexpr int kColumns = 8;
-    static const short kTypes[kColumns] = {SQL_LONG,   SQL_VARYING, SQL_TEXT,    SQL_DOUBLE,
-                                           SQL_LONG,   SQL_TIMESTAMP, SQL_VARYING, SQL_BLOB};
+    static const short kTypes[kColumns] = {SQL_LONG, SQL_VARYING,   SQL_TEXT,    SQL_DOUBLE,
+                                           SQL_LONG, SQL_TIMESTAMP, SQL_VARYING, SQL_BLOB};
     isc_tr_handle tr = attachment.startTransaction();
     Statement statement(attachment.handle());
     Sqlda out = makeSqlda(kColumns);
@@ -145,8 +144,8 @@ std::int64_t rawExecuteEach(RawAttachment& attachment,
     std::vector<short> nulls;
     for (const RawStatement& raw : statements) {
         Statement statement(attachment.handle());
-        isc_dsql_prepare(statement.status(), &tr, statement.handle(), 0, raw.text.c_str(),
-                         kDialect, nullptr);
+        isc_dsql_prepare(statement.status(), &tr, statement.handle(), 0, raw.text.c_str(), kDialect,
+                         nullptr);
         checkStatus(statement.status(), raw.text);
         const int count = static_cast<int>(raw.params.size());
         Sqlda in = makeSqlda(count);

@@ -3,7 +3,6 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "RawClient.h"
-
 #include "data/provider/UpdateSql.h"
 
 #include <benchmark/benchmark.h>
@@ -128,8 +127,8 @@ void BM_apply_raw(benchmark::State& state) {
         std::vector<RawStatement> statements;
         for (const Row* row : data.dataSet.changeLog()) {
             GeneratedStatement generated = buildChangeStatement(context, columns, *row);
-            statements.push_back({generated.text.toLocal8Bit().toStdString(),
-                                  std::move(generated.params)});
+            statements.push_back(
+                {generated.text.toLocal8Bit().toStdString(), std::move(generated.params)});
         }
         data.dataSet.close();
         state.ResumeTiming();
@@ -138,29 +137,29 @@ void BM_apply_raw(benchmark::State& state) {
     }
 }
 
-#define GROWING(bm)                                                                             \
-    BENCHMARK(bm)                                                                               \
-        ->Arg(kSmall)                                                                           \
-        ->Arg(kMedium)                                                                          \
-        ->Arg(kLarge)                                                                           \
-        ->Unit(benchmark::kMillisecond)                                                         \
-        ->Iterations(1)                                                                         \
-        ->Repetitions(3)                                                                        \
-        ->DisplayAggregatesOnly(true)                                                           \
+#define GROWING(bm)                                                                                \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(kSmall)                                                                              \
+        ->Arg(kMedium)                                                                             \
+        ->Arg(kLarge)                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
         ->UseRealTime()
 
 GROWING(BM_raw_fetch);
 GROWING(BM_driver_fetch);
 GROWING(BM_dataset_open);
 
-#define APPLYING(bm)                                                                            \
-    BENCHMARK(bm)                                                                               \
-        ->Arg(1'000)                                                                            \
-        ->Arg(kApplyTableRows)                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                         \
-        ->Iterations(1)                                                                         \
-        ->Repetitions(3)                                                                        \
-        ->DisplayAggregatesOnly(true)                                                           \
+#define APPLYING(bm)                                                                               \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(1'000)                                                                               \
+        ->Arg(kApplyTableRows)                                                                     \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
         ->UseRealTime()
 
 APPLYING(BM_apply_raw);
@@ -171,12 +170,12 @@ const bool registered = [] {
     addRatio("fetch_driver_1m", "BM_driver_fetch" + large, "BM_raw_fetch" + large, 1.2);
     addRatio("open_dataset_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 1.5);
     addRatio("open_dataset_memory_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 2.0,
-              "heap_bytes");
+             "heap_bytes");
     // The same figure against the bare value bytes, for reading only.
-    addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large,
-              "BM_raw_fetch" + large, 0, "heap_bytes", "payload_bytes");
+    addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large,
+             0, "heap_bytes", "payload_bytes");
     addRatio("apply_10k", "BM_apply_dataset/" + std::to_string(kApplyTableRows),
-              "BM_apply_raw/" + std::to_string(kApplyTableRows), 1.1);
+             "BM_apply_raw/" + std::to_string(kApplyTableRows), 1.1);
     return true;
 }();
 

@@ -1,7 +1,6 @@
 // The benchmark program: Google Benchmark's table, the cost per row of each growing case, then
 // one ratio line per case against its baseline measured in the same run.
 #include "BenchSupport.h"
-
 #include "components/Application.h"
 
 #include <QDir>
@@ -21,7 +20,7 @@ std::vector<RatioLine>& ratioLines() {
 }
 
 struct Measured {
-    double seconds = 0;    // process CPU per iteration
+    double seconds = 0;     // process CPU per iteration
     double realSeconds = 0; // wall clock per iteration
     std::map<std::string, double> counters;
 };
@@ -136,8 +135,9 @@ int main(int argc, char** argv) {
     std::printf("\n\n");
     for (const RatioLine& line : ratioLines()) {
         const double ours = value(reporter, line.ours, line.counter);
-        const double base = value(reporter, line.baseline,
-                                  line.baselineCounter.empty() ? line.counter : line.baselineCounter);
+        const double base =
+            value(reporter, line.baseline,
+                  line.baselineCounter.empty() ? line.counter : line.baselineCounter);
         if (ours == 0 || base == 0)
             continue; // filtered out of this run
         if (line.target > 0)

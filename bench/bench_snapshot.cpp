@@ -1,7 +1,6 @@
 // Save and load of a snapshot against a bare QXmlStreamWriter / QXmlStreamReader loop over the
 // same rows and values, in the same process.
 #include "BenchSupport.h"
-
 #include "snapshot/PacketFile.h"
 #include "snapshot/ValueText.h"
 
@@ -79,7 +78,6 @@ QString path(const char* name) {
 int rowsOf(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
 }
-
 
 // The baseline writer: the same elements and values with Qt's own conversions.
 void bareWrite(const DataPacket& p, const QString& fileName) {
@@ -197,14 +195,42 @@ void BM_snapshot_load(benchmark::State& state) {
     QFile::remove(path("bench_snapshot.xml"));
 }
 
-BENCHMARK(BM_bare_save)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_snapshot_save)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_bare_load)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_snapshot_load)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_bare_save)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_snapshot_save)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_bare_load)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_snapshot_load)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
 
 const bool registered = [] {
     const std::string large = "/" + std::to_string(kLarge);

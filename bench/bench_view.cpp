@@ -2,7 +2,6 @@
 // the start-up to a shown window.
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
-
 #include "LirkoForm.h"
 #include "components/DBGrid.h"
 #include "data/dataset/DataSource.h"
@@ -165,28 +164,46 @@ void BM_startup_window(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_html_bare)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_html_producer)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_html_bare)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_html_producer)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
-#define GRID(bm)                                                                                \
-    BENCHMARK(bm)                                                                               \
-        ->Arg(kSmall)                                                                           \
-        ->Arg(kMedium)                                                                          \
-        ->Arg(kLarge)                                                                           \
-        ->Unit(benchmark::kMillisecond)                                                         \
-        ->Iterations(1)                                                                         \
-        ->Repetitions(3)                                                                        \
-        ->DisplayAggregatesOnly(true)                                                           \
+#define GRID(bm)                                                                                   \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(kSmall)                                                                              \
+        ->Arg(kMedium)                                                                             \
+        ->Arg(kLarge)                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
         ->UseRealTime()
 GRID(BM_grid_bare);
 GRID(BM_grid_view);
 
-BENCHMARK(BM_startup_bare)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->DisplayAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_startup_window)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->DisplayAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_startup_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_startup_window)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
 
 const bool registered = [] {
     const std::string large = "/" + std::to_string(kLarge);

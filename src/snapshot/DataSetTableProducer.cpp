@@ -149,7 +149,8 @@ QString DataSetTableProducer::table() {
             text += rowStart;
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const int field = columns[i].field;
-                appendCell(text, cellStarts[i], field >= 0 ? dataSet_->displayText(field) : QString(),
+                appendCell(text, cellStarts[i],
+                           field >= 0 ? dataSet_->displayText(field) : QString(),
                            QLatin1String("</TD>"));
             }
             text += QLatin1String("</TR>");
