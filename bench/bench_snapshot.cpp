@@ -1,5 +1,6 @@
-// Save and load of a 1,000,000-row snapshot against a bare QXmlStreamWriter / QXmlStreamReader
-// loop over the same rows and values, in the same process.
+// Save and load of a snapshot against a bare QXmlStreamWriter / QXmlStreamReader loop over the
+// same rows and values, in the same process.
+#include "BenchSupport.h"
 #include "snapshot/PacketFile.h"
 #include "snapshot/ValueText.h"
 
@@ -9,18 +10,15 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <map>
+#include <memory>
 
-using namespace lirko;
-
+namespace lirko::bench {
 namespace {
-
-constexpr int kRows = 1'000'000;
 
 // The demo table: int, varchar(40), char(10), double, numeric(9,2), datetime, a nullable
 // varchar and a text blob.
-DataPacket demoPacket() {
+DataPacket demoPacket(int rows) {
     DataPacket packet;
     const auto add = [&](const char* name, FieldType type, int size) {
         FieldDef def;
@@ -41,8 +39,8 @@ DataPacket demoPacket() {
     packet.fields[4].scale = 2;
     RecordWriter writer(8);
     std::string text;
-    packet.rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
+    packet.rows.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
         writer.setInt(0, i);
         const std::string number = std::to_string(i);
         text.assign("Nimi numero ").append(number).append(" \xc3\xa4");
@@ -64,21 +62,28 @@ DataPacket demoPacket() {
     return packet;
 }
 
-const DataPacket& packet() {
-    static const DataPacket p = demoPacket();
-    return p;
+// One packet per size, made once and kept for the run.
+const DataPacket& packet(int rows) {
+    static std::map<int, std::unique_ptr<DataPacket>> made;
+    auto& p = made[rows];
+    if (!p)
+        p = std::make_unique<DataPacket>(demoPacket(rows));
+    return *p;
 }
 
 QString path(const char* name) {
     return QDir::temp().filePath(QString::fromLatin1(name));
 }
 
+int rowsOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
 // The baseline writer: the same elements and values with Qt's own conversions.
-void bareWrite(const QString& fileName) {
+void bareWrite(const DataPacket& p, const QString& fileName) {
     QFile file(fileName);
     file.open(QIODevice::WriteOnly);
     QXmlStreamWriter xml(&file);
-    const DataPacket& p = packet();
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Rows"));
     const QString r = QStringLiteral("R"), v = QStringLiteral("V"), n = QStringLiteral("N");
@@ -157,67 +162,82 @@ std::int64_t bareRead(const QString& fileName) {
 }
 
 void BM_bare_save(benchmark::State& state) {
-    packet();
+    const DataPacket& p = packet(rowsOf(state));
     for (auto _ : state)
-        bareWrite(path("bench_bare.xml"));
+        bareWrite(p, path("bench_bare.xml"));
+    QFile::remove(path("bench_bare.xml"));
 }
 
 void BM_snapshot_save(benchmark::State& state) {
-    packet();
-    const snapshot::DataPacketSource source(packet());
+    const snapshot::DataPacketSource source(packet(rowsOf(state)));
     for (auto _ : state)
         snapshot::writePacketFile(source, path("bench_snapshot.xml"), DataPacketFormat::Xml);
+    QFile::remove(path("bench_snapshot.xml"));
 }
 
 void BM_bare_load(benchmark::State& state) {
-    bareWrite(path("bench_bare.xml"));
+    bareWrite(packet(rowsOf(state)), path("bench_bare.xml"));
     for (auto _ : state)
         benchmark::DoNotOptimize(bareRead(path("bench_bare.xml")));
+    QFile::remove(path("bench_bare.xml"));
 }
 
 void BM_snapshot_load(benchmark::State& state) {
-    snapshot::writePacketFile(snapshot::DataPacketSource(packet()), path("bench_snapshot.xml"),
-                              DataPacketFormat::Xml);
+    snapshot::writePacketFile(snapshot::DataPacketSource(packet(rowsOf(state))),
+                              path("bench_snapshot.xml"), DataPacketFormat::Xml);
     for (auto _ : state) {
         DataPacket loaded = snapshot::readPacketFile(path("bench_snapshot.xml"));
         benchmark::DoNotOptimize(loaded.rows.size());
+        state.PauseTiming();
+        loaded = {};
+        state.ResumeTiming();
     }
+    QFile::remove(path("bench_snapshot.xml"));
 }
 
-BENCHMARK(BM_bare_save)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_snapshot_save)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_bare_load)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_snapshot_load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_bare_save)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_snapshot_save)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_bare_load)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_snapshot_load)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
 
-// Keeps each run's time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] =
-                run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+const bool registered = [] {
+    const std::string large = "/" + std::to_string(kLarge);
+    addRatio("snapshot_save_1m", "BM_snapshot_save" + large, "BM_bare_save" + large, 1.3);
+    addRatio("snapshot_load_1m", "BM_snapshot_load" + large, "BM_bare_load" + large, 1.3);
+    return true;
+}();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* ours, const char* bare) {
-        const auto o = reporter.seconds.find(ours), b = reporter.seconds.find(bare);
-        return o == reporter.seconds.end() || b == reporter.seconds.end() ? 0.0
-                                                                          : o->second / b->second;
-    };
-    std::printf("snapshot_save_1m ratio=%.2f target=1.3\n",
-                ratio("BM_snapshot_save/iterations:3", "BM_bare_save/iterations:3"));
-    std::printf("snapshot_load_1m ratio=%.2f target=1.3\n",
-                ratio("BM_snapshot_load/iterations:3", "BM_bare_load/iterations:3"));
-    QFile::remove(path("bench_bare.xml"));
-    QFile::remove(path("bench_snapshot.xml"));
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace lirko::bench

@@ -45,16 +45,24 @@ void appendRowPieces(QString& tag, const HtmlRowAttributes& attributes) {
     appendAlign(tag, attributes.align);
     appendVAlign(tag, attributes.vAlign);
     if (!attributes.bgColor.isEmpty())
-        tag = QStringLiteral("%1 BgColor=\"%2\"").arg(tag, attributes.bgColor);
+        tag += QStringLiteral(" BgColor=\"") + attributes.bgColor + QLatin1Char('"');
     if (!attributes.custom.isEmpty())
-        tag = QStringLiteral("%1 %2").arg(tag, attributes.custom);
+        tag += QLatin1Char(' ') + attributes.custom;
 }
 
-// "<%s" with the tag name, the pieces, then ">%s</%s>" with the text and the tag name.
-QString cell(const QString& tagName, const HtmlRowAttributes& attributes, const QString& text) {
+// "<%s" with the tag name and the pieces, then ">": the same for every cell of a column.
+QString cellStart(const QString& tagName, const HtmlRowAttributes& attributes) {
     QString tag = QLatin1Char('<') + tagName;
     appendRowPieces(tag, attributes);
-    return tag + QLatin1Char('>') + text + QStringLiteral("</") + tagName + QLatin1Char('>');
+    return tag + QLatin1Char('>');
+}
+
+// The start tag, the text and "</%s>" with the tag name, appended in place: a table of many
+// cells builds no temporary text per cell.
+void appendCell(QString& out, const QString& start, const QString& text, QLatin1String end) {
+    out += start;
+    out += text;
+    out += end;
 }
 
 QString lines(const QStringList& list) {
@@ -127,19 +135,26 @@ QString DataSetTableProducer::table() {
         QString label = column.titleCaption;
         if (label.isEmpty())
             label = column.field >= 0 ? dataSet_->displayLabel(column.field) : column.fieldName;
-        text += cell(QStringLiteral("TH"), column.titleAttributes, label);
+        appendCell(text, cellStart(QStringLiteral("TH"), column.titleAttributes), label,
+                   QLatin1String("</TH>"));
     }
     text += QStringLiteral("</TR>") + kLineBreak;
 
     if (dataSet_->browsing()) {
+        std::vector<QString> cellStarts;
+        cellStarts.reserve(columns.size());
+        for (const HtmlTableColumn& column : columns)
+            cellStarts.push_back(cellStart(QStringLiteral("TD"), column.attributes));
         for (int row = 0; row < maxRows && !dataSet_->eof(); ++row) {
             text += rowStart;
-            for (const HtmlTableColumn& column : columns) {
-                const QString value =
-                    column.field >= 0 ? dataSet_->displayText(column.field) : QString();
-                text += cell(QStringLiteral("TD"), column.attributes, value);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const int field = columns[i].field;
+                appendCell(text, cellStarts[i],
+                           field >= 0 ? dataSet_->displayText(field) : QString(),
+                           QLatin1String("</TD>"));
             }
-            text += QStringLiteral("</TR>") + kLineBreak;
+            text += QLatin1String("</TR>");
+            text += kLineBreak;
             dataSet_->next();
         }
     }

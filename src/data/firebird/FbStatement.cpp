@@ -60,6 +60,7 @@ void FbStatement::release() {
     endCursor(true);
     if (handle_ && session_->connected())
         session_->client->freeStatement(error_.vector(), &handle_, DSQL_drop);
+    inputFresh_ = false;
     handle_ = 0;
     columns_.clear();
 }
@@ -119,6 +120,7 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     statementType_ =
         info[0] == isc_info_sql_stmt_type ? readInfoInt(info + 3, readInfoInt(info + 1, 2)) : 0;
 
+    inputFresh_ = true;
     output_.allocateRow();
     columns_.clear();
     for (int i = 0; i < output_.described(); ++i)
@@ -386,12 +388,15 @@ DbxStatus FbStatement::writeBlob(const std::string& bytes, ISC_QUAD& id) {
 }
 
 DbxStatus FbStatement::bindParameters() {
-    // describe_bind is asked again so that every execute starts from the statement's own types.
+    // Binding changes the descriptors: describe_bind is asked again so that every execute starts
+    // from the statement's own types, except the first after prepare, which has them already.
     const int count = input_.described();
     if (count == 0)
         return dbx::kSuccess;
-    if (session_->client->describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()))
+    if (!inputFresh_ &&
+        session_->client->describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()))
         return fail();
+    inputFresh_ = false;
     paramData_.resize(static_cast<std::size_t>(count));
     paramNull_.assign(static_cast<std::size_t>(count), 0);
     for (int i = 0; i < count; ++i) {

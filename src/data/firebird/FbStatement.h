@@ -62,7 +62,8 @@ private:
     std::int64_t rowsAffected_ = 0;
     int rowsetSize_ = 20;
     int blobSizeLimit_ = -1;
-    std::string blob_; // reused for every BLOB value read
+    std::string blob_;        // reused for every BLOB value read
+    bool inputFresh_ = false; // the parameter descriptors are as prepare described them
 };
 
 } // namespace lirko::firebird

@@ -1,0 +1,183 @@
+// The data path against the client library itself: fetching through the driver layer, opening
+// the cached dataset through the provider, and applying changed rows.
+#include "BenchDatabase.h"
+#include "BenchSupport.h"
+#include "RawClient.h"
+#include "data/provider/UpdateSql.h"
+
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace lirko::bench {
+namespace {
+
+int rowsOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
+// --- fetch
+
+void BM_raw_fetch(benchmark::State& state) {
+    RawAttachment attachment(lirDatabase(rowsOf(state)));
+    for (auto _ : state) {
+        const std::size_t before = heapBytesInUse();
+        std::vector<RawRow> rows = rawFetchAll(attachment);
+        state.PauseTiming();
+        if (static_cast<int>(rows.size()) != rowsOf(state))
+            throw std::runtime_error("raw fetch: wrong row count");
+        // The structs as they would be kept: no spare capacity.
+        rows.shrink_to_fit();
+        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
+        state.counters["payload_bytes"] = static_cast<double>(payloadBytes(rows));
+        std::vector<RawRow>().swap(rows);
+        state.ResumeTiming();
+    }
+}
+
+void BM_driver_fetch(benchmark::State& state) {
+    DataComponents data(lirDatabase(rowsOf(state)));
+    SQLQuery& query = data.query;
+    for (auto _ : state) {
+        std::vector<Record> rows;
+        query.open();
+        RecordWriter writer(static_cast<int>(query.fields().size()));
+        while (!query.eof()) {
+            query.readCurrent(writer);
+            rows.push_back(writer.finish());
+            query.next();
+        }
+        query.close();
+        state.PauseTiming();
+        if (static_cast<int>(rows.size()) != rowsOf(state))
+            throw std::runtime_error("driver fetch: wrong row count");
+        std::vector<Record>().swap(rows);
+        state.ResumeTiming();
+    }
+}
+
+// --- open the cached dataset
+
+void BM_dataset_open(benchmark::State& state) {
+    DataComponents data(lirDatabase(rowsOf(state)));
+    for (auto _ : state) {
+        const std::size_t before = heapBytesInUse();
+        data.dataSet.open();
+        state.PauseTiming();
+        if (data.dataSet.recordCount() != rowsOf(state))
+            throw std::runtime_error("dataset open: wrong row count");
+        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
+        data.dataSet.close();
+        state.ResumeTiming();
+    }
+}
+
+// --- apply
+
+constexpr int kApplyTableRows = kSmall;
+
+// Opens the dataset afresh and changes the salary and the note of the first `count` rows.
+void editRows(ClientDataSet& dataSet, int count) {
+    static int round = 0;
+    ++round;
+    dataSet.close();
+    dataSet.open();
+    Field& palkka = dataSet.fieldByName(QStringLiteral("PALKKA"));
+    Field& huom = dataSet.fieldByName(QStringLiteral("HUOM"));
+    for (int i = 0; i < count; ++i) {
+        dataSet.edit();
+        const Value old = palkka.value();
+        const auto* cents = std::get_if<std::int64_t>(&old);
+        palkka.setValue(cents ? Value{*cents + 100} : Value{std::int64_t{100}});
+        huom.setValue(std::string("Muutettu kierroksella ") + std::to_string(round));
+        dataSet.post();
+        dataSet.next();
+    }
+    if (dataSet.changeCount() != count)
+        throw std::runtime_error("apply: the change log has the wrong length");
+}
+
+void BM_apply_dataset(benchmark::State& state) {
+    DataComponents data(lirDatabase(kApplyTableRows));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editRows(data.dataSet, rowsOf(state));
+        state.ResumeTiming();
+        if (data.dataSet.applyUpdates(0) != 0)
+            throw std::runtime_error("apply: errors");
+    }
+}
+
+void BM_apply_raw(benchmark::State& state) {
+    DataComponents data(lirDatabase(kApplyTableRows));
+    RawAttachment attachment(lirDatabase(kApplyTableRows));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editRows(data.dataSet, rowsOf(state));
+        // The very statements the resolver makes for these changes.
+        const ApplyContext context =
+            makeApplyContext(data.provider.filledSqlText(), data.connection.quoteChar());
+        std::vector<ResolverColumn> columns;
+        const auto& keys = data.provider.keyColumns();
+        for (std::size_t i = 0; i < data.dataSet.fieldDefs().size(); ++i) {
+            ResolverColumn column{data.dataSet.fieldDefs()[i]};
+            if (i < keys.size() && keys[i])
+                column.flags |= pfInKey;
+            columns.push_back(column);
+        }
+        std::vector<RawStatement> statements;
+        for (const Row* row : data.dataSet.changeLog()) {
+            GeneratedStatement generated = buildChangeStatement(context, columns, *row);
+            statements.push_back(
+                {generated.text.toLocal8Bit().toStdString(), std::move(generated.params)});
+        }
+        data.dataSet.close();
+        state.ResumeTiming();
+        if (rawExecuteEach(attachment, statements) != rowsOf(state))
+            throw std::runtime_error("raw apply: wrong number of rows changed");
+    }
+}
+
+#define GROWING(bm)                                                                                \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(kSmall)                                                                              \
+        ->Arg(kMedium)                                                                             \
+        ->Arg(kLarge)                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
+        ->UseRealTime()
+
+GROWING(BM_raw_fetch);
+GROWING(BM_driver_fetch);
+GROWING(BM_dataset_open);
+
+#define APPLYING(bm)                                                                               \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(1'000)                                                                               \
+        ->Arg(kApplyTableRows)                                                                     \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
+        ->UseRealTime()
+
+APPLYING(BM_apply_raw);
+APPLYING(BM_apply_dataset);
+
+const std::string large = "/" + std::to_string(kLarge);
+const bool registered = [] {
+    addRatio("fetch_driver_1m", "BM_driver_fetch" + large, "BM_raw_fetch" + large, 1.2);
+    addRatio("open_dataset_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 1.5);
+    addRatio("open_dataset_memory_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 2.0,
+             "heap_bytes");
+    // The same figure against the bare value bytes, for reading only.
+    addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large,
+             0, "heap_bytes", "payload_bytes");
+    addRatio("apply_10k", "BM_apply_dataset/" + std::to_string(kApplyTableRows),
+             "BM_apply_raw/" + std::to_string(kApplyTableRows), 1.1);
+    return true;
+}();
+
+} // namespace
+} // namespace lirko::bench

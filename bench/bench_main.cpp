@@ -1,0 +1,154 @@
+// The benchmark program: Google Benchmark's table, the cost per row of each growing case, then
+// one ratio line per case against its baseline measured in the same run.
+#include "BenchSupport.h"
+#include "components/Application.h"
+
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace lirko::bench {
+namespace {
+
+std::vector<RatioLine>& ratioLines() {
+    static std::vector<RatioLine> lines;
+    return lines;
+}
+
+struct Measured {
+    double seconds = 0;     // process CPU per iteration
+    double realSeconds = 0; // wall clock per iteration
+    std::map<std::string, double> counters;
+};
+
+// Keeps the median of every repeated benchmark (the single run when not repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            std::string key = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                key += "/" + run.run_name.args;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && medians_.count(key))
+                continue;
+            Measured m;
+            m.seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            m.realSeconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters)
+                m.counters[name] = counter.value;
+            results[key] = m;
+            if (median)
+                medians_[key] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, Measured> results;
+
+private:
+    std::map<std::string, bool> medians_;
+};
+
+double value(const RatioReporter& reporter, const std::string& key, const std::string& counter,
+             bool wallClock = false) {
+    const auto it = reporter.results.find(key);
+    if (it == reporter.results.end())
+        return 0;
+    if (counter.empty())
+        return wallClock ? it->second.realSeconds : it->second.seconds;
+    const auto c = it->second.counters.find(counter);
+    return c == it->second.counters.end() ? 0 : c->second;
+}
+
+// Time per row of each case measured at several sizes: flat figures mean linear growth.
+void printGrowth(const RatioReporter& reporter) {
+    std::map<std::string, std::map<int, double>> perRow;
+    for (const auto& [key, measured] : reporter.results) {
+        const auto slash = key.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const int rows = std::atoi(key.c_str() + slash + 1);
+        if (rows > 0)
+            perRow[key.substr(0, slash)][rows] = measured.seconds / rows;
+    }
+    std::printf("\nProcess CPU per row (microseconds) by row count:\n");
+    for (const auto& [name, sizes] : perRow) {
+        std::printf("  %-24s", name.c_str());
+        for (const auto& [rows, seconds] : sizes)
+            std::printf("  %8d: %8.3f", rows, seconds * 1e6);
+        std::printf("\n");
+    }
+    std::printf("\n");
+}
+
+QtMessageHandler defaultHandler = nullptr;
+
+// The offscreen platform warns on every shown window that it keeps no size hints; nothing else
+// is dropped.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!text.contains(QLatin1String("propagateSizeHints")))
+        defaultHandler(type, context, text);
+}
+
+} // namespace
+
+void addRatio(RatioLine line) {
+    ratioLines().push_back(std::move(line));
+}
+
+} // namespace lirko::bench
+
+int main(int argc, char** argv) {
+    using namespace lirko::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultHandler = qInstallMessageHandler(quietHandler);
+    benchmark::Initialize(&argc, argv);
+    lirko::Application application(argc, argv);
+    // An error box would wait for a click: errors go to the terminal instead.
+    application.setErrorBoxHook(
+        [](const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
+    // The window writes its snapshot file into the working directory.
+    const QString home = QDir::currentPath();
+    const auto work = std::filesystem::temp_directory_path() / "lirko-bench-work";
+    std::filesystem::create_directories(work);
+    QDir::setCurrent(QString::fromStdString(work.string()));
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printGrowth(reporter);
+    // The machine is shared: wall-clock ratios are shown for reading, the ratios compared with
+    // the targets use the process's CPU time.
+    std::printf("Wall-clock ratios (for reading):");
+    for (const RatioLine& line : ratioLines()) {
+        const double ours = value(reporter, line.ours, line.counter, true);
+        const double base = value(reporter, line.baseline, line.counter, true);
+        if (line.counter.empty() && ours > 0 && base > 0)
+            std::printf(" %s=%.2f", line.name.c_str(), ours / base);
+    }
+    std::printf("\n\n");
+    for (const RatioLine& line : ratioLines()) {
+        const double ours = value(reporter, line.ours, line.counter);
+        const double base =
+            value(reporter, line.baseline,
+                  line.baselineCounter.empty() ? line.counter : line.baselineCounter);
+        if (ours == 0 || base == 0)
+            continue; // filtered out of this run
+        if (line.target > 0)
+            std::printf("%s ratio=%.2f target=%g\n", line.name.c_str(), ours / base, line.target);
+        else
+            std::printf("%s ratio=%.2f target=report-only\n", line.name.c_str(), ours / base);
+    }
+    std::fflush(stdout);
+    QDir::setCurrent(home);
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,217 @@
+// What the window adds: the HTML table of the first rows, the grid over a large result and
+// the start-up to a shown window.
+#include "BenchDatabase.h"
+#include "BenchSupport.h"
+#include "LirkoForm.h"
+#include "components/DBGrid.h"
+#include "data/dataset/DataSource.h"
+#include "snapshot/DataSetTableCursor.h"
+#include "snapshot/DataSetTableProducer.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace lirko::bench {
+namespace {
+
+int rowsOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
+// --- HTML table of the first 20 rows
+
+// One open dataset per size, kept for the whole run.
+ClientDataSet& openDataSet(int rows) {
+    static std::map<int, std::unique_ptr<DataComponents>> open;
+    auto& data = open[rows];
+    if (!data) {
+        data = std::make_unique<DataComponents>(lirDatabase(rows));
+        data->dataSet.open();
+    }
+    return data->dataSet;
+}
+
+// The text the window's producer makes, appended piece by piece from the same display texts.
+QString bareTable(ClientDataSet& dataSet, int maxRows) {
+    QString text = QStringLiteral("<Table Width=\"100%\" Align=\"left\">\r\n<TR Align=\"left\">");
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        text += QLatin1String("<TH>");
+        text += dataSet.field(i).fieldName();
+        text += QLatin1String("</TH>");
+    }
+    text += QLatin1String("</TR>\r\n");
+    for (int row = 0; row < maxRows && !dataSet.eof(); ++row) {
+        text += QLatin1String("<TR Align=\"left\">");
+        for (int i = 0; i < dataSet.fieldCount(); ++i) {
+            text += QLatin1String("<TD>");
+            text += dataSet.field(i).displayText();
+            text += QLatin1String("</TD>");
+        }
+        text += QLatin1String("</TR>\r\n");
+        dataSet.next();
+    }
+    text += QLatin1String("</Table>");
+    return text;
+}
+
+void BM_html_bare(benchmark::State& state) {
+    ClientDataSet& dataSet = openDataSet(rowsOf(state));
+    for (auto _ : state) {
+        dataSet.first();
+        benchmark::DoNotOptimize(bareTable(dataSet, 20));
+    }
+}
+
+void BM_html_producer(benchmark::State& state) {
+    ClientDataSet& dataSet = openDataSet(rowsOf(state));
+    snapshot::DataSetTableCursor cursor(dataSet);
+    snapshot::DataSetTableProducer producer;
+    producer.setDataSet(&cursor);
+    producer.tableAttributes.align = snapshot::HtmlAlign::haLeft;
+    producer.rowAttributes.align = snapshot::HtmlAlign::haLeft;
+    dataSet.first();
+    const QString made = producer.content();
+    dataSet.first();
+    if (made != bareTable(dataSet, 20))
+        throw std::runtime_error("the bare table differs from the producer's");
+    for (auto _ : state) {
+        dataSet.first();
+        benchmark::DoNotOptimize(producer.content());
+    }
+}
+
+// --- grid over a large result
+
+// Opens the dataset and goes to its last row, with or without a shown grid on its data source.
+void openAndJump(benchmark::State& state, bool withGrid) {
+    DataComponents data(lirDatabase(rowsOf(state)));
+    DataSource source(QStringLiteral("DataSourceLir"));
+    source.setDataSet(&data.dataSet);
+    std::unique_ptr<DBGrid> grid;
+    if (withGrid) {
+        grid = std::make_unique<DBGrid>(QStringLiteral("DBGrid1"));
+        grid->setDataSource(&source);
+        grid->resize(800, 400);
+        grid->show();
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        data.dataSet.open();
+        data.dataSet.last();
+        if (grid)
+            grid->viewport()->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (data.dataSet.recNo() != rowsOf(state))
+            throw std::runtime_error("grid: not on the last row");
+        if (grid && grid->currentIndex().row() != rowsOf(state) - 1)
+            throw std::runtime_error("grid: the view did not follow to the last row");
+        data.dataSet.close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_grid_bare(benchmark::State& state) {
+    openAndJump(state, false);
+}
+
+void BM_grid_view(benchmark::State& state) {
+    openAndJump(state, true);
+}
+
+// --- start-up on the demo database
+
+InstallationSettings demoSettings() {
+    InstallationSettings settings;
+    settings.database = QString::fromStdString(demoDatabase());
+    settings.userName = QStringLiteral("sysdba");
+    settings.password = QStringLiteral("masterkey");
+    return settings;
+}
+
+void startWindow(const InstallationSettings& settings) {
+    TFormLirko form(settings);
+    form.FormCreate();
+    form.show();
+    QApplication::processEvents();
+}
+
+void BM_startup_bare(benchmark::State& state) {
+    const std::string database = demoDatabase();
+    for (auto _ : state) {
+        DataComponents data(database);
+        data.dataSet.open();
+        benchmark::DoNotOptimize(data.dataSet.recordCount());
+    }
+}
+
+void BM_startup_window(benchmark::State& state) {
+    const InstallationSettings settings = demoSettings();
+    startWindow(settings); // leaves the snapshot file the next start loads
+    for (auto _ : state) {
+        auto form = std::make_unique<TFormLirko>(settings);
+        form->FormCreate();
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_html_bare)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_html_producer)
+    ->Arg(kSmall)
+    ->Arg(kMedium)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+#define GRID(bm)                                                                                   \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(kSmall)                                                                              \
+        ->Arg(kMedium)                                                                             \
+        ->Arg(kLarge)                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
+        ->UseRealTime()
+GRID(BM_grid_bare);
+GRID(BM_grid_view);
+
+BENCHMARK(BM_startup_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_startup_window)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
+
+const bool registered = [] {
+    const std::string large = "/" + std::to_string(kLarge);
+    addRatio("html_first_20_rows", "BM_html_producer" + large, "BM_html_bare" + large, 2.0);
+    addRatio("grid_open_last_1m", "BM_grid_view" + large, "BM_grid_bare" + large, 1.1);
+    addRatio("startup_window", "BM_startup_window", "BM_startup_bare", 0);
+    return true;
+}();
+
+} // namespace
+} // namespace lirko::bench
