@@ -18,8 +18,7 @@ namespace {
 
 constexpr int kTypeCount = static_cast<int>(FieldType::ftFMTBcd) + 1;
 
-template <typename T>
-T take(const std::uint8_t*& data, std::size_t& size) {
+template <typename T> T take(const std::uint8_t*& data, std::size_t& size) {
     T value{};
     const std::size_t n = std::min(size, sizeof value);
     std::memcpy(&value, data, n);
@@ -56,8 +55,8 @@ void typedText(const FieldDef& def, const QString& text) {
     try {
         LIRKO_FUZZ_CHECK(fieldValueFromText(def, shown) == value);
     } catch (const Exception& error) {
-        std::fprintf(stderr, "the shown text \"%s\" is refused: %s\n",
-                     shown.toUtf8().constData(), error.what());
+        std::fprintf(stderr, "the shown text \"%s\" is refused: %s\n", shown.toUtf8().constData(),
+                     error.what());
         std::abort();
     }
 }

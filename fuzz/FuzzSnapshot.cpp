@@ -9,7 +9,6 @@
 #include "snapshot/XmlPacketWriter.h"
 
 #include <QBuffer>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -18,7 +18,8 @@ InstallationSettings InstallationSettings::load() {
             .value(QStringLiteral("Database"),
                    QStringLiteral("d:\\qvo\\www\\materiaali\\esimerkit\\lirko\\lirkodb.gdb"))
             .toString();
-    result.userName = settings.value(QStringLiteral("User_Name"), QStringLiteral("sysdba")).toString();
+    result.userName =
+        settings.value(QStringLiteral("User_Name"), QStringLiteral("sysdba")).toString();
     // The default password is the installation's, kept here only as the setting's default.
     result.password =
         settings.value(QStringLiteral("Password"), QStringLiteral("quibdolen")).toString();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-
 #include <cstdio>
 #include <dlfcn.h>
 

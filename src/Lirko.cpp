@@ -5,7 +5,6 @@
 #include "components/TerminationSignal.h"
 
 #include <QLineEdit>
-
 #include <memory>
 
 using namespace lirko;

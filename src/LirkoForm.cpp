@@ -1,6 +1,5 @@
 #include "LirkoForm.h"
 
-#include "dynkent.h"
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/BusyCursor.h"
@@ -16,6 +15,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
+#include "dynkent.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
 #include "snapshot/XmlPacketFile.h"
@@ -147,11 +147,13 @@ void TFormLirko::buildControls() {
     DBGrid1->setTitleFont(gridTitleFont());
     tauluLayout->addAligned(DBGrid1, AlignLayout::Align::Client);
 
-    auto [lomake, lomakeLayout] = addPage(QStringLiteral("TabSheetLomake"), QStringLiteral("Lomake"));
+    auto [lomake, lomakeLayout] =
+        addPage(QStringLiteral("TabSheetLomake"), QStringLiteral("Lomake"));
     TabSheetLomake = lomake;
     ScrollBoxLomake = new ScrollBox(lomake);
     ScrollBoxLomake->setObjectName(QStringLiteral("ScrollBoxLomake"));
-    ScrollBoxLomake->setOnResize([this] { runHandled([this] { ScrollBoxLomakeResize(ScrollBoxLomake); }); });
+    ScrollBoxLomake->setOnResize(
+        [this] { runHandled([this] { ScrollBoxLomakeResize(ScrollBoxLomake); }); });
     lomakeLayout->addAligned(ScrollBoxLomake, AlignLayout::Align::Client);
 
     auto [xml, xmlLayout] = addPage(QStringLiteral("TabXML"), QStringLiteral("XML"));
@@ -267,7 +269,9 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     FKentat->Rebuild(DataSourceLir);
 }
 
-void TFormLirko::ButtonHAEClick(QObject* /*sender*/) { RunQuery(EditHakuehto->text()); }
+void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
+    RunQuery(EditHakuehto->text());
+}
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from

@@ -3,7 +3,6 @@
 #include "InstallationSettings.h"
 
 #include <QWidget>
-
 #include <memory>
 
 class QLineEdit;
@@ -27,7 +26,6 @@ class Panel;
 class ScrollBox;
 class SQLConnection;
 class SQLQuery;
-
 
 // The main window. Building it connects and opens the cached result set; a failure there
 // leaves no window. The create sequence runs once it is built, the destroy sequence when it goes.

@@ -9,9 +9,12 @@
 
 namespace lirko {
 
-cKentat::cKentat(ScrollBox* box) : Box(box) {}
+cKentat::cKentat(ScrollBox* box) : Box(box) {
+}
 
-cKentat::~cKentat() { Clear(); }
+cKentat::~cKentat() {
+    Clear();
+}
 
 void cKentat::Clear() {
     for (int slot = 0; slot < Count; ++slot) {

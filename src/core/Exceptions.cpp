@@ -5,7 +5,8 @@ namespace lirko {
 // Not inlined, so that the return address is the code that raised the error.
 __attribute__((noinline)) Exception::Exception(QString message)
     : message_(std::move(message)), utf8_(message_.toStdString()),
-      raiseAddress_(__builtin_return_address(0)) {}
+      raiseAddress_(__builtin_return_address(0)) {
+}
 
 Exception::~Exception() = default;
 

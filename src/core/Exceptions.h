@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <string>
 
@@ -29,7 +28,7 @@ private:
     class Name : public Base {                                                                     \
     public:                                                                                        \
         using Base::Base;                                                                          \
-        const char* className() const noexcept override { return #Name; }                         \
+        const char* className() const noexcept override { return #Name; }                          \
     }
 
 // The silent cancellation: the application object never shows it.

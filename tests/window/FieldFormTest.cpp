@@ -1,11 +1,10 @@
-#include "components/ScrollBox.h"
 #include "components/DBEdit.h"
+#include "components/ScrollBox.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "dynkent.h"
 
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 namespace lirko {

@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace lirko {
@@ -44,7 +43,8 @@ protected:
         ASSERT_TRUE(workDir.isValid());
         QDir::setCurrent(workDir.path());
         Application::instance()->setTerminating(false);
-        Application::instance()->setErrorBoxHook([this](const QString& text) { errorBoxes << text; });
+        Application::instance()->setErrorBoxHook(
+            [this](const QString& text) { errorBoxes << text; });
     }
     void TearDown() override {
         Application::instance()->setErrorBoxHook({});
@@ -170,7 +170,8 @@ TEST_F(WindowTest, StartFailsWhenTheWindowCannotBeBuilt) {
          {workDir.filePath(QStringLiteral("nowhere/none.fdb")), QStringLiteral("sysdba"),
           QStringLiteral("masterkey")},
          ""},
-        {"empty path", {QStringLiteral("  "), QStringLiteral("sysdba"), QStringLiteral("x")},
+        {"empty path",
+         {QStringLiteral("  "), QStringLiteral("sysdba"), QStringLiteral("x")},
          "Missing Database property"},
     };
     for (const auto& c : cases) {
@@ -230,7 +231,8 @@ TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAt
     } cases[] = {
         {"empty file", QByteArray(), "ClientDataSetXML: Missing data provider or data packet."},
         {"not XML", QByteArray("not a packet"), "Invalid data packet at line 1, column "},
-        {"another XML", QByteArray("<?xml version=\"1.0\"?><html/>"), "Invalid data packet at line 1"},
+        {"another XML", QByteArray("<?xml version=\"1.0\"?><html/>"),
+         "Invalid data packet at line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +244,8 @@ TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAt
         {
             auto form = start(db);
             ASSERT_EQ(errorBoxes.size(), 1);
-            EXPECT_TRUE(errorBoxes[0].startsWith(QString::fromUtf8(c.message))) << errorBoxes[0].toStdString();
+            EXPECT_TRUE(errorBoxes[0].startsWith(QString::fromUtf8(c.message)))
+                << errorBoxes[0].toStdString();
             EXPECT_FALSE(form->ClientDataSetXML->active());
             EXPECT_TRUE(form->MemoHTML->toPlainText().isEmpty());
             EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);

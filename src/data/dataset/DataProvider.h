@@ -3,17 +3,16 @@
 #include "data/dataset/DataPacket.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace lirko {
 
 // One failed change-log entry as the resolver reports it.
 struct UpdateError {
-    int logIndex = -1;     // position in the change log as handed to applyUpdates
-    int response = 2;      // 1 = skip the row, 2 = abort the apply
+    int logIndex = -1; // position in the change log as handed to applyUpdates
+    int response = 2;  // 1 = skip the row, 2 = abort the apply
     QString message;
-    Record currentValues;  // the row as the database holds it, when it could be read
+    Record currentValues; // the row as the database holds it, when it could be read
 };
 
 struct ApplyResult {

@@ -6,12 +6,12 @@ namespace lirko {
 namespace {
 
 constexpr std::array kIdentifiers{
-    "ftUnknown",   "ftString",    "ftSmallint",   "ftInteger",     "ftWord",     "ftBoolean",
-    "ftFloat",     "ftCurrency",  "ftBCD",        "ftDate",        "ftTime",     "ftDateTime",
-    "ftBytes",     "ftVarBytes",  "ftAutoInc",    "ftBlob",        "ftMemo",     "ftGraphic",
-    "ftFmtMemo",   "ftParadoxOle", "ftDBaseOle",  "ftTypedBinary", "ftCursor",   "ftFixedChar",
-    "ftWideString", "ftLargeint", "ftADT",        "ftArray",       "ftReference", "ftDataSet",
-    "ftTimeStamp", "ftFMTBcd",
+    "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+    "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+    "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+    "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+    "ftTimeStamp",  "ftFMTBcd",
 };
 static_assert(kIdentifiers.size() == static_cast<std::size_t>(FieldType::ftFMTBcd) + 1);
 
@@ -45,7 +45,9 @@ QString fieldTypeIdentifier(FieldType type) {
     return QString::fromLatin1(kIdentifiers[static_cast<std::size_t>(type)]);
 }
 
-QString fieldTypeName(FieldType type) { return fieldTypeIdentifier(type).mid(2); }
+QString fieldTypeName(FieldType type) {
+    return fieldTypeIdentifier(type).mid(2);
+}
 
 FieldType fieldTypeFromIdentifier(QStringView identifier) {
     for (std::size_t i = 0; i < kIdentifiers.size(); ++i) {

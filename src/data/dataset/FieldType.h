@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 namespace lirko {
@@ -54,8 +53,8 @@ QString fieldTypeIdentifier(FieldType type);
 // Inverse of fieldTypeIdentifier; ftUnknown when the name is not a type.
 FieldType fieldTypeFromIdentifier(QStringView identifier);
 
-bool isStringType(FieldType type);   // ftString, ftFixedChar, ftWideString
-bool isBlobType(FieldType type);     // BLOB and memo kinds: ftBlob .. ftTypedBinary
-bool isNumericType(FieldType type);  // integers, floats, BCD
+bool isStringType(FieldType type);  // ftString, ftFixedChar, ftWideString
+bool isBlobType(FieldType type);    // BLOB and memo kinds: ftBlob .. ftTypedBinary
+bool isNumericType(FieldType type); // integers, floats, BCD
 
 } // namespace lirko

@@ -11,9 +11,13 @@ struct Header {
     std::uint32_t bytes;
 };
 
-std::size_t nullBytes(int columns) { return ((static_cast<std::size_t>(columns) + 63) / 64) * 8; }
+std::size_t nullBytes(int columns) {
+    return ((static_cast<std::size_t>(columns) + 63) / 64) * 8;
+}
 
-std::size_t slotsOffset(int columns) { return sizeof(Header) + nullBytes(columns); }
+std::size_t slotsOffset(int columns) {
+    return sizeof(Header) + nullBytes(columns);
+}
 
 struct BytesRef {
     std::uint32_t offset;

@@ -23,6 +23,8 @@ struct DateTime {
 // the database's 8-bit encoding.
 using Value = std::variant<std::monostate, std::int64_t, double, DateTime, std::string>;
 
-inline bool isNull(const Value& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool isNull(const Value& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 } // namespace lirko

@@ -18,7 +18,6 @@ std::string local8Bit(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-
 DriverLibraries builtInDrivers() {
     DriverLibraries libraries;
     firebird::addFirebirdDriver(libraries);
