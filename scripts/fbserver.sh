@@ -1,7 +1,9 @@
 #!/bin/bash
 # A throw-away Firebird server for the tests: listens on 127.0.0.1 only, on its own port, with
 # its own configuration, security database copy, lock and data directories. Nothing of the
-# system's server is started or changed.
+# system's server is started or changed. Several instances run side by side: each logs in
+# against its own security database copy, since the first server that opens a security
+# database holds it and every other one would refuse logins.
 #   scripts/fbserver.sh start   -- prints export lines: eval "$(scripts/fbserver.sh start)"
 #   scripts/fbserver.sh stop
 #   scripts/fbserver.sh kill    -- SIGKILL to the guardian and the server, as in a crash; the
@@ -71,6 +73,7 @@ start() {
     as_root sh -c "cat > '$dir/root/firebird.conf'" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $dir/security3.fdb
 UdfAccess = None
 GuardianOption = 0
 CONF
