@@ -109,6 +109,11 @@ public:
             field.size = take<qint32>();
             field.precision = take<qint32>();
             field.scale = take<qint32>();
+            // The XML form carries none of these below 0: such a field would load and never
+            // save again.
+            if (field.size < 0 || field.precision < 0 || field.scale < 0)
+                fail(QStringLiteral("field \"%1\" has a negative size, precision or scale")
+                         .arg(field.name));
             field.required = take<quint8>() != 0;
             field.readOnly = take<quint8>() != 0;
             packet_.fields.push_back(std::move(field));

@@ -62,5 +62,41 @@ TEST(FuzzFindings, ABinaryPacketLoadsOnlyWhenItCanBeSavedAsXml) {
     }
 }
 
+TEST(FuzzFindings, ABinaryPacketWithANegativeSizeOrScaleDoesNotLoad) {
+    // fuzz_snapshot: a binary packet whose field had the scale -1 loaded, and the XML form it
+    // was then saved in refused the same value.
+    const struct {
+        const char* name;
+        int size, precision, scale;
+        bool loads;
+    } cases[] = {
+        {"negative scale", 0, 0, -1, false},
+        {"negative precision", 0, -10, 0, false},
+        {"negative size", INT32_MIN, 0, 0, false},
+        {"largest", INT32_MAX, INT32_MAX, INT32_MAX, true},
+        {"zero", 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket packet;
+        packet.fields = {
+            FieldDef{QStringLiteral("ID"), FieldType::ftFMTBcd, c.size, c.precision, c.scale}};
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        if (!c.loads) {
+            EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
+            continue;
+        }
+        const DataPacket loaded = snapshot::readPacket(bytes);
+        QByteArray xml;
+        QBuffer xmlBuffer(&xml);
+        xmlBuffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
+        EXPECT_EQ(snapshot::readPacket(xml).fields, packet.fields);
+    }
+}
+
 } // namespace
 } // namespace lirko
