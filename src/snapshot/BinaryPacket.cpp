@@ -1,5 +1,7 @@
 #include "snapshot/BinaryPacket.h"
 
+#include <limits>
+
 #include "core/Exceptions.h"
 
 #include <QBuffer>
@@ -157,6 +159,9 @@ private:
             row.change = std::make_unique<RowChange>();
             row.change->status = static_cast<RowStatus>(tag - 1);
             row.change->sequence = take<quint64>();
+            // The XML form carries sequences up to the largest signed 64-bit number.
+            if (row.change->sequence > quint64(std::numeric_limits<qint64>::max()))
+                fail(QStringLiteral("a change sequence is out of range"));
             if (take<quint8>() != 0) {
                 for (std::size_t i = 0; i < packet_.fields.size(); ++i)
                     row.change->assigned.push_back(take<quint8>() != 0);

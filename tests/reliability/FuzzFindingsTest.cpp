@@ -98,5 +98,36 @@ TEST(FuzzFindings, ABinaryPacketWithANegativeSizeOrScaleDoesNotLoad) {
     }
 }
 
+TEST(FuzzFindings, ABinaryPacketWithAChangeSequenceBeyondTheXmlRangeDoesNotLoad) {
+    // fuzz_snapshot: a change sequence above the largest signed 64-bit number loaded from the
+    // binary form, and the XML form refused it as negative.
+    for (const std::uint64_t sequence :
+         {std::uint64_t{1} << 63, ~std::uint64_t{0}, std::uint64_t{INT64_MAX}}) {
+        SCOPED_TRACE(sequence);
+        DataPacket packet;
+        packet.fields = {FieldDef{QStringLiteral("ID"), FieldType::ftInteger}};
+        RecordWriter writer(1);
+        writer.setInt(0, 1);
+        Row row{writer.finish(), std::make_unique<RowChange>()};
+        row.change->status = RowStatus::Inserted;
+        row.change->sequence = sequence;
+        packet.rows.push_back(std::move(row));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        if (sequence > std::uint64_t{INT64_MAX}) {
+            EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
+            continue;
+        }
+        const DataPacket loaded = snapshot::readPacket(bytes);
+        QByteArray xml;
+        QBuffer xmlBuffer(&xml);
+        xmlBuffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
+        EXPECT_EQ(snapshot::readPacket(xml).rows.at(0).change->sequence, sequence);
+    }
+}
+
 } // namespace
 } // namespace lirko

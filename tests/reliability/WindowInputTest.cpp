@@ -252,6 +252,30 @@ TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
     }
 }
 
+// A text longer than a line edit holds by default (32,767 characters) is shown whole in the
+// field form, and a change to it writes all of it.
+TEST_F(WindowInput, ALongTextInTheFieldFormIsNotCut) {
+    test::TestDatabase db({"create table LIR (ID integer not null primary key, NIMI varchar(10), "
+                           "MUISTIO blob sub_type 1)",
+                           "insert into LIR values (1, 'a', null)"});
+    db.run1("update LIR set MUISTIO = '" + std::string(30000, 'm') + "' || '" +
+            std::string(10000, 'm') + "'");
+    auto form = start(db);
+    show(*form);
+    form->PageControl1->setCurrentIndex(1);
+    DBEdit& muistio = formEdit(*form, QStringLiteral("MUISTIO"));
+    EXPECT_EQ(muistio.text().size(), 40000);
+    muistio.setFocus();
+    muistio.end(false);
+    QTest::keyClicks(&muistio, QStringLiteral("X"));
+    form->EditHakuehto->setFocus();
+    form->ClientDataSetLir->post();
+    form->ButtonUpdate->click();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_EQ(db.queryText("select char_length(MUISTIO) || substring(MUISTIO from 39999) from LIR"),
+              "40001mmX");
+}
+
 TEST_F(WindowInput, TextInNumericFieldsIsRefusedBeforeItReachesTheRow) {
     test::TestDatabase db(kLirTable);
     const std::string before = db.queryText(kRowsQuery);
