@@ -122,11 +122,20 @@ public:
         }
         writer_.emplace(static_cast<int>(fieldCount));
         const quint32 rowCount = take<quint32>();
-        for (quint32 i = 0; i < rowCount; ++i)
+        // As in the XML form: a shown row is never a deletion, a deleted one always is.
+        for (quint32 i = 0; i < rowCount; ++i) {
             packet_.rows.push_back(readRow());
+            if (const auto& change = packet_.rows.back().change;
+                change && change->status == RowStatus::Deleted)
+                fail(QStringLiteral("a shown row is marked deleted"));
+        }
         const quint32 deletedCount = take<quint32>();
-        for (quint32 i = 0; i < deletedCount; ++i)
+        for (quint32 i = 0; i < deletedCount; ++i) {
             packet_.deleted.push_back(readRow());
+            if (const auto& change = packet_.deleted.back().change;
+                !change || change->status != RowStatus::Deleted)
+                fail(QStringLiteral("a deleted row is not marked deleted"));
+        }
         if (!in_.atEnd())
             fail(QStringLiteral("unexpected data after the packet"));
         return std::move(packet_);

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace lirko {
@@ -126,6 +127,62 @@ TEST(FuzzFindings, ABinaryPacketWithAChangeSequenceBeyondTheXmlRangeDoesNotLoad)
         xmlBuffer.open(QIODevice::WriteOnly);
         EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
         EXPECT_EQ(snapshot::readPacket(xml).rows.at(0).change->sequence, sequence);
+    }
+}
+
+TEST(FuzzFindings, ABinaryPacketLoadsOnlyWithDeletionsWhereTheyBelong) {
+    // fuzz_snapshot: a row in the deleted list without a change loaded from the binary form, and
+    // the XML form it was saved in refused a deleted row without a sequence.
+    const struct {
+        const char* name;
+        bool inDeletedList;
+        std::optional<RowStatus> status; // no change at all when empty
+        bool loads;
+    } cases[] = {
+        {"deleted row without a change", true, std::nullopt, false},
+        {"deleted row marked modified", true, RowStatus::Modified, false},
+        {"shown row marked deleted", false, RowStatus::Deleted, false},
+        {"deleted row", true, RowStatus::Deleted, true},
+        {"shown row modified", false, RowStatus::Modified, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket packet;
+        packet.fields = {FieldDef{QStringLiteral("ID"), FieldType::ftInteger}};
+        RecordWriter writer(1);
+        writer.setInt(0, 1);
+        Row row;
+        if (c.status) {
+            row.change = std::make_unique<RowChange>();
+            row.change->status = *c.status;
+            row.change->sequence = 1;
+            if (*c.status == RowStatus::Deleted) {
+                row.change->original = writer.finish();
+            } else {
+                row.current = writer.finish();
+                writer.setInt(0, 1);
+                row.change->original = writer.finish();
+            }
+        } else {
+            row.current = writer.finish();
+        }
+        (c.inDeletedList ? packet.deleted : packet.rows).push_back(std::move(row));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        if (!c.loads) {
+            EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
+            continue;
+        }
+        const DataPacket loaded = snapshot::readPacket(bytes);
+        QByteArray xml;
+        QBuffer xmlBuffer(&xml);
+        xmlBuffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
+        const DataPacket reread = snapshot::readPacket(xml);
+        EXPECT_EQ(reread.rows.size(), loaded.rows.size());
+        EXPECT_EQ(reread.deleted.size(), loaded.deleted.size());
     }
 }
 
