@@ -102,6 +102,8 @@ public:
             in_ >> field.name;
             check();
             // The name must survive a save in the XML form, where it is an attribute.
+            if (field.name.isEmpty())
+                fail(QStringLiteral("a field has an empty name"));
             if (!xmlCanCarry(field.name))
                 fail(QStringLiteral("a field name holds a character XML cannot carry"));
             const quint8 type = take<quint8>();

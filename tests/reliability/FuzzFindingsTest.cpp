@@ -40,6 +40,7 @@ TEST(FuzzFindings, ABinaryPacketLoadsOnlyWhenItCanBeSavedAsXml) {
         QString fieldName;
         bool loads;
     } cases[] = {
+        {"empty", QString(), false},
         {"nul", QString(QChar(0)) + QStringLiteral("ID"), false},
         {"control character", QStringLiteral("I\x01D"), false},
         {"U+FFFF", QStringLiteral("ID") + QChar(0xFFFF), false},
