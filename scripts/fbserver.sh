@@ -1,9 +1,13 @@
 #!/bin/bash
 # A throw-away Firebird server for the tests: listens on 127.0.0.1 only, on its own port, with
 # its own configuration, security database copy, lock and data directories. Nothing of the
-# system's server is started or changed.
+# system's server is started or changed. Several instances run side by side: each logs in
+# against its own security database copy, since the first server that opens a security
+# database holds it and every other one would refuse logins.
 #   scripts/fbserver.sh start   -- prints export lines: eval "$(scripts/fbserver.sh start)"
 #   scripts/fbserver.sh stop
+#   scripts/fbserver.sh kill    -- SIGKILL to the guardian and the server, as in a crash; the
+#                                  directory stays, so start brings the same instance back
 # LIRKO_FB_DIR (default ${TMPDIR:-/tmp}/lirko-fbserver) holds everything; LIRKO_TEST_FB_PORT
 # (default 3051) is the port. The SYSDBA password is Debian's (the copied security database
 # keeps it); this script never reads or shows it.
@@ -33,14 +37,15 @@ instance_pids() {
     done
 }
 
-stop() {
+# Ends every process of this instance with the given signal, then with SIGKILL after 5 s.
+end_instance() {
     # The pid file names the server, which the guardian restarts when it ends alone: the
     # guardian goes first, then the servers.
     for pid in $(pgrep -f -- "fbguard .*-pidfile $dir/fbguard.pid" || true); do
         as_root kill -KILL "$pid" 2> /dev/null || true
     done
     for pid in $(instance_pids); do
-        as_root kill -TERM "$pid" 2> /dev/null || true
+        as_root kill "-$1" "$pid" 2> /dev/null || true
     done
     i=0
     while [ -n "$(instance_pids)" ] && [ $i -lt 50 ]; do
@@ -50,6 +55,10 @@ stop() {
     for pid in $(instance_pids); do
         as_root kill -KILL "$pid" 2> /dev/null || true
     done
+}
+
+stop() {
+    end_instance TERM
     as_root rm -rf "$dir"
 }
 
@@ -64,6 +73,7 @@ start() {
     as_root sh -c "cat > '$dir/root/firebird.conf'" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $dir/security3.fdb
 UdfAccess = None
 GuardianOption = 0
 CONF
@@ -100,5 +110,6 @@ CONF
 case "${1:-}" in
     start) start ;;
     stop) stop ;;
-    *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+    kill) end_instance KILL ;;
+    *) echo "usage: $0 start|stop|kill" >&2; exit 2 ;;
 esac

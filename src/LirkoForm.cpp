@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <limits>
+
 namespace lirko {
 namespace {
 
@@ -101,6 +103,9 @@ void TFormLirko::buildControls() {
     EditHakuehto = new QLineEdit(PanelControls);
     EditHakuehto->setObjectName(QStringLiteral("EditHakuehto"));
     EditHakuehto->setGeometry(224, 16, 225, 21);
+    // No limit: a longer pasted statement cut at the line edit's default 32767 characters
+    // would run as another statement.
+    EditHakuehto->setMaxLength(std::numeric_limits<int>::max());
 
     ButtonHAE = new QPushButton(QStringLiteral("&Hae"), PanelControls);
     ButtonHAE->setObjectName(QStringLiteral("ButtonHAE"));

@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace lirko {
 namespace {
 
-constexpr int kNoLimit = 32767; // the line edit's own maximum
+// The line edit's own default (32767) would cut a longer text on display and write the cut
+// text back with the next change.
+constexpr int kNoLimit = std::numeric_limits<int>::max();
 
 bool isPrintable(const QKeyEvent* event) {
     const QString text = event->text();

@@ -47,7 +47,12 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
             [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid() {
+    // The widget's own destructor still moves the focus away, after this part of the grid is
+    // gone: the grid must not hear of it.
+    if (qApp)
+        QObject::disconnect(qApp, nullptr, this, nullptr);
+}
 
 void DBGrid::setDataSource(DataSource* dataSource) {
     model_->setDataSource(dataSource);

@@ -1,5 +1,7 @@
 #include "snapshot/BinaryPacket.h"
 
+#include <limits>
+
 #include "core/Exceptions.h"
 
 #include <QBuffer>
@@ -100,6 +102,8 @@ public:
             in_ >> field.name;
             check();
             // The name must survive a save in the XML form, where it is an attribute.
+            if (field.name.isEmpty())
+                fail(QStringLiteral("a field has an empty name"));
             if (!xmlCanCarry(field.name))
                 fail(QStringLiteral("a field name holds a character XML cannot carry"));
             const quint8 type = take<quint8>();
@@ -109,17 +113,31 @@ public:
             field.size = take<qint32>();
             field.precision = take<qint32>();
             field.scale = take<qint32>();
+            // The XML form carries none of these below 0: such a field would load and never
+            // save again.
+            if (field.size < 0 || field.precision < 0 || field.scale < 0)
+                fail(QStringLiteral("field \"%1\" has a negative size, precision or scale")
+                         .arg(field.name));
             field.required = take<quint8>() != 0;
             field.readOnly = take<quint8>() != 0;
             packet_.fields.push_back(std::move(field));
         }
         writer_.emplace(static_cast<int>(fieldCount));
         const quint32 rowCount = take<quint32>();
-        for (quint32 i = 0; i < rowCount; ++i)
+        // As in the XML form: a shown row is never a deletion, a deleted one always is.
+        for (quint32 i = 0; i < rowCount; ++i) {
             packet_.rows.push_back(readRow());
+            if (const auto& change = packet_.rows.back().change;
+                change && change->status == RowStatus::Deleted)
+                fail(QStringLiteral("a shown row is marked deleted"));
+        }
         const quint32 deletedCount = take<quint32>();
-        for (quint32 i = 0; i < deletedCount; ++i)
+        for (quint32 i = 0; i < deletedCount; ++i) {
             packet_.deleted.push_back(readRow());
+            if (const auto& change = packet_.deleted.back().change;
+                !change || change->status != RowStatus::Deleted)
+                fail(QStringLiteral("a deleted row is not marked deleted"));
+        }
         if (!in_.atEnd())
             fail(QStringLiteral("unexpected data after the packet"));
         return std::move(packet_);
@@ -152,6 +170,9 @@ private:
             row.change = std::make_unique<RowChange>();
             row.change->status = static_cast<RowStatus>(tag - 1);
             row.change->sequence = take<quint64>();
+            // The XML form carries sequences up to the largest signed 64-bit number.
+            if (row.change->sequence > quint64(std::numeric_limits<qint64>::max()))
+                fail(QStringLiteral("a change sequence is out of range"));
             if (take<quint8>() != 0) {
                 for (std::size_t i = 0; i < packet_.fields.size(); ++i)
                     row.change->assigned.push_back(take<quint8>() != 0);

@@ -2,9 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -26,13 +24,6 @@ int freePort() {
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
-}
-
-pid_t readPid(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    pid_t pid = 0;
-    in >> pid;
-    return pid;
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -79,17 +70,9 @@ bool FaultServer::start() {
 }
 
 void FaultServer::crash() {
-    const std::filesystem::path dir = directory_ / "server";
-    const pid_t guard = readPid(dir / "fbguard.pid");
-    ASSERT_GT(guard, 0);
-    // The guard first, so that it cannot start the server again.
-    ::kill(guard, SIGSTOP);
-    std::ifstream children("/proc/" + std::to_string(guard) + "/task/" + std::to_string(guard) +
-                           "/children");
-    pid_t server = 0;
-    while (children >> server)
-        ::kill(server, SIGKILL);
-    ::kill(guard, SIGKILL);
+    // The script knows the instance's processes: the guardian first, so that it cannot start
+    // the server again, then the server, both with SIGKILL.
+    ASSERT_EQ(runScript("kill"), 0);
     // Until the port is closed, the server is not gone for its clients.
     for (int i = 0; i < 100; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -15,7 +15,7 @@ public:
     FaultServer& operator=(const FaultServer&) = delete;
 
     bool start();
-    // Kills the guard and the server process with SIGKILL: every connection is cut at once.
+    // Kills the guardian and the server with SIGKILL: every connection is cut at once.
     void crash();
     int port() const { return port_; }
     // "127.0.0.1/<port>:<path>"

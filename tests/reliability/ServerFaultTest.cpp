@@ -22,6 +22,15 @@ const std::vector<std::string> kTable{
     "insert into lir values (3, 'kolme')",
 };
 
+// What the Update button shows for an apply: the error it raises, or the first row failure
+// (a failed row rolls the whole apply back); "" when everything was written.
+QString shownByUpdate(ClientDataSet& dataSet, int* result) {
+    const QString raised = test::applyError(dataSet, result);
+    if (!raised.isEmpty() || *result == 0 || dataSet.updateErrors().empty())
+        return raised;
+    return dataSet.updateErrors().front().message;
+}
+
 class ServerFault : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,7 +74,7 @@ TEST_F(ServerFault, StoppedInTheMiddleOfAnApply) {
         server.crash();
     });
     int result = -1;
-    const QString message = test::applyError(chain.dataSet, &result);
+    const QString message = shownByUpdate(chain.dataSet, &result);
     killer.join();
 
     EXPECT_FALSE(message.isEmpty()) << "result " << result;
@@ -100,8 +109,11 @@ TEST_F(ServerFault, ConnectionLostWhileBrowsing) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         int result = -1;
-        const QString message = test::applyError(chain.dataSet, &result);
+        const QString message = shownByUpdate(chain.dataSet, &result);
         EXPECT_FALSE(message.isEmpty()) << "result " << result;
+        EXPECT_TRUE(message.contains(QStringLiteral("connection"), Qt::CaseInsensitive) ||
+                    message.contains(QStringLiteral("network"), Qt::CaseInsensitive))
+            << message.toStdString();
         EXPECT_EQ(chain.dataSet.changeCount(), 1);
     }
     try {

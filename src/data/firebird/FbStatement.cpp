@@ -29,6 +29,16 @@ int readInfoInt(const char* data, int length) {
     return value;
 }
 
+// Where the first NUL stands, counted as the database counts lines and columns.
+std::string nulMessage(const std::string& text, std::size_t position) {
+    const std::size_t lineStart = text.rfind('\n', position);
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<long>(position), '\n');
+    const std::size_t column = position - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+    return "Invalid character NUL in the statement text - line " + std::to_string(line) +
+           ", column " + std::to_string(column);
+}
+
 } // namespace
 
 FbStatement::FbStatement(std::shared_ptr<FbSession> session)
@@ -73,6 +83,10 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     release();
     if (!session_->connected())
         return error_.set(dbx::kInvalidHandle, "The connection is closed");
+    // The database reads a statement only up to its first NUL: the rest would be dropped
+    // without a word, and a shorter statement run in place of the one given.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        return error_.set(dbx::kDriverOwnMessage, nulMessage(text, nul));
     const FbClient& client = *session_->client;
     if (client.allocateStatement(error_.vector(), &session_->database, &handle_))
         return fail();
