@@ -18,11 +18,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON
     -DLIRKO_SANITIZE=ON -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
 cmake --build "$build" -j "$jobs"
 
-# Every finding stops the program with a failure. Leak checking is off by default: under CTest its thread-suspending tracer crashes at the exit of
-# programs that loaded the Firebird client (whose threads it cannot stop), with no leak found.
-# LIRKO_DETECT_LEAKS=1 turns it on for a run by hand, with the third-party leaks of the
-# suppression file left out. strict_string_checks stays off: the X
-# keyboard library reads past a string end that it does not own, at every start on Xvfb.
+# Every finding stops the program with a failure. Leak checking is off by default: under CTest
+# its thread-suspending tracer crashes at the exit of programs that loaded the Firebird client,
+# with no leak found. LIRKO_DETECT_LEAKS=1 turns it on for a run by hand, the third-party leaks of
+# the suppression file left out. strict_string_checks stays off: the X keyboard library reads
+# past the end of a string it does not own at every start on Xvfb.
 leaks="${LIRKO_DETECT_LEAKS:-0}"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:detect_odr_violation=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
