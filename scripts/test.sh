@@ -20,4 +20,5 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a short bounded
 # fuzz run of every input reader from the checked-in seeds.
 bash "$root/scripts/sanitize.sh"
-bash "$root/scripts/fuzz.sh" 10
+# A fixed seed keeps the run repeatable; a longer run with new seeds is in docs/reliability.md.
+LIRKO_FUZZ_SEED=1 bash "$root/scripts/fuzz.sh" 10
