@@ -1,7 +1,7 @@
 #include "components/Application.h"
 
 #include "components/ErrorText.h"
-#include "components/VectorState.h"
+#include "core/VectorState.h"
 #include "core/Exceptions.h"
 
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // SSE instruction run afterwards on the thread (the client library's and ours); the application
 // clears them after each event.
 
-#include "components/VectorState.h"
+#include "core/VectorState.h"
 
 #include <QApplication>
 #include <QImage>
