@@ -11,6 +11,7 @@ namespace {
 
 constexpr ISC_STATUS kFetchEof = 100;
 constexpr unsigned short kBlobChunk = 32768;
+constexpr int kUsualParameters = 16;
 
 template <typename T> T load(const char* data) {
     T value;
@@ -97,16 +98,19 @@ DbxStatus FbStatement::prepare(const std::string& text) {
         output_.resize(output_.described());
         ok = client.describe(error_.vector(), &handle_, SQLDA_VERSION1, output_.get()) == 0;
     }
-    input_.resize(1);
+    // Room for the parameters of usual statements, so that one description is enough.
+    input_.resize(kUsualParameters);
     if (ok)
         ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
     if (ok && input_.needsMoreRoom()) {
         input_.resize(input_.described());
         ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
     }
+    // Only a statement with output columns can open a cursor: the others (the updates, inserts
+    // and deletes of an apply) need not ask the server what kind they are.
     char item = isc_info_sql_stmt_type;
     char info[16] = {};
-    if (ok)
+    if (ok && output_.described() > 0)
         ok = client.sqlInfo(error_.vector(), &handle_, 1, &item, sizeof info, info) == 0;
     if (!ok) {
         const DbxStatus status = fail();
