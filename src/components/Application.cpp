@@ -1,8 +1,8 @@
 #include "components/Application.h"
 
 #include "components/ErrorText.h"
-#include "core/VectorState.h"
 #include "core/Exceptions.h"
+#include "core/VectorState.h"
 
 #include <QMessageBox>
 
