@@ -1,5 +1,7 @@
 #include "RawClient.h"
 
+#include "core/VectorState.h"
+
 #include <cstring>
 #include <malloc.h>
 #include <memory>
@@ -71,6 +73,8 @@ void readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& ou
 } // namespace
 
 std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
+    // The same start as the driver's: no vector state left in use by Qt code run before.
+    clearUpperVectorState();
     constexpr int kColumns = 8;
     static const short kTypes[kColumns] = {SQL_LONG, SQL_VARYING,   SQL_TEXT,    SQL_DOUBLE,
                                            SQL_LONG, SQL_TIMESTAMP, SQL_VARYING, SQL_BLOB};
@@ -138,6 +142,7 @@ std::size_t payloadBytes(const std::vector<RawRow>& rows) {
 
 std::int64_t rawExecuteEach(RawAttachment& attachment,
                             const std::vector<RawStatement>& statements) {
+    clearUpperVectorState();
     isc_tr_handle tr = attachment.startTransaction();
     std::int64_t affected = 0;
     std::vector<std::string> data;

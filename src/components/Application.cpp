@@ -2,6 +2,7 @@
 
 #include "components/ErrorText.h"
 #include "core/Exceptions.h"
+#include "core/VectorState.h"
 
 #include <QMessageBox>
 
@@ -15,12 +16,16 @@ Application* Application::instance() {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    bool handled = true;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         handleException(error);
-        return true;
     }
+    // Painting leaves the vector registers in a state that slows down the data code run next
+    // (opening, fetching, applying): cleared after every event.
+    clearUpperVectorState();
+    return handled;
 }
 
 void Application::handleException(const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "data/firebird/FbStatement.h"
 
+#include "core/VectorState.h"
 #include "data/firebird/FbColumns.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr ISC_STATUS kFetchEof = 100;
 constexpr unsigned short kBlobChunk = 32768;
+constexpr int kUsualParameters = 16;
 
 template <typename T> T load(const char* data) {
     T value;
@@ -80,6 +82,9 @@ isc_tr_handle* FbStatement::transaction() {
 }
 
 DbxStatus FbStatement::prepare(const std::string& text) {
+    // The client library and the engine run legacy SSE code: a vector state left in use by Qt
+    // (hashing, painting) would slow down all of it. Cleared before each call that does work.
+    clearUpperVectorState();
     release();
     if (!session_->connected())
         return error_.set(dbx::kInvalidHandle, "The connection is closed");
@@ -107,16 +112,19 @@ DbxStatus FbStatement::prepare(const std::string& text) {
         output_.resize(output_.described());
         ok = client.describe(error_.vector(), &handle_, SQLDA_VERSION1, output_.get()) == 0;
     }
-    input_.resize(1);
+    // Room for the parameters of usual statements, so that one description is enough.
+    input_.resize(kUsualParameters);
     if (ok)
         ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
     if (ok && input_.needsMoreRoom()) {
         input_.resize(input_.described());
         ok = client.describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()) == 0;
     }
+    // Only a statement with output columns can open a cursor: the others (the updates, inserts
+    // and deletes of an apply) need not ask the server what kind they are.
     char item = isc_info_sql_stmt_type;
     char info[16] = {};
-    if (ok)
+    if (ok && output_.described() > 0)
         ok = client.sqlInfo(error_.vector(), &handle_, 1, &item, sizeof info, info) == 0;
     if (!ok) {
         const DbxStatus status = fail();
@@ -157,6 +165,7 @@ DbxStatus FbStatement::setParameters(const std::vector<SqlParam>& params) {
 }
 
 DbxStatus FbStatement::execute(bool& hasCursor) {
+    clearUpperVectorState();
     hasCursor = false;
     if (!handle_)
         return error_.set(dbx::kInvalidHandle, "The statement is not prepared");
@@ -255,6 +264,7 @@ DbxStatus FbStatement::next(bool& eof) {
     eof = true;
     if (!cursorOpen_)
         return dbx::kSuccess;
+    clearUpperVectorState();
     const ISC_STATUS rc =
         session_->client->fetch(error_.vector(), &handle_, SQLDA_VERSION1, output_.get());
     if (rc == kFetchEof) {
@@ -275,16 +285,18 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
     if (client.openBlob(error_.vector(), &session_->database, transaction(), &blob, &blobId, 0,
                         nullptr))
         return fail();
-    blob_.clear();
     const std::size_t limit =
         blobSizeLimit_ < 0 ? std::string::npos : static_cast<std::size_t>(blobSizeLimit_) * 1024;
-    while (blob_.size() < limit) {
-        const std::size_t used = blob_.size();
-        blob_.resize(used + kBlobChunk);
+    // The buffer is kept between values and only ever grows, so its bytes are cleared once when
+    // it grows rather than before every segment read.
+    std::size_t size = 0;
+    while (size < limit) {
+        if (blob_.size() < size + kBlobChunk)
+            blob_.resize(std::max(blob_.size() * 2, size + kBlobChunk));
         unsigned short got = 0;
         const ISC_STATUS rc =
-            client.getSegment(error_.vector(), &blob, &got, kBlobChunk, blob_.data() + used);
-        blob_.resize(used + got);
+            client.getSegment(error_.vector(), &blob, &got, kBlobChunk, blob_.data() + size);
+        size += got;
         if (rc == isc_segstr_eof)
             break;
         if (rc && rc != isc_segment) {
@@ -294,8 +306,7 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
             return status;
         }
     }
-    if (blob_.size() > limit)
-        blob_.resize(limit);
+    blobSize_ = std::min(size, limit);
     if (client.closeBlob(error_.vector(), &blob))
         return fail();
     return dbx::kSuccess;
@@ -358,7 +369,7 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
         case SQL_BLOB:
             if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
                 return status;
-            writer.setBytes(i, blob_);
+            writer.setBytes(i, {blob_.data(), blobSize_});
             break;
         default:
             writer.setNull(i);

@@ -62,8 +62,9 @@ private:
     std::int64_t rowsAffected_ = 0;
     int rowsetSize_ = 20;
     int blobSizeLimit_ = -1;
-    std::string blob_;        // reused for every BLOB value read
-    bool inputFresh_ = false; // the parameter descriptors are as prepare described them
+    std::string blob_;         // buffer reused for every BLOB value read
+    std::size_t blobSize_ = 0; // bytes of the last value read in blob_
+    bool inputFresh_ = false;  // the parameter descriptors are as prepare described them
 };
 
 } // namespace lirko::firebird

@@ -49,27 +49,55 @@ QString joinLines(const QStringList& lines) {
     return text;
 }
 
+// A statement's text, appended in place line by line (one statement is made per changed row);
+// every line ends with CR LF.
+class StatementText {
+public:
+    StatementText() { text_.reserve(512); }
+    StatementText& operator<<(QStringView part) {
+        text_ += part;
+        return *this;
+    }
+    StatementText& column(const ApplyContext& context, const ResolverColumn& column) {
+        return *this << context.tablePrefix << context.quote << column.def.name << context.quote;
+    }
+    void endLine() { text_ += kCrLf; }
+    bool lastLineEndsWith(QChar c) const {
+        return text_.size() > kCrLf.size() && text_[text_.size() - kCrLf.size() - 1] == c;
+    }
+    void chopLastLine(qsizetype count) { text_.remove(text_.size() - kCrLf.size() - count, count); }
+    QString take() { return std::move(text_); }
+
+private:
+    QString text_;
+};
+
 // "where" and one line per identifying column: "= ?" bound to the old value, or "is null".
-void addWhere(QStringList& lines, std::vector<SqlParam>& params, const ApplyContext& context,
+void addWhere(StatementText& text, std::vector<SqlParam>& params, const ApplyContext& context,
               const std::vector<ResolverColumn>& columns, const Record& oldValues,
               std::uint8_t flag) {
-    lines << QStringLiteral("where");
-    const qsizetype first = lines.size();
+    text << u"where";
+    text.endLine();
+    bool any = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ResolverColumn& column = columns[i];
         if (!identifies(column, flag))
             continue;
+        any = true;
         const int index = static_cast<int>(i);
+        text << u" ";
+        text.column(context, column);
         if (oldValues.isNull(index)) {
-            lines << QStringLiteral(" %1 is null and").arg(columnName(context, column));
+            text << u" is null and";
         } else {
-            lines << QStringLiteral(" %1 = ? and").arg(columnName(context, column));
+            text << u" = ? and";
             params.push_back(param(column, oldValues, index));
         }
+        text.endLine();
     }
-    if (lines.size() == first)
+    if (!any)
         throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
-    lines.back().chop(4);
+    text.chopLastLine(4);
 }
 
 bool hasNewValue(const Row& row, std::size_t column) {
@@ -80,18 +108,21 @@ bool hasNewValue(const Row& row, std::size_t column) {
 GeneratedStatement buildUpdate(const ApplyContext& context,
                                const std::vector<ResolverColumn>& columns, const Row& row) {
     GeneratedStatement result;
-    QStringList lines;
-    lines << QStringLiteral("update %1 %2 set").arg(context.quotedTableName, QString());
+    StatementText text;
+    text << u"update " << context.quotedTableName << u"  set";
+    text.endLine();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (!writable(columns[i]) || !hasNewValue(row, i))
             continue;
-        lines << QStringLiteral(" %1 = ?,").arg(columnName(context, columns[i]));
+        text << u" ";
+        text.column(context, columns[i]) << u" = ?,";
+        text.endLine();
         result.params.push_back(param(columns[i], row.current, static_cast<int>(i)));
     }
-    if (lines.back().endsWith(u','))
-        lines.back().chop(1);
-    addWhere(lines, result.params, context, columns, row.change->original, pfInWhere);
-    result.text = joinLines(lines);
+    if (text.lastLineEndsWith(u','))
+        text.chopLastLine(1);
+    addWhere(text, result.params, context, columns, row.change->original, pfInWhere);
+    result.text = text.take();
     return result;
 }
 
@@ -119,10 +150,11 @@ GeneratedStatement buildInsert(const ApplyContext& context,
 GeneratedStatement buildDelete(const ApplyContext& context,
                                const std::vector<ResolverColumn>& columns, const Row& row) {
     GeneratedStatement result;
-    QStringList lines;
-    lines << QStringLiteral("delete from %1 %2").arg(context.quotedTableName, QString());
-    addWhere(lines, result.params, context, columns, row.change->original, pfInWhere);
-    result.text = joinLines(lines);
+    StatementText text;
+    text << u"delete from " << context.quotedTableName << u" ";
+    text.endLine();
+    addWhere(text, result.params, context, columns, row.change->original, pfInWhere);
+    result.text = text.take();
     return result;
 }
 
@@ -155,19 +187,23 @@ GeneratedStatement buildRefetchStatement(const ApplyContext& context,
                                          const std::vector<ResolverColumn>& columns,
                                          const Record& keyValues) {
     GeneratedStatement result;
-    QStringList lines;
-    lines << QStringLiteral("select");
+    StatementText text;
+    text << u"select";
+    text.endLine();
     for (const ResolverColumn& column : columns) {
         if ((column.flags & pfInWhere) == 0 || column.def.type == FieldType::ftReference ||
             column.def.type == FieldType::ftDataSet)
             continue;
-        lines << QStringLiteral(" %1,").arg(columnName(context, column));
+        text << u" ";
+        text.column(context, column) << u",";
+        text.endLine();
     }
-    if (lines.back().endsWith(u','))
-        lines.back().chop(1);
-    lines << QStringLiteral(" from %1 %2").arg(context.quotedTableName, QString());
-    addWhere(lines, result.params, context, columns, keyValues, pfInKey);
-    result.text = joinLines(lines);
+    if (text.lastLineEndsWith(u','))
+        text.chopLastLine(1);
+    text << u" from " << context.quotedTableName << u" ";
+    text.endLine();
+    addWhere(text, result.params, context, columns, keyValues, pfInKey);
+    result.text = text.take();
     return result;
 }
 
