@@ -38,6 +38,15 @@ configure() { # DATABASE
     )
 }
 
+# Asks the window to close, again every few seconds while it is still there: on a loaded machine
+# the first request can come before the program listens for it.
+close_window() {
+    for _ in $(seq 10); do
+        xwin close "Lirko with dbExpress" 1 2>/dev/null || return 0
+        for _ in $(seq 30); do [ -f "$work/rc" ] && return 0; sleep 0.1; done
+    done
+}
+
 # Starts the program in the background in $work/run; its exit code lands in $work/rc.
 launch() {
     rm -f "$work/rc"
@@ -50,7 +59,7 @@ launch() {
 }
 
 wait_exit() { # EXPECTED_CODE
-    for _ in $(seq 100); do [ -f "$work/rc" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -f "$work/rc" ] && break; sleep 0.1; done
     [ -f "$work/rc" ] || fail "the program did not end"
     [ "$(cat "$work/rc")" = "$1" ] || fail "exit code $(cat "$work/rc"), expected $1: $(cat "$work/stderr")"
     if grep -q -- "$secret" "$work/stdout" "$work/stderr" "$work/run"/* 2>/dev/null; then
@@ -65,7 +74,7 @@ launch
 xwin wait "" 30 >/dev/null || fail "no error box for the missing lir.xml"
 xdotool key Return
 xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window"
-xwin close "Lirko with dbExpress"
+close_window
 wait_exit 0
 grep -q '<LirkoDataPacket' "$work/run/lir.xml" || fail "lir.xml not written"
 echo "ok: first start and close"
@@ -73,7 +82,7 @@ echo "ok: first start and close"
 # 2. Second start: the snapshot loads, no box, and the window opens at once.
 launch
 xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window on the second start"
-xwin close "Lirko with dbExpress"
+close_window
 wait_exit 0
 echo "ok: restart with the snapshot"
 
