@@ -10,7 +10,7 @@ packages="
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
     libgtest-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils python3-xlib imagemagick desktop-file-utils
+    xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
     librsvg2-bin dpkg-dev python3 appstream
 "
 

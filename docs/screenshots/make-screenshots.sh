@@ -53,7 +53,7 @@ wait_for_window() { # prints the id of the first visible window whose name match
 }
 
 stop() { # window id
-    python3 "$root/tests/packaging/close-window.py" "$1"
+    python3 "$root/tests/support/close-window.py" "$1"
     wait "$program_pid" || true
     program_pid=""
 }

@@ -5,8 +5,23 @@
 set -euo pipefail
 lirko=$1
 source_dir=$2
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-xwin() { /usr/bin/python3 "$here/xwin.py" "$@"; }
+close_request="$source_dir/tests/support/close-window.py"
+
+# Prints the id of the first visible window whose title matches REGEX (or of the program's first
+# window for "any"), waiting up to SECONDS.
+find_window() { # REGEX|any SECONDS
+    local id=""
+    for _ in $(seq $(($2 * 10))); do
+        if [ "$1" = any ]; then
+            id=$(xdotool search --onlyvisible --classname lirko 2>/dev/null | head -n 1 || true)
+        else
+            id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        fi
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 
 work=$(mktemp -d)
 display_number=$((100 + RANDOM % 400))
@@ -42,7 +57,8 @@ configure() { # DATABASE
 # the first request can come before the program listens for it.
 close_window() {
     for _ in $(seq 10); do
-        xwin close "Lirko with dbExpress" 1 2>/dev/null || return 0
+        id=$(find_window '^Lirko with dbExpress$' 1) || return 0
+        python3 "$close_request" "$id" 2>/dev/null || return 0
         for _ in $(seq 30); do [ -f "$work/rc" ] && return 0; sleep 0.1; done
     done
 }
@@ -71,9 +87,9 @@ wait_exit() { # EXPECTED_CODE
 #    ends the program with 0 and writes lir.xml.
 configure "$work/demo.fdb"
 launch
-xwin wait "" 30 >/dev/null || fail "no error box for the missing lir.xml"
+find_window any 30 >/dev/null || fail "no error box for the missing lir.xml"
 xdotool key Return
-xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window"
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window"
 close_window
 wait_exit 0
 grep -q '<LirkoDataPacket' "$work/run/lir.xml" || fail "lir.xml not written"
@@ -81,7 +97,7 @@ echo "ok: first start and close"
 
 # 2. Second start: the snapshot loads, no box, and the window opens at once.
 launch
-xwin wait "Lirko with dbExpress" 30 >/dev/null || fail "no window on the second start"
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the second start"
 close_window
 wait_exit 0
 echo "ok: restart with the snapshot"
@@ -96,7 +112,7 @@ SQL
 for database in "$work/nonimi.fdb" "127.0.0.1/1:$work/none.fdb"; do
     configure "$database"
     launch
-    xwin wait "Application Error" 30 >/dev/null || fail "no Application Error box for $database"
+    find_window '^Application Error$' 30 >/dev/null || fail "no Application Error box for $database"
     xdotool key Return
     wait_exit 1
     grep -q "^Exception EDatabaseError in module " "$work/stderr" || fail "no last-chance text: $(cat "$work/stderr")"

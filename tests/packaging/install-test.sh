@@ -176,7 +176,7 @@ screenshot() { # name
 }
 
 close_main_window() {
-    python3 "$here/close-window.py" "$(main_window)" || fail "could not ask the window to close"
+    python3 "$here/../support/close-window.py" "$(main_window)" || fail "could not ask the window to close"
 }
 
 run_program() { # binary label
