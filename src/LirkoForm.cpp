@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-
 #include <limits>
 
 namespace lirko {

@@ -5,9 +5,8 @@
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace lirko {
 namespace {
@@ -37,7 +36,8 @@ struct ConflictCase {
     const char* rowsAfter;
 };
 
-void noOther(const test::TestDatabase&, SQLConnection&) {}
+void noOther(const test::TestDatabase&, SQLConnection&) {
+}
 
 class ApplyConflict : public ::testing::TestWithParam<ConflictCase> {};
 
@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConflictCase{"LockedByAnotherTransaction",
                      [](const test::TestDatabase&, SQLConnection& other) {
                          other.startTransaction();
-                         other.execute(QStringLiteral("update lir set NIMI = 'lukittu' where ID = 2"));
+                         other.execute(
+                             QStringLiteral("update lir set NIMI = 'lukittu' where ID = 2"));
                      },
                      [](test::DataChain& chain) {
                          chain.change(2, QStringLiteral("NIMI"), QStringLiteral("minun"));

@@ -33,8 +33,8 @@ struct DataChain {
     // Sets the text of a column in the row with the given ID and posts it.
     void change(int id, const QString& column, const QString& text) {
         dataSet.first();
-        while (!dataSet.eof() && dataSet.fieldByName(QStringLiteral("ID")).value() !=
-                                     Value{std::int64_t{id}})
+        while (!dataSet.eof() &&
+               dataSet.fieldByName(QStringLiteral("ID")).value() != Value{std::int64_t{id}})
             dataSet.next();
         dataSet.edit();
         dataSet.fieldByName(column).setText(text);

@@ -41,11 +41,11 @@ FaultServer::FaultServer() {
         ADD_FAILURE() << "cannot create a temporary directory";
     directory_ = pattern;
     // The server runs as its own user and must reach its directory below this one.
-    std::filesystem::permissions(directory_, std::filesystem::perms::group_read |
-                                                 std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        directory_,
+        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+            std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
     port_ = freePort();
 }
 
@@ -97,11 +97,10 @@ void FaultServer::handOver(const std::filesystem::path& directory) {
     const passwd* user = ::getpwnam("firebird");
     if (!user)
         return; // the server runs as the test's own user
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_all |
-                                                std::filesystem::perms::group_read |
-                                                std::filesystem::perms::group_exec |
-                                                std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        directory, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                       std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                       std::filesystem::perms::others_exec);
     EXPECT_EQ(::chown(directory.c_str(), user->pw_uid, user->pw_gid), 0);
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         EXPECT_EQ(::chown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);

@@ -7,8 +7,8 @@
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace lirko {
 namespace {

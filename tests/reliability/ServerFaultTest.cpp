@@ -7,9 +7,8 @@
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace lirko {

@@ -3,14 +3,14 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace lirko {
 namespace {
 
-void ignoreSignal(int) {}
+void ignoreSignal(int) {
+}
 
 TEST(TerminationSignal, EndsTheEventLoop) {
     int argc = 1;

@@ -4,7 +4,6 @@
 #include "data/driver/DriverTypes.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -26,9 +25,9 @@ struct ResolverColumn {
 // Built afresh for every apply.
 struct ApplyContext {
     QString tableName;
-    QString quote;           // the driver's identifier quote character, or empty
+    QString quote; // the driver's identifier quote character, or empty
     QString quotedTableName;
-    QString tablePrefix;     // always empty: column names never carry the table
+    QString tablePrefix; // always empty: column names never carry the table
 };
 
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);
