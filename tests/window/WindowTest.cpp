@@ -320,3 +320,55 @@ TEST_F(WindowTest, AFailedApplyIsShownAndKeepsTheChangeLog) {
 
 } // namespace
 } // namespace lirko
+
+namespace lirko {
+namespace {
+
+// The controls on a real database, driven by keys as a user drives them, through to Update.
+TEST_F(WindowTest, KeysInTheGridAndTheNameEditReachTheTable) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    form->show();
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    DBGrid* grid = form->DBGrid1;
+    auto typeInto = [grid](const QString& text) {
+        QTest::keyClicks(grid->cellEditor() ? static_cast<QWidget*>(grid->cellEditor()) : grid,
+                         text);
+    };
+
+    // Change NIMI of the first row in the grid and leave the row with Down: posted.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    grid->cellEditor()->selectAll();
+    typeInto(QStringLiteral("Grid edit"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Down);
+    EXPECT_EQ(cds.recNo(), 2);
+    EXPECT_EQ(cds.changeCount(), 1);
+
+    // Down past the last row appends; typing the key and the name, then Update posts and sends.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(cds.state(), DataSetState::dsInsert);
+    grid->setCurrentIndex(grid->model()->index(cds.recNo() - 1, 0));
+    typeInto(QStringLiteral("4"));
+    QTest::keyClick(grid->cellEditor() ? static_cast<QWidget*>(grid->cellEditor()) : grid,
+                    Qt::Key_Tab);
+    typeInto(QStringLiteral("Uusi Rivi"));
+
+    // The name edit shows the first column (ID): typing letters there is refused with a beep.
+    form->DBEditNimi->setFocus();
+    QTest::keyClicks(form->DBEditNimi, QStringLiteral("abc"));
+    EXPECT_EQ(form->DBEditNimi->text(), QStringLiteral("4"));
+
+    errorBoxes.clear();
+    form->ButtonUpdate->click();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Grid edit");
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 4"), "Uusi Rivi");
+}
+
+} // namespace
+} // namespace lirko
