@@ -22,13 +22,27 @@ TEST(FuzzFindings, AnEmptyQuotedNameIsNoSingleTable) {
     }
 }
 
+// The binary form of a packet; false when it could not be written.
+bool writeBinary(const DataPacket& packet, QByteArray& bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet));
+}
+
+// A loaded packet saved as XML, as at exit, and read back.
+DataPacket throughXml(const DataPacket& packet) {
+    QByteArray xml;
+    QBuffer buffer(&xml);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(snapshot::writeXmlPacket(buffer, snapshot::DataPacketSource(packet)));
+    return snapshot::readPacket(xml);
+}
+
 QByteArray binaryPacketWithFieldName(const QString& name) {
     DataPacket packet;
     packet.fields = {FieldDef{name, FieldType::ftInteger, 0, 0, 0, false, false}};
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+    EXPECT_TRUE(writeBinary(packet, bytes));
     return bytes;
 }
 
@@ -56,11 +70,7 @@ TEST(FuzzFindings, ABinaryPacketLoadsOnlyWhenItCanBeSavedAsXml) {
             continue;
         }
         const DataPacket packet = snapshot::readPacket(bytes);
-        QByteArray xml;
-        QBuffer buffer(&xml);
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(snapshot::writeXmlPacket(buffer, snapshot::DataPacketSource(packet)));
-        EXPECT_EQ(snapshot::readPacket(xml).fields, packet.fields);
+        EXPECT_EQ(throughXml(packet).fields, packet.fields);
     }
 }
 
@@ -84,19 +94,13 @@ TEST(FuzzFindings, ABinaryPacketWithANegativeSizeOrScaleDoesNotLoad) {
         packet.fields = {
             FieldDef{QStringLiteral("ID"), FieldType::ftFMTBcd, c.size, c.precision, c.scale}};
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        ASSERT_TRUE(writeBinary(packet, bytes));
         if (!c.loads) {
             EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
             continue;
         }
         const DataPacket loaded = snapshot::readPacket(bytes);
-        QByteArray xml;
-        QBuffer xmlBuffer(&xml);
-        xmlBuffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
-        EXPECT_EQ(snapshot::readPacket(xml).fields, packet.fields);
+        EXPECT_EQ(throughXml(loaded).fields, packet.fields);
     }
 }
 
@@ -115,19 +119,13 @@ TEST(FuzzFindings, ABinaryPacketWithAChangeSequenceBeyondTheXmlRangeDoesNotLoad)
         row.change->sequence = sequence;
         packet.rows.push_back(std::move(row));
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        ASSERT_TRUE(writeBinary(packet, bytes));
         if (sequence > std::uint64_t{INT64_MAX}) {
             EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
             continue;
         }
         const DataPacket loaded = snapshot::readPacket(bytes);
-        QByteArray xml;
-        QBuffer xmlBuffer(&xml);
-        xmlBuffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
-        EXPECT_EQ(snapshot::readPacket(xml).rows.at(0).change->sequence, sequence);
+        EXPECT_EQ(throughXml(loaded).rows.at(0).change->sequence, sequence);
     }
 }
 
@@ -169,19 +167,13 @@ TEST(FuzzFindings, ABinaryPacketLoadsOnlyWithDeletionsWhereTheyBelong) {
         }
         (c.inDeletedList ? packet.deleted : packet.rows).push_back(std::move(row));
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(snapshot::writeBinaryPacket(buffer, snapshot::DataPacketSource(packet)));
+        ASSERT_TRUE(writeBinary(packet, bytes));
         if (!c.loads) {
             EXPECT_THROW(snapshot::readPacket(bytes), EDBClient);
             continue;
         }
         const DataPacket loaded = snapshot::readPacket(bytes);
-        QByteArray xml;
-        QBuffer xmlBuffer(&xml);
-        xmlBuffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(snapshot::writeXmlPacket(xmlBuffer, snapshot::DataPacketSource(loaded)));
-        const DataPacket reread = snapshot::readPacket(xml);
+        const DataPacket reread = throughXml(loaded);
         EXPECT_EQ(reread.rows.size(), loaded.rows.size());
         EXPECT_EQ(reread.deleted.size(), loaded.deleted.size());
     }

@@ -13,6 +13,7 @@
 #include "snapshot/PacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
+#include "window/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,30 +42,11 @@ const char* const kRowsQuery =
     "|| '|' || coalesce(PALKKA, '-') || '|' || coalesce(LUKU, '-') || '|' || coalesce(HUOM, '-'), "
     "';') from (select * from LIR order by ID)";
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public test::WindowFixture {
 protected:
-    QTemporaryDir workDir;
-    QString previousDir = QDir::currentPath();
-    QStringList errorBoxes;
-
-    void SetUp() override {
-        ASSERT_TRUE(workDir.isValid());
-        QDir::setCurrent(workDir.path());
-        Application::instance()->setErrorBoxHook(
-            [this](const QString& text) { errorBoxes << text; });
-    }
-    void TearDown() override {
-        Application::instance()->setErrorBoxHook({});
-        Application::instance()->setTerminating(false);
-        QDir::setCurrent(previousDir);
-    }
-
+    // The window as a user first sees it: the create sequence's boxes are not this test's.
     std::unique_ptr<TFormLirko> start(const test::TestDatabase& db) {
-        Application::instance()->setTerminating(false);
-        auto form = std::make_unique<TFormLirko>(
-            InstallationSettings{QString::fromStdString(db.path()), QStringLiteral("sysdba"),
-                                 QStringLiteral("masterkey")});
-        form->FormCreate();
+        auto form = WindowFixture::start(db);
         errorBoxes.clear();
         return form;
     }
@@ -119,8 +101,6 @@ protected:
         next.setFocus();
         QApplication::processEvents();
     }
-
-    QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
 };
 
 // ---------------------------------------------------------------------------------------------

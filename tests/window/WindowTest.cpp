@@ -10,6 +10,7 @@
 #include "dynkent.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
+#include "window/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,42 +32,8 @@ const std::vector<std::string> kLirTable = {
     "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
 };
 
-// Each test runs in its own working directory, where the window reads and writes lir.xml, and
-// records the error boxes instead of showing them.
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::WindowFixture {
 protected:
-    QTemporaryDir workDir;
-    QString previousDir = QDir::currentPath();
-    QStringList errorBoxes;
-
-    void SetUp() override {
-        ASSERT_TRUE(workDir.isValid());
-        QDir::setCurrent(workDir.path());
-        Application::instance()->setTerminating(false);
-        Application::instance()->setErrorBoxHook(
-            [this](const QString& text) { errorBoxes << text; });
-    }
-    void TearDown() override {
-        Application::instance()->setErrorBoxHook({});
-        Application::instance()->setTerminating(false);
-        QDir::setCurrent(previousDir);
-    }
-
-    static InstallationSettings settingsFor(const test::TestDatabase& db) {
-        return {QString::fromStdString(db.path()), QStringLiteral("sysdba"),
-                QStringLiteral("masterkey")};
-    }
-
-    std::unique_ptr<TFormLirko> start(const test::TestDatabase& db) {
-        // A closed window left the application terminating, as at the end of a real run.
-        Application::instance()->setTerminating(false);
-        auto form = std::make_unique<TFormLirko>(settingsFor(db));
-        form->FormCreate();
-        return form;
-    }
-
-    QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
-
     static int gridRows(const TFormLirko& form) { return form.DBGrid1->model()->rowCount(); }
 };
 

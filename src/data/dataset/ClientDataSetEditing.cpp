@@ -134,10 +134,7 @@ void ClientDataSet::Impl::beginInsert(int index) {
     assigned.assign(defs.size(), false);
     modified = false;
     state = DataSetState::dsInsert;
-    notify([](DataLink& link) {
-        link.editingChanged();
-        link.dataSetChanged();
-    });
+    notifyStateAndRows();
 }
 
 // --- state changes
@@ -202,20 +199,14 @@ void ClientDataSet::post() {
     if (!d_->editing())
         return;
     d_->postPending();
-    d_->notify([](DataLink& link) {
-        link.editingChanged();
-        link.dataSetChanged();
-    });
+    d_->notifyStateAndRows();
 }
 
 void ClientDataSet::cancel() {
     if (!d_->editing())
         return;
     d_->dropPending();
-    d_->notify([](DataLink& link) {
-        link.editingChanged();
-        link.dataSetChanged();
-    });
+    d_->notifyStateAndRows();
 }
 
 void ClientDataSet::checkBrowseMode() {
@@ -232,10 +223,7 @@ void ClientDataSet::checkBrowseMode() {
     } else {
         d_->dropPending();
     }
-    d_->notify([](DataLink& link) {
-        link.editingChanged();
-        link.dataSetChanged();
-    });
+    d_->notifyStateAndRows();
 }
 
 void ClientDataSet::deleteRecord() {

@@ -90,6 +90,13 @@ struct ClientDataSet::Impl {
     // Tells every link of every attached data source; a link or data source that goes away
     // during the notification is skipped from then on.
     void notify(const std::function<void(DataLink&)>& event);
+    // The state changed and so did the rows shown (a row entered or left the edit).
+    void notifyStateAndRows() {
+        notify([](DataLink& link) {
+            link.editingChanged();
+            link.dataSetChanged();
+        });
+    }
     void notifyUpdateData() {
         notify([](DataLink& link) { link.updateData(); });
     }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LirkoForm.h"
+#include "components/Application.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lirko::test {
+
+// The window on a real database. Each test runs in its own working directory, where the window
+// reads and writes lir.xml, and records the error boxes instead of showing them.
+class WindowFixture : public ::testing::Test {
+protected:
+    QTemporaryDir workDir;
+    QString previousDir = QDir::currentPath();
+    QStringList errorBoxes;
+
+    void SetUp() override {
+        ASSERT_TRUE(workDir.isValid());
+        QDir::setCurrent(workDir.path());
+        Application::instance()->setTerminating(false);
+        Application::instance()->setErrorBoxHook(
+            [this](const QString& text) { errorBoxes << text; });
+    }
+    void TearDown() override {
+        Application::instance()->setErrorBoxHook({});
+        Application::instance()->setTerminating(false);
+        QDir::setCurrent(previousDir);
+    }
+
+    static InstallationSettings settingsFor(const TestDatabase& db) {
+        return {QString::fromStdString(db.path()), QStringLiteral("sysdba"),
+                QStringLiteral("masterkey")};
+    }
+
+    // Builds the window and runs its create sequence.
+    std::unique_ptr<TFormLirko> start(const TestDatabase& db) {
+        // A closed window left the application terminating, as at the end of a real run.
+        Application::instance()->setTerminating(false);
+        auto form = std::make_unique<TFormLirko>(settingsFor(db));
+        form->FormCreate();
+        return form;
+    }
+
+    QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
+};
+
+} // namespace lirko::test
