@@ -15,6 +15,18 @@ constexpr int kSmall = 10'000;
 constexpr int kMedium = 100'000;
 constexpr int kLarge = 1'000'000;
 
+// Registers a case that runs once per repetition at each of the row counts above.
+#define LIRKO_GROWING_BENCHMARK(bm)                                                                \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(::lirko::bench::kSmall)                                                              \
+        ->Arg(::lirko::bench::kMedium)                                                             \
+        ->Arg(::lirko::bench::kLarge)                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
+        ->UseRealTime()
+
 // The window's data components over one database: connection, "select * from lir", provider
 // and cached dataset, with the program's connection settings.
 struct DataComponents {

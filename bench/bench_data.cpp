@@ -137,20 +137,9 @@ void BM_apply_raw(benchmark::State& state) {
     }
 }
 
-#define GROWING(bm)                                                                                \
-    BENCHMARK(bm)                                                                                  \
-        ->Arg(kSmall)                                                                              \
-        ->Arg(kMedium)                                                                             \
-        ->Arg(kLarge)                                                                              \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(3)                                                                           \
-        ->DisplayAggregatesOnly(true)                                                              \
-        ->UseRealTime()
-
-GROWING(BM_raw_fetch);
-GROWING(BM_driver_fetch);
-GROWING(BM_dataset_open);
+LIRKO_GROWING_BENCHMARK(BM_raw_fetch);
+LIRKO_GROWING_BENCHMARK(BM_driver_fetch);
+LIRKO_GROWING_BENCHMARK(BM_dataset_open);
 
 #define APPLYING(bm)                                                                               \
     BENCHMARK(bm)                                                                                  \

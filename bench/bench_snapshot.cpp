@@ -195,42 +195,10 @@ void BM_snapshot_load(benchmark::State& state) {
     QFile::remove(path("bench_snapshot.xml"));
 }
 
-BENCHMARK(BM_bare_save)
-    ->Arg(kSmall)
-    ->Arg(kMedium)
-    ->Arg(kLarge)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK(BM_snapshot_save)
-    ->Arg(kSmall)
-    ->Arg(kMedium)
-    ->Arg(kLarge)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK(BM_bare_load)
-    ->Arg(kSmall)
-    ->Arg(kMedium)
-    ->Arg(kLarge)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK(BM_snapshot_load)
-    ->Arg(kSmall)
-    ->Arg(kMedium)
-    ->Arg(kLarge)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->UseRealTime();
+LIRKO_GROWING_BENCHMARK(BM_bare_save);
+LIRKO_GROWING_BENCHMARK(BM_snapshot_save);
+LIRKO_GROWING_BENCHMARK(BM_bare_load);
+LIRKO_GROWING_BENCHMARK(BM_snapshot_load);
 
 const bool registered = [] {
     const std::string large = "/" + std::to_string(kLarge);

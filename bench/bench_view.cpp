@@ -179,18 +179,8 @@ BENCHMARK(BM_html_producer)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
-#define GRID(bm)                                                                                   \
-    BENCHMARK(bm)                                                                                  \
-        ->Arg(kSmall)                                                                              \
-        ->Arg(kMedium)                                                                             \
-        ->Arg(kLarge)                                                                              \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(3)                                                                           \
-        ->DisplayAggregatesOnly(true)                                                              \
-        ->UseRealTime()
-GRID(BM_grid_bare);
-GRID(BM_grid_view);
+LIRKO_GROWING_BENCHMARK(BM_grid_bare);
+LIRKO_GROWING_BENCHMARK(BM_grid_view);
 
 BENCHMARK(BM_startup_bare)
     ->Unit(benchmark::kMillisecond)
