@@ -33,27 +33,6 @@ bool showsTypeName(FieldType type) {
     }
 }
 
-bool isIntegerType(FieldType type) {
-    switch (type) {
-    case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftAutoInc:
-    case FieldType::ftLargeint:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloatType(FieldType type) {
-    return type == FieldType::ftFloat || type == FieldType::ftCurrency;
-}
-
-bool isScaledType(FieldType type) {
-    return type == FieldType::ftBCD || type == FieldType::ftFMTBcd;
-}
-
 bool isDateTimeType(FieldType type) {
     return slotKind(type) == SlotKind::DateTime;
 }

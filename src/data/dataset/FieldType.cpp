@@ -66,21 +66,29 @@ bool isBlobType(FieldType type) {
     return type >= FieldType::ftBlob && type <= FieldType::ftTypedBinary;
 }
 
-bool isNumericType(FieldType type) {
+bool isIntegerType(FieldType type) {
     switch (type) {
     case FieldType::ftSmallint:
     case FieldType::ftInteger:
     case FieldType::ftWord:
     case FieldType::ftAutoInc:
     case FieldType::ftLargeint:
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftFMTBcd:
         return true;
     default:
         return false;
     }
+}
+
+bool isFloatType(FieldType type) {
+    return type == FieldType::ftFloat || type == FieldType::ftCurrency;
+}
+
+bool isScaledType(FieldType type) {
+    return type == FieldType::ftBCD || type == FieldType::ftFMTBcd;
+}
+
+bool isNumericType(FieldType type) {
+    return isIntegerType(type) || isFloatType(type) || isScaledType(type);
 }
 
 } // namespace lirko

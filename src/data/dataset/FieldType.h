@@ -55,6 +55,9 @@ FieldType fieldTypeFromIdentifier(QStringView identifier);
 
 bool isStringType(FieldType type);  // ftString, ftFixedChar, ftWideString
 bool isBlobType(FieldType type);    // BLOB and memo kinds: ftBlob .. ftTypedBinary
-bool isNumericType(FieldType type); // integers, floats, BCD
+bool isIntegerType(FieldType type); // ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint
+bool isFloatType(FieldType type);   // ftFloat, ftCurrency
+bool isScaledType(FieldType type);  // ftBCD, ftFMTBcd
+bool isNumericType(FieldType type); // any of the three
 
 } // namespace lirko
