@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X display: a normal start and close, a restart that shows the
-# snapshot, and the two start failures that end with the "Application Error" box and exit code 1.
+# snapshot, and the start failures that end with the "Application Error" box and exit code 1.
+# The package test runs it on the packaged program too.
 #   lirko-e2e.sh LIRKO_BINARY SOURCE_DIR
 set -euo pipefail
 lirko=$1
@@ -74,6 +75,16 @@ launch() {
     ) &
 }
 
+main_window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lirko with dbExpress$' 2>/dev/null)" ]; }
+
+# Answers the program's box (its only visible window) with Return on its OK button.
+answer_box() {
+    local box
+    box=$(find_window any 30) || fail "no box to answer"
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+}
+
 wait_exit() { # EXPECTED_CODE
     for _ in $(seq 300); do [ -f "$work/rc" ] && break; sleep 0.1; done
     [ -f "$work/rc" ] || fail "the program did not end"
@@ -88,36 +99,45 @@ wait_exit() { # EXPECTED_CODE
 configure "$work/demo.fdb"
 launch
 find_window any 30 >/dev/null || fail "no error box for the missing lir.xml"
-xdotool key Return
+main_window_shown && fail "the window was shown before the error box was answered"
+answer_box
 find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window"
 close_window
 wait_exit 0
 grep -q '<LirkoDataPacket' "$work/run/lir.xml" || fail "lir.xml not written"
+grep -q 'Aalto Aino' "$work/run/lir.xml" || fail "lir.xml lacks the rows of the demo table"
 echo "ok: first start and close"
 
 # 2. Second start: the snapshot loads, no box, and the window opens at once.
 launch
 find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the second start"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --classname lirko 2>/dev/null | wc -l)" = 1 ] ||
+    fail "an error box was shown although lir.xml exists"
 close_window
 wait_exit 0
+grep -q 'Aalto Aino' "$work/run/lir.xml" || fail "lir.xml lost its rows in the second run"
 echo "ok: restart with the snapshot"
 
-# 3. A table without NIMI, and a database that cannot be reached: the last-chance box.
+# 3. A table without NIMI, a missing database file and a server that cannot be reached: the
+#    last-chance box, before any window.
 isql-fb -q <<SQL >/dev/null
 SET SQL DIALECT 1;
 CREATE DATABASE '$work/nonimi.fdb' DEFAULT CHARACTER SET NONE;
 CREATE TABLE LIR (ID INTEGER NOT NULL, NAME VARCHAR(10));
 COMMIT;
 SQL
-for database in "$work/nonimi.fdb" "127.0.0.1/1:$work/none.fdb"; do
+for database in "$work/nonimi.fdb" "$work/missing.fdb" "127.0.0.1/1:$work/none.fdb"; do
     configure "$database"
     launch
     find_window '^Application Error$' 30 >/dev/null || fail "no Application Error box for $database"
-    xdotool key Return
+    main_window_shown && fail "the window was shown although the start failed"
+    answer_box
     wait_exit 1
     grep -q "^Exception EDatabaseError in module " "$work/stderr" || fail "no last-chance text: $(cat "$work/stderr")"
     case $database in
     *nonimi.fdb) grep -q "^DBEditNimi: Field 'NIMI' not found.$" "$work/stderr" || fail "wrong message: $(cat "$work/stderr")" ;;
+    *missing.fdb) grep -q 'missing.fdb' "$work/stderr" || fail "the message does not name the database: $(cat "$work/stderr")" ;;
     esac
     echo "ok: start failure for $database"
 done
