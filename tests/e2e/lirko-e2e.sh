@@ -25,15 +25,20 @@ find_window() { # REGEX|any SECONDS
 }
 
 work=$(mktemp -d)
-display_number=$((100 + RANDOM % 400))
-Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and names it; -noreset keeps it from resetting when a run ends,
+# which a program starting at that moment would meet as a lost display.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
+exec 3>&-
 cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display_number"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 # The real program on the virtual display, whatever the caller chose for the widget tests.
 unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
