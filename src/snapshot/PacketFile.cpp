@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "snapshot/BinaryPacket.h"
 #include "snapshot/PacketReader.h"
+#include "snapshot/ReadLock.h"
 #include "snapshot/XmlPacketWriter.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,9 +84,9 @@ DataPacket readPacketFile(const QString& fileName) {
     const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         failOpen(path, errno);
-    // Another Lirko that has the file open for reading or writing keeps us out meanwhile.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-        failOpen(path, errno);
+    // Another Lirko that is reading the file keeps us out meanwhile.
+    if (const int held = lockForReading(file.get()))
+        failOpen(path, held);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         failOpen(path, errno);

@@ -166,7 +166,10 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
         !take(text, ':') || !takeDigits(text, 2, s) || !take(text, '.') ||
         !takeDigits(text, 4, f) || !text.empty())
         return std::nullopt;
-    if (y > 10'000'000 || mo < 1 || mo > 12 || mi > 59 || s > 59)
+    // The hour is bounded before the time part is computed, which would overflow for an hour
+    // of many digits and wrap round to another time.
+    constexpr std::uint64_t kMaxHours = UINT32_MAX / (3600u * DateTime::kFractionsPerSecond);
+    if (y > 10'000'000 || mo < 1 || mo > 12 || h > kMaxHours || mi > 59 || s > 59)
         return std::nullopt;
     const std::int64_t year =
         negative ? -static_cast<std::int64_t>(y) : static_cast<std::int64_t>(y);

@@ -7,6 +7,7 @@
 
 #include <QXmlStreamReader>
 #include <optional>
+#include <unordered_set>
 
 namespace lirko::snapshot {
 namespace {
@@ -237,6 +238,9 @@ private:
                 QStringLiteral("attribute \"%1\" has the invalid value \"%2\"").arg(kChange, kind));
         change->sequence = static_cast<std::uint64_t>(
             integerAttribute(requiredAttribute(attributes, kSequence), kSequence, 0, INT64_MAX));
+        // The sequence orders the change log: two entries in one place have no order.
+        if (change->status != RowStatus::Unchanged && !sequences_.insert(change->sequence).second)
+            fail(QStringLiteral("the change sequence %1 is used twice").arg(change->sequence));
         if (attributes.hasAttribute(kAssigned)) {
             const QStringView marks = attributes.value(kAssigned);
             if (static_cast<std::size_t>(marks.size()) != codecs_.size())
@@ -350,6 +354,7 @@ private:
     DataPacket packet_;
     std::vector<ValueCodec> codecs_;
     std::optional<RecordWriter> writer_;
+    std::unordered_set<std::uint64_t> sequences_; // of the change-log entries read so far
     std::string raw_; // the text of the value being read, reused for every cell
 };
 

@@ -53,6 +53,20 @@ const ErrorCase kErrors[] = {
     {"BrokenDate", withRows("<R><V>1</V><V>2024-02-30T00:00:00.0000</V></R>\n"),
      "Invalid data packet at line 8, column 43: \"2024-02-30T00:00:00.0000\" is not a valid "
      "DateTime value for field \"T\""},
+    // The hour's 18 digits once overflowed into 2000-01-01T00:00:00.0256.
+    {"HourOfEighteenDigits",
+     withRows("<R><V>1</V><V>2000-01-01T120587390828954545:00:00.0000</V></R>\n"),
+     "Invalid data packet at line 8, column 59: \"2000-01-01T120587390828954545:00:00.0000\" is "
+     "not a valid DateTime value for field \"T\""},
+    {"SequenceUsedTwice",
+     withRows("<R change=\"inserted\" sequence=\"4\"><V>1</V><N/></R>\n"
+              "<R change=\"modified\" sequence=\"4\"><V>2</V><N/><Old><V>2</V><N/></Old></R>\n"),
+     "Invalid data packet at line 9, column 35: the change sequence 4 is used twice"},
+    {"SequenceUsedTwiceByADeletion",
+     withRows("<R change=\"inserted\" sequence=\"4\"><V>1</V><N/></R>\n",
+              "</Rows>\n<Deleted>\n<R change=\"deleted\" sequence=\"4\"><V>2</V><N/></R>\n"
+              "</Deleted>\n</LirkoDataPacket>\n"),
+     "Invalid data packet at line 11, column 34: the change sequence 4 is used twice"},
     {"TooFewValues", withRows("<R><V>1</V></R>\n"),
      "Invalid data packet at line 8, column 16: the row has 1 values, the packet has 2 fields"},
     {"TooManyValues", withRows("<R><V>1</V><N/><V>3</V></R>\n"),
@@ -95,6 +109,59 @@ TEST_P(PacketReadError, TellsWhatIsWrongAndWhere) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, PacketReadError, ::testing::ValuesIn(kErrors),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Binary packets pass the XML reader's checks too; both forms are saved the same way.
+TEST(PacketRead, ABinaryPacketWithASequenceUsedTwiceIsRefused) {
+    const struct {
+        const char* name;
+        std::uint64_t secondSequence;
+        bool deleted; // the second change is a deletion
+        const char* message;
+    } cases[] = {
+        {"two shown rows", 4, false,
+         "Invalid data packet: it holds data a snapshot cannot keep (Invalid data packet at line "
+         "9, column 35: the change sequence 4 is used twice)"},
+        {"a shown row and a deletion", 4, true,
+         "Invalid data packet: it holds data a snapshot cannot keep (Invalid data packet at line "
+         "11, column 34: the change sequence 4 is used twice)"},
+        {"different sequences", 5, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket packet;
+        packet.fields = {field("ID", FieldType::ftInteger), field("T", FieldType::ftTime)};
+        // The time part of a day or more only a binary packet can hold; it loads as it is.
+        Row inserted = plainRow({std::int64_t{1}, DateTime{0, UINT32_MAX}});
+        inserted.change = std::make_unique<RowChange>();
+        inserted.change->status = RowStatus::Inserted;
+        inserted.change->sequence = 4;
+        packet.rows.push_back(std::move(inserted));
+        Row second = plainRow({std::int64_t{2}, Value{}});
+        second.change = std::make_unique<RowChange>();
+        second.change->status = c.deleted ? RowStatus::Deleted : RowStatus::Modified;
+        second.change->sequence = c.secondSequence;
+        second.change->original = record({std::int64_t{2}, Value{}});
+        if (c.deleted) {
+            second.current = Record();
+            packet.deleted.push_back(std::move(second));
+        } else {
+            packet.rows.push_back(std::move(second));
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writeBinaryPacket(buffer, DataPacketSource(packet)));
+        if (!c.message) {
+            expectSamePacket(packet, readPacket(buffer.data()));
+            continue;
+        }
+        try {
+            readPacket(buffer.data());
+            ADD_FAILURE() << "no error";
+        } catch (const EDBClient& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
+}
 
 TEST(PacketRead, EmptyContentIsAPacketWithoutFields) {
     const DataPacket packet = readPacket(QByteArray());

@@ -2,10 +2,12 @@
 
 #include "PacketTestSupport.h"
 #include "core/Exceptions.h"
+#include "snapshot/ReadLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -120,6 +122,54 @@ TEST_F(PacketFileTest, FileHeldByAnotherReaderCannotBeOpened) {
                            .arg(path("lir.xml"))
                            .toStdString());
     EXPECT_NO_THROW(readPacketFile(path("lir.xml")));
+}
+
+// The lock call's answer for the next read, as a file system not at hand would give it: NFS
+// refuses an exclusive lock on a file open for reading with EBADF, and a client without a lock
+// service answers ENOLCK or EINVAL.
+int lockAnswer = 0;
+int answeringLock(int /*fd*/, int /*operation*/) {
+    errno = lockAnswer;
+    return -1;
+}
+
+class LockCallStandIn {
+public:
+    LockCallStandIn() : previous_(setLockCall(answeringLock)) {}
+    ~LockCallStandIn() { setLockCall(previous_); }
+    LockCallStandIn(const LockCallStandIn&) = delete;
+    LockCallStandIn& operator=(const LockCallStandIn&) = delete;
+
+private:
+    LockCall previous_;
+};
+
+TEST_F(PacketFileTest, OnlyALockHeldByAnotherKeepsTheFileFromBeingRead) {
+    writePacketFile(DataPacketSource(smallPacket("x")), path("lir.xml"), DataPacketFormat::Xml);
+    const std::string held = QStringLiteral("Cannot open file \"%1\". Resource temporarily "
+                                            "unavailable")
+                                 .arg(path("lir.xml"))
+                                 .toStdString();
+    const struct {
+        const char* name;
+        int error;
+        std::string message; // empty: the file loads
+    } cases[] = {
+        {"held by another", EWOULDBLOCK, held},
+        {"NFS: exclusive lock on a file open for reading", EBADF, {}},
+        {"no lock service", ENOLCK, {}},
+        {"locks not supported", EINVAL, {}},
+        {"operation not supported", EOPNOTSUPP, {}},
+    };
+    const LockCallStandIn standIn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lockAnswer = c.error;
+        if (c.message.empty())
+            expectSamePacket(smallPacket("x"), readPacketFile(path("lir.xml")));
+        else
+            EXPECT_EQ(errorOf<EFOpenError>([&] { readPacketFile(path("lir.xml")); }), c.message);
+    }
 }
 
 TEST_F(PacketFileTest, ContentsThatAreNotPackets) {

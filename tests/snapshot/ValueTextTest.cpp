@@ -17,6 +17,8 @@ TEST(ValueText, DateTimesAreCalendarTextsThatReadBackExactly) {
         {{-678575, 0}, "0001-01-01T00:00:00.0000"},
         {{-678576, 36000000}, "0000-12-31T01:00:00.0000"},
         {{-679000, 0}, "-0001-11-03T00:00:00.0000"},
+        // A time part of a day or more (only a binary packet holds one) keeps counting hours.
+        {{0, UINT32_MAX}, "1858-11-17T119:18:16.7295"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -24,8 +26,11 @@ TEST(ValueText, DateTimesAreCalendarTextsThatReadBackExactly) {
         EXPECT_EQ(std::string_view(buf, formatDateTime(buf, c.value)), c.text);
         EXPECT_EQ(parseDateTime(c.text), c.value);
     }
-    for (const char* bad : {"", "2000-02-30T00:00:00.0000", "2000-01-01T00:60:00.0000",
-                            "2000-01-01 00:00:00.0000", "2000-01-01T00:00:00.000", "x"}) {
+    for (const char* bad :
+         {"", "2000-02-30T00:00:00.0000", "2000-01-01T00:60:00.0000", "2000-01-01 00:00:00.0000",
+          "2000-01-01T00:00:00.000", "x", "1858-11-17T119:18:16.7296", "1858-11-17T120:00:00.0000",
+          // 18 digits, whose time part would wrap round to 0.0256 s
+          "2000-01-01T120587390828954545:00:00.0000"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseDateTime(bad));
     }

@@ -255,7 +255,9 @@ void ClientDataSet::refresh() {
     if (!d_->provider)
         d_->fail("Missing data provider or data packet");
     const int position = d_->current;
-    DataPacket packet = d_->provider->getRecords(-1, true, false);
+    DataPacket packet = d_->provider->refreshRecords(d_->defs);
+    if (packet.fields != d_->defs)
+        d_->fail("Cannot refresh: the query's result has other fields than the cached rows");
     d_->rows.assign(std::move(packet.rows));
     d_->deleted.clear();
     d_->log.reset();

@@ -50,7 +50,9 @@ public:
     void close(); // inactive at once; pending row and change log dropped without a question
     bool active() const;
     void setActive(bool active);
-    void refresh(); // "Must apply updates before refreshing data" while changes are pending
+    // "Must apply updates before refreshing data" while changes are pending; a result of other
+    // fields than the dataset's is refused and the rows stay as they were.
+    void refresh();
     // Opens on the given data (fields, rows, change log); the first row is current.
     // Rows are taken by move: pass std::move(packet).
     void openPacket(DataPacket packet);

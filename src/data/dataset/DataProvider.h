@@ -29,6 +29,9 @@ public:
     virtual QString name() const = 0;
     // count -1 = all rows, 0 = none; reset = start again from the beginning.
     virtual DataPacket getRecords(int count, bool reset, bool withMetaData) = 0;
+    // A refresh: all rows anew, with reset, read under `fields`, the dataset's. The packet holds
+    // the fields of the result; when they differ from `fields`, it holds no rows.
+    virtual DataPacket refreshRecords(const std::vector<FieldDef>& fields) = 0;
     // The change log in order; the fields are the dataset's.
     virtual ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
                                      const std::vector<const Row*>& changes, int maxErrors) = 0;

@@ -30,6 +30,15 @@ void DataSetProvider::reset() {
 }
 
 DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMetaData) {
+    return fill(count, resetFirst, withMetaData, nullptr);
+}
+
+DataPacket DataSetProvider::refreshRecords(const std::vector<FieldDef>& fields) {
+    return fill(-1, true, false, &fields);
+}
+
+DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
+                                 const std::vector<FieldDef>* layout) {
     if (query_ == nullptr)
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
@@ -56,6 +65,20 @@ DataPacket DataSetProvider::getRecords(int count, bool resetFirst, bool withMeta
             packet.fields = query_->fields();
             filledSql_ = query_->statementText();
             readKeyColumns();
+        }
+        if (layout) {
+            // The query may have been given a new text since the dataset was filled, or the
+            // table changed: rows of other fields would be read as the wrong bytes, and applied
+            // to the wrong table.
+            packet.fields = query_->fields();
+            if (packet.fields != *layout) {
+                reset();
+                return packet;
+            }
+            if (filledSql_ != query_->statementText()) {
+                filledSql_ = query_->statementText();
+                readKeyColumns();
+            }
         }
         RecordWriter writer(static_cast<int>(query_->fields().size()));
         int written = 0;

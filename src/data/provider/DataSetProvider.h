@@ -25,6 +25,7 @@ public:
     void setBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
 
     DataPacket getRecords(int count, bool reset, bool withMetaData) override;
+    DataPacket refreshRecords(const std::vector<FieldDef>& fields) override;
     ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
                              const std::vector<const Row*>& changes, int maxErrors) override;
 
@@ -36,6 +37,9 @@ public:
 
 private:
     void reset();
+    // `layout`: the fields the rows are read under; a result of other fields gives no rows.
+    DataPacket fill(int count, bool resetFirst, bool withMetaData,
+                    const std::vector<FieldDef>* layout);
     // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
     void endTransaction(SQLConnection& connection, bool commit);
     void readKeyColumns();

@@ -70,6 +70,7 @@ void SQLQuery::setSql(const QStringList& lines) {
     }
     params_ = std::move(params);
     sql_ = lines;
+    withoutResultSet_ = false;
     driverText_ =
         params_.empty() ? statementText() : scanParameterMarkers(statementText()).driverText;
 }
@@ -110,6 +111,9 @@ void SQLQuery::open() {
         return;
     if (statementText().isEmpty())
         throw EDatabaseError(QStringLiteral("Missing query, table name or procedure name"));
+    if (withoutResultSet_)
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
     if (!connection_)
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
@@ -144,6 +148,7 @@ void SQLQuery::open() {
     if (!hasCursor) {
         statement_->closeCursor();
         statement_.reset();
+        withoutResultSet_ = true;
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
     }

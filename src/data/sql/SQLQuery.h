@@ -46,7 +46,8 @@ public:
     int maxBlobSize = -1;
 
     // Executes the statement and reads the first row; a statement without a result set has run
-    // and then fails with "Cursor not returned from Query".
+    // and then fails with "Cursor not returned from Query". Until a text is set again, opening
+    // fails so at once: a statement that changes data must not run again behind the user's back.
     void open();
     void close();
     bool active() const { return active_; }
@@ -79,6 +80,7 @@ private:
     bool active_ = false;
     bool eof_ = true;
     bool bof_ = true;
+    bool withoutResultSet_ = false;
     QString lastError_;
 };
 

@@ -103,6 +103,23 @@ TEST(Lifecycle, RefreshReadsAgainAndKeepsThePosition) {
     EXPECT_TRUE(set.bof() && set.eof());
 }
 
+TEST(Lifecycle, RefreshKeepsEverythingWhenTheResultHasOtherFields) {
+    ProviderFixture fixture(3);
+    auto& set = *fixture.dataSet;
+    set.open();
+    set.next();
+    const std::vector<FieldDef> held = set.fieldDefs();
+    fixture.provider.fields[1].size = 20;
+    fixture.provider.table[1][1] = std::string("other layout");
+    EXPECT_EQ(messageOf([&] { set.refresh(); }),
+              "ClientDataSetLir: Cannot refresh: the query's result has other fields than the "
+              "cached rows");
+    EXPECT_EQ(set.fieldDefs(), held);
+    EXPECT_EQ(set.recordCount(), 3);
+    EXPECT_EQ(set.recNo(), 2);
+    EXPECT_NE(set.field(1).displayText(), QStringLiteral("other layout"));
+}
+
 TEST(Lifecycle, SaveChoosesXmlForAnXmlExtension) {
     struct Case {
         const char* fileName;

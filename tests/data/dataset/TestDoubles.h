@@ -76,6 +76,13 @@ public:
         return packet;
     }
 
+    // The rows come with the provider's fields; the dataset compares them with its own.
+    DataPacket refreshRecords(const std::vector<FieldDef>& /*fields*/) override {
+        DataPacket packet = getRecords(-1, true, false);
+        packet.fields = fields;
+        return packet;
+    }
+
     ApplyResult applyUpdates(const std::vector<FieldDef>& defs,
                              const std::vector<const Row*>& changes, int /*maxErrors*/) override {
         std::vector<AppliedEntry> entries;

@@ -194,6 +194,123 @@ TEST_F(ProviderFillTest, MissingProviderLeavesTheResultSetClosed) {
     EXPECT_EQ(executions(), 0);
 }
 
+// Every row of a table as "ID:NAME / ...", in key order.
+std::string rowsOf(const test::TestDatabase& database, const std::string& table,
+                   const std::string& id, const std::string& name) {
+    return database.queryText("select list(R, ' / ') from (select " + id + " || ':' || " + name +
+                              " as R from " + table + " order by " + id + ")");
+}
+
+// A query run that failed to open leaves its text in the query and the earlier rows in the
+// cache; the refresh then opens that text, which meets a table changed since by another
+// attachment.
+TEST(ProviderRefresh, NeverReadsRowsUnderFieldsOfAnotherLayout) {
+    const struct {
+        const char* name;
+        const char* text;                // fails to open at first
+        std::vector<std::string> before; // before the failed run
+        std::vector<std::string> after;  // by another attachment before the refresh
+        bool refused;
+        const char* lir; // LIR's rows after an edit of the current row is applied
+        const char* t2;  // T2's rows then, "X:Y" or "ID:NIMI"
+    } cases[] = {
+        {"table of other fields created after the failed run",
+         "select * from T2",
+         {},
+         {"create table T2 (X varchar(5), Y integer)", "insert into T2 values ('abc', 2)"},
+         true,
+         "1:vihrea / 2:sininen",
+         "abc:2"},
+        {"existing table of other fields",
+         "select X, Y, Z from T2",
+         {"create table T2 (X varchar(5), Y integer)", "insert into T2 values ('abc', 2)"},
+         {"alter table T2 add Z integer"},
+         true,
+         "1:vihrea / 2:sininen",
+         "abc:2"},
+        // The same fields: the rows are T2's now, and so is the table the apply writes to.
+        {"table of the same fields created after the failed run",
+         "select * from T2",
+         {},
+         {"create table T2 (ID integer, NIMI varchar(40))", "insert into T2 values (7, 'musta')"},
+         false,
+         "1:punainen / 2:sininen",
+         "7:vihrea"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase database(countedLir(kTwoRows));
+        database.run(c.before);
+        test::ProviderWiring window(database.path());
+        window.build();
+        window.runQuery(QStringLiteral("select * from lir"));
+        const QString opening = failure([&] { window.runQuery(QString::fromLatin1(c.text)); });
+        EXPECT_TRUE(opening.contains(QStringLiteral("unknown"))) << opening.toStdString();
+        ASSERT_EQ(window.dataSet.recordCount(), 2);
+        database.run(c.after);
+
+        const QString message = failure([&] { window.dataSet.refresh(); });
+        if (c.refused) {
+            EXPECT_EQ(message, "ClientDataSetLir: Cannot refresh: the query's result has other "
+                               "fields than the cached rows");
+            EXPECT_EQ(window.dataSet.recordCount(), 2);
+            EXPECT_EQ(window.dataSet.recNo(), 1);
+            EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("ID")).displayText(), "1");
+            EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("NIMI")).displayText(), "punainen");
+        } else {
+            EXPECT_EQ(message, "<no error>");
+            EXPECT_EQ(window.dataSet.recordCount(), 1);
+            EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("NIMI")).displayText(), "musta");
+        }
+        window.dataSet.edit();
+        window.dataSet.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("vihrea"));
+        window.dataSet.post();
+        EXPECT_EQ(window.dataSet.applyUpdates(0), 0);
+        for (const UpdateError& error : window.dataSet.updateErrors())
+            ADD_FAILURE() << error.message.toStdString();
+        EXPECT_EQ(rowsOf(database, "LIR_DATA", "ID", "NIMI"), c.lir);
+        EXPECT_EQ(rowsOf(database, "T2", c.refused ? "X" : "ID", c.refused ? "Y" : "NIMI"), c.t2);
+    }
+}
+
+// A statement that gave no result set ran once when the query runner ran it; a refresh must
+// not run it again.
+TEST(ProviderRefresh, NeverRunsAStatementThatGaveNoResultSet) {
+    const struct {
+        const char* name;
+        const char* statement;
+        const char* afterFirstRun; // the table after the query runner ran the statement once
+    } cases[] = {
+        {"delete", "delete from LIR_DATA where ID = (select min(ID) from LIR_DATA)", "2:sininen"},
+        {"update", "update LIR_DATA set NIMI = NIMI || 'x'", "1:punainenx / 2:sininenx"},
+        {"insert", "insert into LIR_DATA select max(ID) + 1, 'uusi' from LIR_DATA",
+         "1:punainen / 2:sininen / 3:uusi"},
+    };
+    const QString noCursor = QStringLiteral("SQLDataSetLir: Cursor not returned from Query");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase database(countedLir(kTwoRows));
+        test::ProviderWiring window(database.path());
+        window.build();
+        window.runQuery(QStringLiteral("select * from lir"));
+        const QString statement = QString::fromLatin1(c.statement);
+
+        EXPECT_EQ(failure([&] { window.runQuery(statement); }), noCursor);
+        EXPECT_EQ(rowsOf(database, "LIR_DATA", "ID", "NIMI"), c.afterFirstRun);
+        const std::int64_t executions = test::executionCount(database);
+        for (int click = 0; click < 2; ++click) {
+            EXPECT_EQ(failure([&] { window.dataSet.refresh(); }), noCursor);
+            EXPECT_EQ(rowsOf(database, "LIR_DATA", "ID", "NIMI"), c.afterFirstRun);
+        }
+        EXPECT_EQ(test::executionCount(database), executions);
+        EXPECT_EQ(window.dataSet.recordCount(), 2) << "the cache keeps the earlier rows";
+
+        // Running it again is the user's own choice, and it runs.
+        EXPECT_EQ(failure([&] { window.runQuery(statement); }), noCursor);
+        EXPECT_NE(rowsOf(database, "LIR_DATA", "ID", "NIMI"), c.afterFirstRun);
+    }
+}
+
 // A value that cannot be converted fails the read of the second row, after the first was written.
 TEST(ProviderFailure, ResetsTheQueryBeforeTheErrorGoesOn) {
     const QString text = QStringLiteral("select ID, cast(NIMI as integer) as LUKU from lir");

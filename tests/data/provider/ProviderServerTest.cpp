@@ -195,5 +195,68 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     }
 }
 
+// The first column of the first row as another user reads it.
+QString firstValue(const ServerDatabase& database, const QString& password, const QString& sql) {
+    SQLConnection check;
+    test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
+    const auto row = check.executeQuery(sql);
+    if (!row)
+        return QStringLiteral("<no row>");
+    return QString::fromStdString(std::get<std::string>(row->value(0, SlotKind::Bytes)));
+}
+
+TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFields) {
+    const auto server = test::TestServer::fromEnvironment();
+    ASSERT_NE(server.port, 0);
+    const QString password = QString::fromStdString(server.password);
+    ServerDatabase database(server, "refresh-layout");
+    ASSERT_TRUE(database.created());
+    SQLConnection other;
+    test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
+    other.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
+                                 "NIMI varchar(40))"));
+    other.execute(QStringLiteral("insert into LIR values (1, 'punainen')"));
+
+    test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+    window.build();
+    window.runQuery(QStringLiteral("select * from lir"));
+    try {
+        window.runQuery(QStringLiteral("select * from T2"));
+        ADD_FAILURE() << "T2 does not exist yet";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Table unknown")))
+            << error.message().toStdString();
+    }
+    // Another user creates the table that the query's text names.
+    other.execute(QStringLiteral("create table T2 (X varchar(5), Y integer)"));
+    other.execute(QStringLiteral("insert into T2 values ('abc', 2)"));
+
+    try {
+        window.dataSet.refresh();
+        ADD_FAILURE() << "T2's rows were taken under LIR's fields";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.message(), "ClientDataSetLir: Cannot refresh: the query's result has "
+                                   "other fields than the cached rows");
+    }
+    ASSERT_EQ(window.dataSet.recordCount(), 1);
+    EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("ID")).displayText(), "1");
+    EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("NIMI")).displayText(), "punainen");
+
+    // The apply writes to the table whose rows the cache holds.
+    window.dataSet.edit();
+    window.dataSet.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("vihrea"));
+    window.dataSet.post();
+    EXPECT_EQ(window.dataSet.applyUpdates(0), 0);
+    for (const UpdateError& error : window.dataSet.updateErrors())
+        ADD_FAILURE() << error.message.toStdString();
+    EXPECT_EQ(nimi(database, password), "vihrea");
+    EXPECT_EQ(firstValue(database, password,
+                         QStringLiteral("select X || ':' || Y || ':' || count(*) over () from T2")),
+              "abc:2:1");
+    other.close();
+    window.dataSet.close();
+    window.connection.close();
+}
+
 } // namespace
 } // namespace lirko
