@@ -47,6 +47,20 @@ bool ChangeLog::recordDeletion(Row& row) {
     return true;
 }
 
+void ChangeLog::takeBack(Row& row) {
+    if (!row.change)
+        return;
+    if (row.change->status != RowStatus::Inserted)
+        row.current = std::move(row.change->original);
+    row.change.reset();
+    --count_;
+}
+
+void ChangeLog::restore(Position position) {
+    nextSequence_ = position.nextSequence;
+    count_ = position.count;
+}
+
 void ChangeLog::adopt(const Row& row) {
     if (!row.change || row.change->status == RowStatus::Unchanged)
         return;

@@ -22,8 +22,21 @@ public:
     // (false: it was inserted since the last apply, so nothing is left to send).
     bool recordDeletion(Row& row);
 
+    // The row's entry taken back: a modified or deleted row gets its old values as its current
+    // ones again, an inserted row just loses its entry (the caller removes the row).
+    void takeBack(Row& row);
+
     // A row that arrives with a change already (a loaded snapshot).
     void adopt(const Row& row);
+
+    // The counters as they stand, so that an undo can put them back exactly: the next entry then
+    // gets the place it would have had.
+    struct Position {
+        std::uint64_t nextSequence;
+        int count;
+    };
+    Position position() const { return {nextSequence_, count_}; }
+    void restore(Position position);
     // Every entry merged or discarded.
     void reset();
 

@@ -77,6 +77,7 @@ void ClientDataSet::Impl::openOn(DataPacket packet, DataProvider* from) {
     }
     writer.emplace(static_cast<int>(defs.size()));
     log.reset();
+    history.clear();
     rows.assign(std::move(packet.rows));
     deleted = std::move(packet.deleted);
     rows.forEach([this](Row& row, int) {
@@ -100,6 +101,7 @@ void ClientDataSet::Impl::releaseData() {
     rows.clear();
     deleted.clear();
     log.reset();
+    history.clear();
     fields.clear();
     fieldIndex.clear();
     defs.clear();
@@ -133,6 +135,7 @@ void ClientDataSet::Impl::merge() {
     rows.forEach([](Row& row, int) { row.change.reset(); });
     deleted.clear();
     log.reset();
+    history.clear();
 }
 
 // --- construction and settings
@@ -261,6 +264,7 @@ void ClientDataSet::refresh() {
     d_->rows.assign(std::move(packet.rows));
     d_->deleted.clear();
     d_->log.reset();
+    d_->history.clear();
     d_->rows.forEach([](Row& row, int) { row.change.reset(); });
     if (d_->rows.empty()) {
         d_->current = -1;

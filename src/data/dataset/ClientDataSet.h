@@ -105,6 +105,23 @@ public:
     // The last apply's error records (empty after success).
     const std::vector<UpdateError>& updateErrors() const;
 
+    // --- taking changes back (docs/change-log.md, "Undo and revert")
+    // Whether undo() would take something back.
+    bool canUndo() const;
+    // Takes back the last change step: a pending new row, or a pending edit that changed a
+    // value, is cancelled; otherwise the last posted edit, insertion, deletion or row revert
+    // since the data was loaded or last applied is taken back and its row becomes current.
+    // False when there was nothing to take back.
+    bool undo();
+    // Takes back the current row's pending change whatever its age: a modified row gets its old
+    // values again, an inserted row goes. A pending edit of the row is dropped with it; in the
+    // insert state the new row is cancelled. Undo takes a revert back. False when the row had
+    // nothing pending.
+    bool revertRow();
+    // Takes back every pending change: the change count is 0 and the rows are those last read or
+    // applied, deleted ones back in their places. The undo history is cleared.
+    void revertAll();
+
     // --- whole data, for the snapshot writer
     const Row& rowAt(int index) const; // 0-based, in shown order
     std::vector<const Row*> deletedRows() const;

@@ -106,13 +106,13 @@ void ClientDataSet::Impl::postPending() {
         // An edit that changed nothing leaves the log alone: it would send an update without
         // columns.
         if (modified) {
-            log.recordModification(rows.at(current), buildPendingRecord(), assigned);
+            history.modify(undoTarget(), current, buildPendingRecord(), assigned);
             dataChanged = true;
         }
     } else {
         Row& row = rows.at(insertIndex);
         row.current = buildPendingRecord();
-        log.recordInsertion(row, std::move(assigned));
+        history.insert(undoTarget(), insertIndex, std::move(assigned));
         current = insertIndex;
         bof = eof = false;
         dataChanged = true;
@@ -239,9 +239,7 @@ void ClientDataSet::deleteRecord() {
     // In the edit state the row's pending changes go with it.
     const bool wasEditing = d_->editing();
     d_->dropPending();
-    Row row = d_->rows.erase(d_->current);
-    if (d_->log.recordDeletion(row))
-        d_->deleted.push_back(std::move(row));
+    d_->history.remove(d_->undoTarget(), d_->current);
     d_->dataChanged = true;
     if (d_->rows.empty()) {
         d_->current = -1;

@@ -6,6 +6,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/RowStore.h"
+#include "data/dataset/UndoHistory.h"
 
 #include <QHash>
 #include <functional>
@@ -36,6 +37,7 @@ struct ClientDataSet::Impl {
     RowStore rows;
     std::vector<Row> deleted;
     ChangeLog log;
+    UndoHistory history; // the steps since the data was loaded or last applied
     int lcid = 0;
     bool dataChanged = false;
     std::vector<UpdateError> updateErrors;
@@ -65,6 +67,9 @@ struct ClientDataSet::Impl {
     [[noreturn]] void fail(const char* text) const;
     void checkActive() const;
     void checkCanModify() const;
+    UndoHistory::Target undoTarget() { return {rows, deleted, log}; }
+    // After rows were taken back: the row at index (or the one before, when it went) is current.
+    void placeCursorNear(int index);
 
     void openOn(DataPacket packet, DataProvider* from);
     void releaseData();

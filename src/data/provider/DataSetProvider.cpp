@@ -6,6 +6,8 @@
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 
+#include <optional>
+
 namespace lirko {
 
 DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
@@ -147,13 +149,18 @@ DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
     return columns;
 }
 
-void DataSetProvider::refetch(UpdateError& error, const ApplyContext& context,
-                              const std::vector<ResolverColumn>& columns, const Row& row) {
+ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) const {
+    if (query_ == nullptr || query_->connection() == nullptr)
+        throw EDatabaseError(
+            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+    return ChangeResolver(makeApplyContext(filledSql_, query_->connection()->quoteChar()),
+                          resolverColumns(fields));
+}
+
+void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row) {
     // What the row holds in the database now, for the error record; a failure here is ignored.
     try {
-        const Record& keyValues =
-            row.change->status == RowStatus::Inserted ? row.current : row.change->original;
-        const GeneratedStatement statement = buildRefetchStatement(context, columns, keyValues);
+        const GeneratedStatement statement = resolver.refetchStatement(row);
         BusyScope busy(busyHook_);
         if (auto current = query_->connection()->executeQuery(statement.text, statement.params))
             error.currentValues = std::move(*current);
@@ -171,11 +178,9 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
     if (startedHere)
         connection.startTransaction();
 
-    ApplyContext context;
-    std::vector<ResolverColumn> columns;
+    std::optional<ChangeResolver> statements;
     try {
-        context = makeApplyContext(filledSql_, connection.quoteChar());
-        columns = resolverColumns(fields);
+        statements.emplace(resolver(fields));
     } catch (...) {
         if (startedHere)
             endTransaction(connection, true);
@@ -188,7 +193,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const Row& row = *changes[i];
             try {
-                const GeneratedStatement statement = buildChangeStatement(context, columns, row);
+                const GeneratedStatement statement = statements->statement(row);
                 std::int64_t affected = 0;
                 {
                     BusyScope busy(busyHook_);
@@ -208,7 +213,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                 error.logIndex = static_cast<int>(i);
                 error.response = abort ? 2 : 1;
                 error.message = failure.message();
-                refetch(error, context, columns, row);
+                refetch(error, *statements, row);
                 ++result.errorCount;
                 result.errors.push_back(std::move(error));
                 if (abort)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/dataset/DataProvider.h"
-#include "data/provider/UpdateSql.h"
+#include "data/provider/ChangeResolver.h"
 
 #include <QString>
 #include <functional>
@@ -29,6 +29,11 @@ public:
     ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
                              const std::vector<const Row*>& changes, int maxErrors) override;
 
+    // What the statements for the dataset's fields are built from, as the apply builds them: the
+    // table of filledSqlText(), the connection's quote character, the key columns. Reads nothing
+    // from the database.
+    ChangeResolver resolver(const std::vector<FieldDef>& fields) const;
+
     // The statement text whose rows the dataset holds: the apply addresses its table.
     const QString& filledSqlText() const { return filledSql_; }
     // The result's columns that form the table's first unique index, when the query reads one
@@ -45,8 +50,7 @@ private:
     void readKeyColumns();
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
-    void refetch(UpdateError& error, const ApplyContext& context,
-                 const std::vector<ResolverColumn>& columns, const Row& row);
+    void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row);
 
     QString name_;
     SQLQuery* query_ = nullptr;

@@ -1,0 +1,95 @@
+#include "data/dataset/ClientDataSetImpl.h"
+
+#include <algorithm>
+
+namespace lirko {
+
+void ClientDataSet::Impl::placeCursorNear(int index) {
+    if (rows.empty()) {
+        current = -1;
+        bof = eof = true;
+    } else {
+        current = std::clamp(index, 0, rows.size() - 1);
+        bof = eof = false;
+    }
+}
+
+bool ClientDataSet::canUndo() const {
+    if (d_->state == DataSetState::dsInsert || (d_->state == DataSetState::dsEdit && d_->modified))
+        return true;
+    return d_->active() && !d_->history.empty();
+}
+
+bool ClientDataSet::undo() {
+    d_->checkActive();
+    if (d_->editing()) {
+        // What is not posted yet is the last change; an edit that changed nothing is only left.
+        const bool takesBack = d_->state == DataSetState::dsInsert || d_->modified;
+        cancel();
+        if (takesBack)
+            return true;
+    }
+    const int index = d_->history.undo(d_->undoTarget());
+    if (index < 0)
+        return false;
+    d_->placeCursorNear(index);
+    d_->dataChanged = true;
+    d_->notify([](DataLink& link) { link.dataSetChanged(); });
+    return true;
+}
+
+bool ClientDataSet::revertRow() {
+    d_->checkActive();
+    if (d_->state == DataSetState::dsInsert) {
+        cancel();
+        return true;
+    }
+    const bool dropped = d_->state == DataSetState::dsEdit && d_->modified;
+    cancel();
+    if (d_->current < 0 || !d_->history.revert(d_->undoTarget(), d_->current))
+        return dropped;
+    d_->placeCursorNear(d_->current);
+    d_->dataChanged = true;
+    d_->notify([](DataLink& link) { link.dataSetChanged(); });
+    return true;
+}
+
+void ClientDataSet::revertAll() {
+    d_->checkActive();
+    cancel();
+    const bool any = d_->log.count() > 0 || !d_->history.empty();
+    // Last first, so that every row goes back to its own place.
+    int index = -1;
+    while (true) {
+        const int taken = d_->history.undo(d_->undoTarget());
+        if (taken < 0)
+            break;
+        index = taken;
+    }
+    // Entries that came with the data (a loaded snapshot) have no steps.
+    for (int i = d_->rows.size() - 1; i >= 0; --i) {
+        Row& row = d_->rows.at(i);
+        if (!row.change)
+            continue;
+        const bool inserted = row.change->status == RowStatus::Inserted;
+        d_->log.takeBack(row);
+        if (inserted)
+            d_->rows.erase(i);
+    }
+    // Their deleted rows have no known place: they come back after the rows, in log order.
+    std::sort(d_->deleted.begin(), d_->deleted.end(),
+              [](const Row& a, const Row& b) { return a.change->sequence < b.change->sequence; });
+    for (Row& row : d_->deleted) {
+        d_->log.takeBack(row);
+        d_->rows.insert(d_->rows.size(), std::move(row));
+    }
+    d_->deleted.clear();
+    d_->history.clear();
+    if (!any)
+        return;
+    d_->placeCursorNear(index >= 0 ? index : d_->current);
+    d_->dataChanged = true;
+    d_->notify([](DataLink& link) { link.dataSetChanged(); });
+}
+
+} // namespace lirko

@@ -1,0 +1,142 @@
+#include "data/dataset/UndoHistory.h"
+
+#include <cassert>
+
+namespace lirko {
+namespace {
+
+std::unique_ptr<RowChange> copyChange(const RowChange& change) {
+    return std::make_unique<RowChange>(
+        RowChange{change.status, change.original.clone(), change.assigned, change.sequence});
+}
+
+} // namespace
+
+void UndoHistory::modify(Target target, int index, Record newValues,
+                         const std::vector<bool>& assigned) {
+    steps_.reserve(steps_.size() + 1);
+    Row& row = target.rows.at(index);
+    Step step(Kind::Modification, index, target.log.position());
+    if (row.change) {
+        // Changed again: the entry keeps its old values and place, only the current values and
+        // the marks are replaced.
+        step.hadChange = true;
+        step.assigned = row.change->assigned;
+        step.current = row.current.clone();
+    }
+    target.log.recordModification(row, std::move(newValues), assigned);
+    steps_.push_back(std::move(step));
+}
+
+void UndoHistory::insert(Target target, int index, std::vector<bool> assigned) {
+    steps_.reserve(steps_.size() + 1);
+    Step step(Kind::Insertion, index, target.log.position());
+    target.log.recordInsertion(target.rows.at(index), std::move(assigned));
+    steps_.push_back(std::move(step));
+}
+
+void UndoHistory::remove(Target target, int index) {
+    steps_.reserve(steps_.size() + 1);
+    target.deleted.reserve(target.deleted.size() + 1);
+    Step step(Kind::Deletion, index, target.log.position());
+    Row row = target.rows.erase(index);
+    if (row.change) {
+        step.hadChange = true;
+        step.assigned = row.change->assigned;
+        if (row.change->status == RowStatus::Inserted)
+            step.change = copyChange(*row.change);
+        else
+            step.current = row.current.clone();
+    }
+    if (target.log.recordDeletion(row))
+        target.deleted.push_back(std::move(row));
+    else
+        step.row = std::move(row);
+    steps_.push_back(std::move(step));
+}
+
+bool UndoHistory::revert(Target target, int index) {
+    Row& row = target.rows.at(index);
+    if (!row.change)
+        return false;
+    steps_.reserve(steps_.size() + 1);
+    Step step(Kind::Revert, index, target.log.position());
+    step.hadChange = true;
+    step.assigned = row.change->assigned;
+    step.sequence = row.change->sequence;
+    if (row.change->status == RowStatus::Inserted) {
+        step.change = copyChange(*row.change);
+        target.log.takeBack(row);
+        step.row = target.rows.erase(index);
+    } else {
+        step.current = std::move(row.current);
+        target.log.takeBack(row);
+    }
+    steps_.push_back(std::move(step));
+    return true;
+}
+
+int UndoHistory::undo(Target target) {
+    if (steps_.empty())
+        return -1;
+    Step step = std::move(steps_.back());
+    steps_.pop_back();
+    switch (step.kind) {
+    case Kind::Modification: {
+        Row& row = target.rows.at(step.index);
+        assert(row.change);
+        if (step.hadChange) {
+            row.current = std::move(step.current);
+            row.change->assigned = std::move(step.assigned);
+        } else {
+            row.current = std::move(row.change->original);
+            row.change.reset();
+        }
+        break;
+    }
+    case Kind::Insertion:
+        assert(target.rows.at(step.index).change &&
+               target.rows.at(step.index).change->status == RowStatus::Inserted);
+        target.rows.erase(step.index);
+        break;
+    case Kind::Deletion: {
+        Row row;
+        if (step.row) {
+            // An inserted row whose entry went with it.
+            row = std::move(*step.row);
+            row.change = std::move(step.change);
+        } else {
+            assert(!target.deleted.empty());
+            row = std::move(target.deleted.back());
+            target.deleted.pop_back();
+            if (step.hadChange) {
+                row.change->status = RowStatus::Modified;
+                row.change->assigned = std::move(step.assigned);
+                row.current = std::move(step.current);
+            } else {
+                row.current = std::move(row.change->original);
+                row.change.reset();
+            }
+        }
+        target.rows.insert(step.index, std::move(row));
+        break;
+    }
+    case Kind::Revert:
+        if (step.row) {
+            Row row = std::move(*step.row);
+            row.change = std::move(step.change);
+            target.rows.insert(step.index, std::move(row));
+        } else {
+            Row& row = target.rows.at(step.index);
+            row.change =
+                std::make_unique<RowChange>(RowChange{RowStatus::Modified, std::move(row.current),
+                                                      std::move(step.assigned), step.sequence});
+            row.current = std::move(step.current);
+        }
+        break;
+    }
+    target.log.restore(step.position);
+    return step.index;
+}
+
+} // namespace lirko

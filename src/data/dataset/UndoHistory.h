@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/dataset/ChangeLog.h"
+#include "data/dataset/DataPacket.h"
+#include "data/dataset/RowStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lirko {
+
+// The change steps since the data was loaded or last applied, so that they can be taken back one
+// by one, last first. Each step keeps exactly what its change-log operation replaced, and taking
+// it back puts the rows, the log entries and the log counters back as they were before it. The
+// steps name rows by their shown index: since they are taken back last first, every later step
+// is already gone when a step is taken back, so the rows stand as they stood right after it.
+// The change log itself stays as it is; this only sits beside it.
+class UndoHistory {
+public:
+    // What a step operates on: the dataset's shown rows, its deleted rows and its log.
+    struct Target {
+        RowStore& rows;
+        std::vector<Row>& deleted;
+        ChangeLog& log;
+    };
+
+    enum class Kind : std::uint8_t { Modification, Insertion, Deletion, Revert };
+
+    bool empty() const { return steps_.empty(); }
+    int size() const { return static_cast<int>(steps_.size()); }
+    // The kind of the step an undo would take back; only when not empty.
+    Kind lastKind() const { return steps_.back().kind; }
+    void clear() { steps_.clear(); }
+
+    // A posted edit of the shown row at index.
+    void modify(Target target, int index, Record newValues, const std::vector<bool>& assigned);
+    // A posted new row, already among the shown rows at index with its values.
+    void insert(Target target, int index, std::vector<bool> assigned);
+    // Removes the shown row at index and records its deletion.
+    void remove(Target target, int index);
+    // Takes back the pending change of the shown row at index, whatever its age: a modified row
+    // gets its old values again, an inserted row goes. False when the row has no change.
+    bool revert(Target target, int index);
+
+    // Takes back the last step. Returns the shown index of the row it concerned (for a row that
+    // went, the index it had), or -1 when there was no step.
+    int undo(Target target);
+
+private:
+    struct Step {
+        Step(Kind k, int i, ChangeLog::Position p) : kind(k), index(i), position(p) {}
+
+        Kind kind;
+        int index;                         // the row's shown index (for a deletion, before it)
+        ChangeLog::Position position;      // the log's counters before the step
+        bool hadChange = false;            // the row had an entry before the step
+        std::vector<bool> assigned;        // that entry's new-value marks
+        std::uint64_t sequence = 0;        // that entry's place in the log
+        Record current;                    // current values the step replaced, where it lost them
+        std::unique_ptr<RowChange> change; // an entry the step removed, kept whole
+        std::optional<Row> row;            // a row the step took away from the rows
+    };
+
+    std::vector<Step> steps_;
+};
+
+} // namespace lirko

@@ -1,0 +1,99 @@
+#include "data/provider/PendingChangesText.h"
+
+#include "data/dataset/FieldText.h"
+
+#include <QStringList>
+
+namespace lirko {
+namespace {
+
+constexpr qsizetype kHexBytes = 32;
+
+bool isText(FieldType type) {
+    return isStringType(type) || type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
+}
+
+QString quoted(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + result + QLatin1Char('\'');
+}
+
+QString binaryText(const std::string& bytes) {
+    const QByteArray head = QByteArray::fromRawData(
+        bytes.data(), std::min(static_cast<qsizetype>(bytes.size()), kHexBytes));
+    QString text = QStringLiteral("(%1 bytes) x'%2'")
+                       .arg(bytes.size())
+                       .arg(QString::fromLatin1(head.toHex().toUpper()));
+    if (static_cast<qsizetype>(bytes.size()) > kHexBytes)
+        text += QStringLiteral("...");
+    return text;
+}
+
+QString kindText(RowStatus kind) {
+    switch (kind) {
+    case RowStatus::Inserted:
+        return QStringLiteral("Inserted row");
+    case RowStatus::Deleted:
+        return QStringLiteral("Deleted row");
+    default:
+        return QStringLiteral("Modified row");
+    }
+}
+
+} // namespace
+
+QString pendingValueText(const FieldDef& def, const Value& value) {
+    if (isNull(value))
+        return QStringLiteral("NULL");
+    if (const auto* bytes = std::get_if<std::string>(&value)) {
+        if (!isText(def.type))
+            return binaryText(*bytes);
+        return quoted(fieldEditText(def, value));
+    }
+    return fieldDisplayText(def, value);
+}
+
+QString pendingParamText(const SqlParam& param) {
+    FieldDef def;
+    def.type = param.type;
+    def.scale = param.scale;
+    return pendingValueText(def, param.value);
+}
+
+QString pendingChangesText(const std::vector<PendingEntry>& entries,
+                           const std::vector<FieldDef>& fields) {
+    QString text;
+    int number = 0;
+    for (const PendingEntry& entry : entries) {
+        text += QStringLiteral("%1. %2\n").arg(++number).arg(kindText(entry.kind));
+        for (const PendingColumn& column : entry.columns) {
+            const FieldDef& def = fields.at(static_cast<std::size_t>(column.column));
+            QString values;
+            if (column.oldValue)
+                values = pendingValueText(def, *column.oldValue);
+            if (column.oldValue && column.newValue)
+                values += QStringLiteral(" -> ");
+            if (column.newValue)
+                values += pendingValueText(def, *column.newValue);
+            text += QStringLiteral("   %1: %2\n").arg(column.name, values);
+        }
+        if (!entry.failure.isEmpty()) {
+            text += QStringLiteral("   Cannot be sent: %1\n").arg(entry.failure);
+            continue;
+        }
+        text += QStringLiteral("   Statement:\n");
+        for (const QString& line :
+             entry.statement.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            text += QStringLiteral("     ") + line + QLatin1Char('\n');
+        QStringList params;
+        for (const SqlParam& param : entry.statement.params)
+            params << pendingParamText(param);
+        text +=
+            QStringLiteral("   Parameters: %1\n")
+                .arg(params.isEmpty() ? QStringLiteral("none") : params.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+} // namespace lirko
