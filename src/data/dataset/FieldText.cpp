@@ -170,8 +170,8 @@ bool scanTime(Scanner& s, CivilDateTime& c) {
     return true;
 }
 
-// A date-only field takes a time part too, so that a text of a date and time type can be given
-// to it; the caller refuses a time of day other than midnight.
+// A date-only field reads a time part too: midnight is taken, and any other time is refused by
+// the caller with a message naming the field instead of being dropped.
 std::optional<DateTime> parseDateTime(FieldType type, const std::string& text) {
     Scanner s(text);
     CivilDateTime c;
