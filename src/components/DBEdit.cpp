@@ -24,7 +24,10 @@ bool showsPlaceholder(const Field& field) {
 QString sizeText(const Field& field) {
     const Value value = field.value();
     const auto* bytes = std::get_if<std::string>(&value);
-    return bytes != nullptr ? QStringLiteral("%1 bytes").arg(bytes->size()) : QString();
+    if (bytes == nullptr)
+        return {};
+    return bytes->size() == 1 ? QStringLiteral("1 byte")
+                              : QStringLiteral("%1 bytes").arg(bytes->size());
 }
 
 bool isPrintable(const QKeyEvent* event) {
