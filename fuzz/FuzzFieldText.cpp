@@ -1,6 +1,7 @@
 // The text-to-field conversions for every field type: a typed text either is refused with
 // EConvertError / EDatabaseError or becomes a value whose shown text is taken back as the same
-// value; any stored value (as a snapshot may hold it) has a display text.
+// value (for a double, as a value with the same text); any stored value (as a snapshot may hold
+// it) has a display text.
 //
 // Input: byte 0 the field type, byte 1 the scale, bytes 2-3 the size, byte 4 the mode, then the
 // text (UTF-8) or the value's bytes.
@@ -53,7 +54,13 @@ void typedText(const FieldDef& def, const QString& text) {
     if (!roundTrips(def.type) || def.scale < 0 || def.scale > 18)
         return;
     try {
-        LIRKO_FUZZ_CHECK(fieldValueFromText(def, shown) == value);
+        const Value again = fieldValueFromText(def, shown);
+        // A double shows at most 15 digits, so its text may stand for a neighbouring double;
+        // that one must show the same text.
+        if (isFloatType(def.type) && !isSingleFloat(def))
+            LIRKO_FUZZ_CHECK(fieldEditText(def, again) == shown);
+        else
+            LIRKO_FUZZ_CHECK(again == value);
     } catch (const Exception& error) {
         std::fprintf(stderr, "the shown text \"%s\" is refused: %s\n", shown.toUtf8().constData(),
                      error.what());

@@ -3,6 +3,7 @@
 #include "components/Application.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
+#include "data/dataset/FieldText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,6 +15,20 @@ namespace {
 // The line edit's own default (32767) would cut a longer text on display and write the cut
 // text back with the next change.
 constexpr int kNoLimit = std::numeric_limits<int>::max();
+
+// Binary data has no text that stands for it: the edit shows its placeholder and never writes.
+bool showsPlaceholder(const Field& field) {
+    return !fieldTakesText(field.dataType());
+}
+
+QString sizeText(const Field& field) {
+    const Value value = field.value();
+    const auto* bytes = std::get_if<std::string>(&value);
+    if (bytes == nullptr)
+        return {};
+    return bytes->size() == 1 ? QStringLiteral("1 byte")
+                              : QStringLiteral("%1 bytes").arg(bytes->size());
+}
 
 bool isPrintable(const QKeyEvent* event) {
     const QString text = event->text();
@@ -74,11 +89,17 @@ void DBEdit::loadFromField() {
     if (field == nullptr) {
         setText(QString());
         setPlaceholderText(QString());
+        setReadOnly(false);
+        setToolTip(QString());
     } else {
+        const bool placeholder = showsPlaceholder(*field);
+        setReadOnly(placeholder);
+        setToolTip(placeholder ? sizeText(*field) : QString());
         applyLengthRule();
         // An unchanged text keeps the selection and cursor, so that the key that started the
         // edit replaces a selected text.
-        const QString text = field->canModify() ? field->editText() : field->displayText();
+        const QString text =
+            field->canModify() && !placeholder ? field->editText() : field->displayText();
         if (text != this->text())
             setText(text);
         setAlignment(isNumericType(field->dataType()) ? Qt::AlignRight : Qt::AlignLeft);
@@ -91,7 +112,7 @@ void DBEdit::loadFromField() {
 
 void DBEdit::updateRecord() {
     Field* field = link_.field();
-    if (!modified_ || field == nullptr)
+    if (!modified_ || field == nullptr || showsPlaceholder(*field))
         return;
     if (!link_.editing())
         link_.edit();
@@ -164,7 +185,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        if (!field->canModify() || !askEdit()) {
+        if (!field->canModify() || showsPlaceholder(*field) || !askEdit()) {
             event->accept();
             return;
         }

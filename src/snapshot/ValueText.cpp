@@ -105,12 +105,21 @@ ValueCodec valueCodec(FieldType type) {
     }
 }
 
+ValueCodec valueCodec(const FieldDef& def) {
+    return isSingleFloat(def) ? ValueCodec::Single : valueCodec(def.type);
+}
+
 std::size_t formatInt(char* buf, std::int64_t value) {
     return static_cast<std::size_t>(std::to_chars(buf, buf + kNumberBufferSize, value).ptr - buf);
 }
 
 std::size_t formatDouble(char* buf, double value) {
     return static_cast<std::size_t>(std::to_chars(buf, buf + kNumberBufferSize, value).ptr - buf);
+}
+
+std::size_t formatSingle(char* buf, double value) {
+    const auto single = static_cast<float>(value);
+    return static_cast<std::size_t>(std::to_chars(buf, buf + kNumberBufferSize, single).ptr - buf);
 }
 
 std::size_t formatDateTime(char* buf, DateTime value) {
@@ -155,6 +164,14 @@ std::optional<double> parseDouble(std::string_view text) {
     if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> parseSingle(std::string_view text) {
+    float value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return static_cast<double>(value);
 }
 
 std::optional<DateTime> parseDateTime(std::string_view text) {

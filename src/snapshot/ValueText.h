@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dataset/FieldDef.h"
 #include "data/dataset/FieldType.h"
 #include "data/dataset/Value.h"
 
@@ -13,9 +14,11 @@
 namespace lirko::snapshot {
 
 // How a column's values are spelt in a packet file.
-enum class ValueCodec : std::uint8_t { Int, Double, DateTime, Text, Binary };
+enum class ValueCodec : std::uint8_t { Int, Double, Single, DateTime, Text, Binary };
 
 ValueCodec valueCodec(FieldType type);
+// As above; Single for a single-precision ftFloat field.
+ValueCodec valueCodec(const FieldDef& def);
 
 // Room for the longest value the number and date formatters produce.
 constexpr std::size_t kNumberBufferSize = 40;
@@ -24,12 +27,16 @@ constexpr std::size_t kNumberBufferSize = 40;
 std::size_t formatInt(char* buf, std::int64_t value);
 // Shortest text that reads back as the same double.
 std::size_t formatDouble(char* buf, double value);
+// Shortest text that reads back as the same single-precision number ("0.3" for 0.3f).
+std::size_t formatSingle(char* buf, double value);
 // "YYYY-MM-DDTHH:MM:SS.ffff" (proleptic Gregorian; hours above 23 carry an out-of-day fraction).
 std::size_t formatDateTime(char* buf, DateTime value);
 
 // Whole-text parsers; nullopt when the text is not exactly one value.
 std::optional<std::int64_t> parseInt(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
+// The single-precision number nearest to the text, widened.
+std::optional<double> parseSingle(std::string_view text);
 std::optional<DateTime> parseDateTime(std::string_view text);
 
 // Decodes UTF-8 text for an XML text node. False when the bytes are not valid UTF-8 or hold a

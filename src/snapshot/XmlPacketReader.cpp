@@ -185,7 +185,7 @@ private:
             if (nextSignificant() != Token::EndElement)
                 unexpected();
             packet_.fields.push_back(std::move(field));
-            codecs_.push_back(valueCodec(packet_.fields.back().type));
+            codecs_.push_back(valueCodec(packet_.fields.back()));
         }
         writer_.emplace(static_cast<int>(packet_.fields.size()));
     }
@@ -325,6 +325,10 @@ private:
             break;
         case ValueCodec::Double:
             if (const auto value = parseDouble(raw_))
+                return writer_->setDouble(column, *value);
+            break;
+        case ValueCodec::Single:
+            if (const auto value = parseSingle(raw_))
                 return writer_->setDouble(column, *value);
             break;
         case ValueCodec::DateTime:

@@ -17,7 +17,7 @@ public:
     XmlPacketWriter(QIODevice& device, const PacketSource& source)
         : xml_(&device), source_(source) {
         for (const FieldDef& field : source.fields())
-            codecs_.push_back(valueCodec(field.type));
+            codecs_.push_back(valueCodec(field));
     }
 
     bool write() {
@@ -143,6 +143,10 @@ private:
             case ValueCodec::Double:
                 xml_.writeTextElement(kValue,
                                       latin1(buf, formatDouble(buf, values.doubleValue(i))));
+                break;
+            case ValueCodec::Single:
+                xml_.writeTextElement(kValue,
+                                      latin1(buf, formatSingle(buf, values.doubleValue(i))));
                 break;
             case ValueCodec::DateTime:
                 xml_.writeTextElement(kValue,

@@ -185,7 +185,6 @@ TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
         // 40 characters, 80 bytes: the column holds 40 bytes.
         {"non-ASCII string typed in the grid", "NIMI", QString(40, QChar(0xE4)), true},
         {"char(10) typed in the form", "KOODI", QString(10, QChar(0x20AC)), false},
-        {"numeric(9,2) beyond its precision", "PALKKA", QStringLiteral("12345678901.25"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +229,34 @@ TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
         EXPECT_EQ(cds.changeCount(), 0);
         EXPECT_EQ(db.queryText("select LUKU from LIR where ID = 2"), "99");
     }
+}
+
+// A number beyond the integer its NUMERIC column is stored in is refused as it leaves the edit,
+// naming the field and its range; the text stays for a correction, which then goes through.
+TEST_F(WindowInput, ANumberBeyondItsColumnIsRefusedWhenItIsTyped) {
+    test::TestDatabase db(kLirTable);
+    const std::string before = db.queryText(kRowsQuery);
+    auto form = start(db);
+    show(*form);
+    form->PageControl1->setCurrentIndex(1);
+    DBEdit& palkka = formEdit(*form, QStringLiteral("PALKKA"));
+    pasteInto(palkka, QStringLiteral("12345678901.25"), *form->EditHakuehto);
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(errorBoxes[0], QStringLiteral("12345678901.25 is not a valid value for field "
+                                            "'PALKKA'. The allowed range is -21474836.48 to "
+                                            "21474836.47."));
+    EXPECT_TRUE(palkka.hasFocus());
+    EXPECT_EQ(palkka.text(), QStringLiteral("12345678901.25"));
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("PALKKA")).displayText(), QStringLiteral("3250.00"));
+
+    pasteInto(palkka, QStringLiteral("21474836.47"), *form->EditHakuehto);
+    EXPECT_EQ(errorBoxes.size(), 1);
+    form->ButtonUpdate->click();
+    EXPECT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_NE(db.queryText(kRowsQuery), before);
+    EXPECT_EQ(db.queryText("select PALKKA from LIR where ID = 1"), "21474836.47");
 }
 
 // A text longer than a line edit holds by default (32,767 characters) is shown whole in the

@@ -36,5 +36,36 @@ TEST(ValueText, DateTimesAreCalendarTextsThatReadBackExactly) {
     }
 }
 
+// A FLOAT column's values are written as the shortest text of the single, which reads back as
+// the same single; a double column keeps every digit its double needs.
+TEST(ValueText, SinglesAreTheirShortestTextAndReadBackExactly) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.3F, "0.3"},
+        {3.14F, "3.14"},
+        {0.1F, "0.1"},
+        {-16777216.0F, "-16777216"},
+        {3.4028235e38F, "3.4028235e+38"},
+        {1e-45F, "1e-45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char buf[kNumberBufferSize];
+        const auto widened = static_cast<double>(c.value);
+        EXPECT_EQ(std::string(buf, formatSingle(buf, widened)), c.text);
+        EXPECT_EQ(parseSingle(c.text), widened);
+    }
+    char buf[kNumberBufferSize];
+    EXPECT_EQ(std::string(buf, formatDouble(buf, static_cast<double>(0.3F))),
+              "0.30000001192092896");
+    EXPECT_EQ(parseSingle("1e39"), std::nullopt);
+    FieldDef single{QStringLiteral("F"), FieldType::ftFloat, kSingleFloatSize, 0, 0, false, false};
+    EXPECT_EQ(valueCodec(single), ValueCodec::Single);
+    single.size = 0;
+    EXPECT_EQ(valueCodec(single), ValueCodec::Double);
+}
+
 } // namespace
 } // namespace lirko::snapshot

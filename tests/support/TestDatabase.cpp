@@ -10,8 +10,6 @@
 namespace lirko::test {
 namespace {
 
-constexpr unsigned short kDialect = 1;
-
 std::string statusText(const ISC_STATUS* status) {
     std::string text;
     char line[1024];
@@ -23,7 +21,7 @@ std::string statusText(const ISC_STATUS* status) {
 
 class Attachment {
 public:
-    explicit Attachment(const std::string& path) {
+    Attachment(const std::string& path, unsigned short dialect) : dialect_(dialect) {
         const std::string dpb{isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
         if (isc_attach_database(status_, 0, path.c_str(), &db_, static_cast<short>(dpb.size()),
                                 dpb.data()))
@@ -41,8 +39,8 @@ public:
         if (isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr))
             return fail(sql);
         const ISC_STATUS rc =
-            out ? isc_dsql_exec_immed2(status_, &db_, &tr, 0, sql.c_str(), kDialect, nullptr, out)
-                : isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(), kDialect, nullptr);
+            out ? isc_dsql_exec_immed2(status_, &db_, &tr, 0, sql.c_str(), dialect_, nullptr, out)
+                : isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(), dialect_, nullptr);
         if (rc) {
             const bool ok = fail(sql);
             ISC_STATUS ignored[ISC_STATUS_LENGTH];
@@ -54,6 +52,48 @@ public:
         return true;
     }
 
+    // Prepares, describes and fetches one row into buffers of the described types.
+    RawValue fetchFirst(const std::string& sql) {
+        RawValue raw;
+        isc_tr_handle tr = 0;
+        isc_stmt_handle stmt = 0;
+        alignas(XSQLDA) char memory[XSQLDA_LENGTH(1)] = {};
+        auto* out = reinterpret_cast<XSQLDA*>(memory);
+        out->version = SQLDA_VERSION1;
+        out->sqln = 1;
+        if (isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr) ||
+            isc_dsql_allocate_statement(status_, &db_, &stmt) ||
+            isc_dsql_prepare(status_, &tr, &stmt, 0, sql.c_str(), dialect_, out)) {
+            fail(sql);
+        } else {
+            XSQLVAR& var = out->sqlvar[0];
+            raw.sqlType = static_cast<short>(var.sqltype & ~1);
+            std::string buffer(static_cast<std::size_t>(var.sqllen) + sizeof(short), '\0');
+            short null = 0;
+            var.sqldata = buffer.data();
+            var.sqlind = &null;
+            if (isc_dsql_execute(status_, &tr, &stmt, SQLDA_VERSION1, nullptr) ||
+                isc_dsql_fetch(status_, &stmt, SQLDA_VERSION1, out) != 0) {
+                fail(sql);
+            } else if (null >= 0) {
+                raw.null = false;
+                if (raw.sqlType == SQL_VARYING) {
+                    short length = 0;
+                    std::memcpy(&length, buffer.data(), sizeof length);
+                    raw.bytes = buffer.substr(sizeof length, static_cast<std::size_t>(length));
+                } else {
+                    raw.bytes = buffer.substr(0, static_cast<std::size_t>(var.sqllen));
+                }
+            }
+        }
+        ISC_STATUS ignored[ISC_STATUS_LENGTH];
+        if (stmt)
+            isc_dsql_free_statement(ignored, &stmt, DSQL_drop);
+        if (tr)
+            isc_rollback_transaction(ignored, &tr);
+        return raw;
+    }
+
 private:
     bool fail(const std::string& sql) {
         ADD_FAILURE() << sql << "\n" << statusText(status_);
@@ -62,6 +102,7 @@ private:
 
     ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
     isc_db_handle db_ = 0;
+    unsigned short dialect_;
 };
 
 std::string readPasswordFile() {
@@ -80,7 +121,8 @@ std::string readPasswordFile() {
 
 } // namespace
 
-TestDatabase::TestDatabase(const std::vector<std::string>& setup) {
+TestDatabase::TestDatabase(const std::vector<std::string>& setup, unsigned short dialect)
+    : dialect_(dialect) {
     std::string pattern = (std::filesystem::temp_directory_path() / "lirko-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         ADD_FAILURE() << "cannot create a temporary directory";
@@ -92,7 +134,7 @@ TestDatabase::TestDatabase(const std::vector<std::string>& setup) {
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), kDialect, nullptr))
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), dialect_, nullptr))
         ADD_FAILURE() << create << "\n" << statusText(status);
     else
         isc_detach_database(status, &db);
@@ -107,7 +149,7 @@ TestDatabase::~TestDatabase() {
 void TestDatabase::run(const std::vector<std::string>& statements) const {
     if (statements.empty())
         return;
-    Attachment attachment(path_);
+    Attachment attachment(path_, dialect_);
     for (const std::string& sql : statements) {
         if (!attachment.execute(sql))
             return;
@@ -116,7 +158,7 @@ void TestDatabase::run(const std::vector<std::string>& statements) const {
 
 std::string TestDatabase::queryText(const std::string& query) const {
     // A singleton select cast to text keeps this helper free of type handling.
-    Attachment attachment(path_);
+    Attachment attachment(path_, dialect_);
     alignas(XSQLDA) char memory[XSQLDA_LENGTH(1)] = {};
     auto* out = reinterpret_cast<XSQLDA*>(memory);
     out->version = SQLDA_VERSION1;
@@ -136,6 +178,11 @@ std::string TestDatabase::queryText(const std::string& query) const {
     short length = 0;
     std::memcpy(&length, buffer, sizeof length);
     return std::string(buffer + 2, static_cast<std::size_t>(length));
+}
+
+RawValue TestDatabase::queryRaw(const std::string& query) const {
+    Attachment attachment(path_, dialect_);
+    return attachment.fetchFirst(query);
 }
 
 std::int64_t TestDatabase::generatorValue(const std::string& name) const {

@@ -7,11 +7,18 @@
 
 namespace lirko::test {
 
-// A throw-away dialect-1 database (default character set NONE, page size 8192) in a temporary
-// directory, created with the embedded engine and removed with the object.
+// The first column of a query's first row as the client library hands it over.
+struct RawValue {
+    short sqlType = 0; // SQL_FLOAT, SQL_TYPE_DATE, ... without the nullable bit
+    bool null = true;
+    std::string bytes; // the native value (little-endian numbers, dates as days...); text as is
+};
+
+// A throw-away database (dialect 1 unless told otherwise, default character set NONE, page size
+// 8192) in a temporary directory, created with the embedded engine and removed with the object.
 class TestDatabase {
 public:
-    explicit TestDatabase(const std::vector<std::string>& setup = {});
+    explicit TestDatabase(const std::vector<std::string>& setup = {}, unsigned short dialect = 1);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -27,10 +34,14 @@ public:
     std::int64_t generatorValue(const std::string& name) const;
     // The first column of the first row of a query as text; "<null>" for null, "" for no row.
     std::string queryText(const std::string& query) const;
+    // The first column of the first row in the database's own form, to compare values exactly.
+    // BLOB columns are not supported; cast them to a character set OCTETS varchar.
+    RawValue queryRaw(const std::string& query) const;
 
 private:
     std::filesystem::path directory_;
     std::string path_;
+    unsigned short dialect_;
 };
 
 // Statements that make `table` a view over a selectable procedure which bumps the generator

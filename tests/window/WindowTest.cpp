@@ -339,3 +339,68 @@ TEST_F(WindowTest, KeysInTheGridAndTheNameEditReachTheTable) {
 
 } // namespace
 } // namespace lirko
+
+namespace lirko {
+namespace {
+
+// A binary BLOB on the page "Lomake": its edit shows the placeholder and the size, read-only;
+// typing, deleting and pasting there change nothing, and an Update after changes to other
+// columns (a memo among them) leaves the BLOB's bytes as they were. The grid does not edit it
+// either.
+TEST_F(WindowTest, ABinaryBlobInTheFormIsShownButNeverWritten) {
+    test::TestDatabase db({
+        "create table LIR (ID integer not null primary key, NIMI varchar(40), "
+        "KUVA blob sub_type 0, MUISTIO blob sub_type 1)",
+        "insert into LIR values (1, 'Aalto Aino', x'00FF0D0A', 'muistio')",
+    });
+    const std::string kuva = "select cast(KUVA as varchar(10) character set octets) from LIR";
+    const std::string bytes("\x00\xFF\x0D\x0A", 4);
+    ASSERT_EQ(db.queryRaw(kuva).bytes, bytes);
+    auto form = start(db);
+    form->show();
+    form->PageControl1->setCurrentIndex(1);
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    ASSERT_EQ(form->fieldForm()->count(), 4);
+    DBEdit* blob = form->fieldForm()->row(2).Edit;
+    DBEdit* memo = form->fieldForm()->row(3).Edit;
+    ASSERT_EQ(blob->dataField(), QStringLiteral("KUVA"));
+    EXPECT_TRUE(blob->isReadOnly());
+    EXPECT_EQ(blob->text(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(blob->toolTip(), QStringLiteral("4 bytes"));
+
+    blob->setFocus();
+    QTest::keyClick(blob, Qt::Key_End);
+    QTest::keyClicks(blob, QStringLiteral("zz"));
+    QTest::keyClick(blob, Qt::Key_Backspace);
+    QTest::keyClick(blob, Qt::Key_Delete);
+    QTest::keyClick(blob, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(blob, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(blob->text(), QStringLiteral("(BLOB)"));
+    EXPECT_FALSE(blob->textModified());
+    EXPECT_EQ(cds.state(), DataSetState::dsBrowse) << "typing into the BLOB started an edit";
+
+    // A memo keeps its text editing.
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_EQ(memo->text(), QStringLiteral("muistio"));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, QStringLiteral(" 2"));
+    blob->setFocus();
+    EXPECT_EQ(cds.state(), DataSetState::dsEdit);
+    EXPECT_EQ(blob->text(), QStringLiteral("(BLOB)"));
+
+    // The grid offers no editor for either large object.
+    const QAbstractItemModel* model = form->DBGrid1->model();
+    EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(0, 3)) & Qt::ItemIsEditable);
+
+    errorBoxes.clear();
+    form->ButtonUpdate->click();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(db.queryText("select MUISTIO from LIR"), "muistio 2");
+    EXPECT_EQ(db.queryRaw(kuva).bytes, bytes);
+}
+
+} // namespace
+} // namespace lirko

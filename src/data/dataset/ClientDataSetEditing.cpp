@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSetImpl.h"
+#include "data/dataset/FieldText.h"
 
 namespace lirko {
 namespace {
@@ -59,7 +60,8 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
     if (field.readOnly())
         throw EDatabaseError(formatMessage("Field '%s' cannot be modified", field.fieldName()));
     const auto column = static_cast<std::size_t>(field.index());
-    pending[column] = coerce(field.def(), std::move(value));
+    // The cache holds what the database will store, so that it never says otherwise.
+    pending[column] = fieldValueAsStored(field.def(), coerce(field.def(), std::move(value)));
     assigned[column] = true;
     modified = true;
     notify([&field](DataLink& link) { link.recordChanged(&field); });

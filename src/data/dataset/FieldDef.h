@@ -10,7 +10,7 @@ namespace lirko {
 struct FieldDef {
     QString name; // as the database returns it, made unique with "_1", "_2"...
     FieldType type = FieldType::ftUnknown;
-    int size = 0;          // characters for character data, bytes for binary, 0 otherwise
+    int size = 0;          // characters for character data, bytes for binary, see below
     int precision = 0;     // total digits of ftBCD / ftFMTBcd
     int scale = 0;         // digits after the point of ftBCD / ftFMTBcd
     bool required = false; // the column does not accept null
@@ -18,5 +18,13 @@ struct FieldDef {
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
+
+// An ftFloat field of size 4 holds single-precision numbers (a FLOAT column); of size 0 or 8,
+// double precision. The type name stays ftFloat for both, as files and users know it.
+constexpr int kSingleFloatSize = 4;
+
+inline bool isSingleFloat(const FieldDef& def) {
+    return def.type == FieldType::ftFloat && def.size == kSingleFloatSize;
+}
 
 } // namespace lirko

@@ -59,6 +59,17 @@ QString formatTime(const CivilDateTime& c) {
     throw EConvertError(formatMessage(format, text));
 }
 
+[[noreturn]] void rangeError(const QString& text, const FieldDef& def, const QString& min,
+                             const QString& max) {
+    throw EDatabaseError(
+        QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+            .arg(text, def.name, min, max));
+}
+
+// What people and the usual SQL tools show of a double: 15 significant digits, which every
+// decimal typed with up to 15 digits comes back as.
+constexpr int kDoubleDisplayDigits = 15;
+
 // Small hand-written scanner: the accepted forms are few, and a parser that only walks the
 // text cannot be led astray by locale settings.
 class Scanner {
@@ -159,6 +170,8 @@ bool scanTime(Scanner& s, CivilDateTime& c) {
     return true;
 }
 
+// A date-only field reads a time part too: midnight is taken, and any other time is refused by
+// the caller with a message naming the field instead of being dropped.
 std::optional<DateTime> parseDateTime(FieldType type, const std::string& text) {
     Scanner s(text);
     CivilDateTime c;
@@ -170,7 +183,7 @@ std::optional<DateTime> parseDateTime(FieldType type, const std::string& text) {
         c.day = 17;
     } else {
         ok = scanDate(s, c);
-        if (ok && type != FieldType::ftDate && s.skipSpaces() && !s.atEnd())
+        if (ok && s.skipSpaces() && !s.atEnd())
             ok = scanTime(s, c);
     }
     if (!ok || !s.atEnd())
@@ -198,7 +211,7 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
     return value;
 }
 
-std::optional<double> parseFloat(const std::string& text) {
+template <typename Real> std::optional<Real> parseFloat(const std::string& text) {
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+')
         digits.remove_prefix(1);
@@ -210,21 +223,60 @@ std::optional<double> parseFloat(const std::string& text) {
               ch == 'E'))
             return std::nullopt;
     }
-    double value = 0;
+    Real value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
+struct RealText {
+    std::optional<double> value;
+    bool tooLarge = false; // a number, but beyond the field's range
+};
+
+// A single-precision field takes the single nearest to the text, as the database stores it. A
+// number that neither type reaches is tried as a long double, which reaches far further: a
+// large one is out of the field's range, a tiny one becomes the nearest denormal or zero.
+RealText parseReal(const FieldDef& def, const std::string& text) {
+    if (isSingleFloat(def)) {
+        if (const auto single = parseFloat<float>(text))
+            return {static_cast<double>(*single)};
+    } else if (const auto wide = parseFloat<double>(text)) {
+        return {*wide};
+    }
+    const auto widest = parseFloat<long double>(text);
+    if (!widest)
+        return {};
+    if (std::fabs(*widest) >= 1)
+        return {std::nullopt, true};
+    if (isSingleFloat(def))
+        return {static_cast<double>(static_cast<float>(*widest))};
+    return {static_cast<double>(*widest)};
+}
+
+struct ScaledText {
+    std::optional<std::int64_t> value;
+    bool tooLarge = false; // a decimal number, but beyond 64 bits at the field's scale
+};
+
 // A decimal text as unscaled digits at the given scale, rounded half away from zero.
-std::optional<std::int64_t> parseScaled(const std::string& text, int scale) {
+ScaledText parseScaled(const std::string& text, int scale) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
+    // The magnitude as unsigned, so that the smallest value fits too.
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t value = 0;
+    bool overflow = false;
+    auto push = [&](std::uint64_t digit) {
+        if (overflow || value > (limit - digit) / 10)
+            overflow = true;
+        else
+            value = value * 10 + digit;
+    };
     int digits = 0;
     int fractionDigits = 0;
     bool point = false;
@@ -236,7 +288,7 @@ std::optional<std::int64_t> parseScaled(const std::string& text, int scale) {
             continue;
         }
         if (ch < '0' || ch > '9')
-            return std::nullopt;
+            return {};
         ++digits;
         if (point && fractionDigits >= scale) {
             if (fractionDigits == scale)
@@ -246,23 +298,22 @@ std::optional<std::int64_t> parseScaled(const std::string& text, int scale) {
         }
         if (point)
             ++fractionDigits;
-        if (value > (kMax - (ch - '0')) / 10)
-            return std::nullopt;
-        value = value * 10 + (ch - '0');
+        push(static_cast<std::uint64_t>(ch - '0'));
     }
     if (digits == 0)
-        return std::nullopt;
-    for (; fractionDigits < scale; ++fractionDigits) {
-        if (value > kMax / 10)
-            return std::nullopt;
-        value *= 10;
-    }
+        return {};
+    for (; fractionDigits < scale; ++fractionDigits)
+        push(0);
     if (roundUp) {
-        if (value == kMax)
-            return std::nullopt;
-        ++value;
+        if (overflow || value == limit)
+            overflow = true;
+        else
+            ++value;
     }
-    return negative ? -value : value;
+    if (overflow)
+        return {std::nullopt, true};
+    return {negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value),
+            false};
 }
 
 struct IntegerRange {
@@ -284,6 +335,35 @@ IntegerRange integerRange(FieldType type) {
     }
 }
 
+IntegerRange scaledRange(const FieldDef& def) {
+    // The driver gives the digits of the integer the column is stored in: 4, 9 or 18.
+    if (def.precision > 0 && def.precision <= 4)
+        return integerRange(FieldType::ftSmallint);
+    if (def.precision > 0 && def.precision <= 9)
+        return integerRange(FieldType::ftInteger);
+    return integerRange(FieldType::ftLargeint);
+}
+
+template <typename Real> QString shortestText(Real value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return {};
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+[[noreturn]] void floatRangeError(const QString& text, const FieldDef& def) {
+    const QString max = isSingleFloat(def) ? shortestText(std::numeric_limits<float>::max())
+                                           : shortestText(std::numeric_limits<double>::max());
+    rangeError(text, def, QLatin1Char('-') + max, max);
+}
+
+[[noreturn]] void dateWithTimeError(const QString& text, const FieldDef& def) {
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid date for field '%2', which holds no time of day")
+            .arg(text, def.name));
+}
+
 std::string toLocalBytes(const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -292,8 +372,15 @@ std::string toLocalBytes(const QString& text) {
 } // namespace
 
 QString formatFloat(double value) {
+    return shortestText(value);
+}
+
+QString formatFloat(const FieldDef& def, double value) {
+    if (isSingleFloat(def))
+        return shortestText(static_cast<float>(value));
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                         std::chars_format::general, kDoubleDisplayDigits);
     if (ec != std::errc())
         return {};
     return QString::fromLatin1(buffer, end - buffer);
@@ -339,7 +426,7 @@ QString fieldDisplayText(const FieldDef& def, const Value& value) {
         return QString::number(*i);
     }
     if (const auto* d = std::get_if<double>(&value))
-        return formatFloat(*d);
+        return formatFloat(def, *d);
     if (const auto* t = std::get_if<DateTime>(&value))
         return formatDateTime(def.type, *t);
     const auto& bytes = std::get<std::string>(value);
@@ -356,6 +443,8 @@ QString fieldEditText(const FieldDef& def, const Value& value) {
 }
 
 Value fieldValueFromText(const FieldDef& def, const QString& text) {
+    if (!fieldTakesText(def.type))
+        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", def.name));
     if (text.isEmpty())
         return {};
     const FieldType type = def.type;
@@ -365,11 +454,8 @@ Value fieldValueFromText(const FieldDef& def, const QString& text) {
             convertError("'%s' is not a valid integer value", text);
         const IntegerRange range = integerRange(type);
         if (*parsed < range.min || *parsed > range.max) {
-            throw EDatabaseError(
-                QStringLiteral(
-                    "%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                    .arg(QString::number(*parsed), def.name, QString::number(range.min),
-                         QString::number(range.max)));
+            rangeError(QString::number(*parsed), def, QString::number(range.min),
+                       QString::number(range.max));
         }
         return *parsed;
     }
@@ -384,16 +470,24 @@ Value fieldValueFromText(const FieldDef& def, const QString& text) {
         convertError("'%s' is not a valid boolean value", text);
     }
     if (isFloatType(type)) {
-        const auto parsed = parseFloat(trimmedLatin1(text));
-        if (!parsed)
+        const RealText parsed = parseReal(def, trimmedLatin1(text));
+        if (parsed.tooLarge)
+            floatRangeError(text.trimmed(), def);
+        if (!parsed.value)
             convertError("'%s' is not a valid floating point value", text);
-        return *parsed;
+        return *parsed.value;
     }
     if (isScaledType(type)) {
-        const auto parsed = parseScaled(trimmedLatin1(text), def.scale);
-        if (!parsed)
+        const ScaledText parsed = parseScaled(trimmedLatin1(text), def.scale);
+        const IntegerRange range = scaledRange(def);
+        if (parsed.tooLarge ||
+            (parsed.value && (*parsed.value < range.min || *parsed.value > range.max))) {
+            rangeError(text.trimmed(), def, formatScaled(range.min, def.scale),
+                       formatScaled(range.max, def.scale));
+        }
+        if (!parsed.value)
             convertError("'%s' is not a valid floating point value", text);
-        return *parsed;
+        return *parsed.value;
     }
     if (isDateTimeType(type)) {
         const auto parsed = parseDateTime(type, trimmedLatin1(text));
@@ -403,11 +497,30 @@ Value fieldValueFromText(const FieldDef& def, const QString& text) {
                                                      : "'%s' is not a valid date and time",
                          text);
         }
+        if (type == FieldType::ftDate && parsed->fraction != 0)
+            dateWithTimeError(text, def);
         return *parsed;
     }
     if (isStringType(type) && def.size > 0 && text.size() > def.size)
         return toLocalBytes(text.left(def.size));
     return toLocalBytes(text);
+}
+
+Value fieldValueAsStored(const FieldDef& def, Value value) {
+    if (const auto* d = std::get_if<double>(&value); d != nullptr && isSingleFloat(def)) {
+        const auto single = static_cast<float>(*d);
+        if (std::isfinite(*d) && !std::isfinite(single))
+            floatRangeError(formatFloat(*d), def);
+        return static_cast<double>(single);
+    }
+    if (const auto* t = std::get_if<DateTime>(&value);
+        t != nullptr && def.type == FieldType::ftDate && t->fraction != 0)
+        dateWithTimeError(formatDateTime(FieldType::ftDateTime, *t), def);
+    return value;
+}
+
+bool fieldTakesText(FieldType type) {
+    return !showsTypeName(type) || isTextMemo(type);
 }
 
 bool isValidFieldChar(FieldType type, QChar c) {

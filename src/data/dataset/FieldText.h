@@ -18,11 +18,22 @@ QString fieldEditText(const FieldDef& def, const Value& value);
 // The value a typed text stands for; an empty text is null. Raises EConvertError (or
 // EDatabaseError for a number outside the field's range).
 Value fieldValueFromText(const FieldDef& def, const QString& text);
+// A value as its field's column stores it: a single-precision number rounded to single
+// precision (EDatabaseError beyond its range); a date-only value with a time of day other than
+// midnight refused with EConvertError. Other values pass unchanged.
+Value fieldValueAsStored(const FieldDef& def, Value value);
 // Whether a typed character can be part of a text of this type.
 bool isValidFieldChar(FieldType type, QChar c);
+// False for binary data, which shows a placeholder such as "(BLOB)": no text stands for its
+// value, so none may be written into it.
+bool fieldTakesText(FieldType type);
 
 // The parts used above, for reuse by writers of texts.
+// The shortest text that reads back as the same double.
 QString formatFloat(double value);
+// A floating-point field's text: for single precision the shortest that reads back as the same
+// single, otherwise at most 15 significant digits, as people write numbers.
+QString formatFloat(const FieldDef& def, double value);
 QString formatScaled(std::int64_t unscaled, int scale);
 QString formatDateTime(FieldType type, DateTime value);
 

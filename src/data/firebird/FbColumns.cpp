@@ -31,7 +31,7 @@ void setScaled(FieldDef& def, int precision, const XSQLVAR& var, FieldType plain
 
 } // namespace
 
-FieldDef describeColumn(const XSQLVAR& var, int dialect) {
+FieldDef describeColumn(const XSQLVAR& var) {
     FieldDef def;
     def.name = QString::fromLocal8Bit(var.aliasname, var.aliasname_length);
     def.required = (var.sqltype & 1) == 0;
@@ -56,6 +56,9 @@ FieldDef describeColumn(const XSQLVAR& var, int dialect) {
         setScaled(def, 18, var, FieldType::ftLargeint);
         break;
     case SQL_FLOAT:
+        def.type = FieldType::ftFloat;
+        def.size = kSingleFloatSize;
+        break;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
         def.type = FieldType::ftFloat;
@@ -64,7 +67,9 @@ FieldDef describeColumn(const XSQLVAR& var, int dialect) {
         def.type = FieldType::ftDateTime;
         break;
     case SQL_TYPE_DATE:
-        def.type = dialect == 1 ? FieldType::ftDateTime : FieldType::ftDate;
+        // A DATE of a dialect 3 database holds no time of day, whatever the connection's
+        // dialect; a dialect 1 DATE is a timestamp and arrives as SQL_TIMESTAMP.
+        def.type = FieldType::ftDate;
         break;
     case SQL_TYPE_TIME:
         def.type = FieldType::ftTime;

@@ -146,7 +146,7 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     output_.allocateRow();
     columns_.clear();
     for (int i = 0; i < output_.described(); ++i)
-        columns_.push_back(describeColumn(output_.var(i), session_->dialect));
+        columns_.push_back(describeColumn(output_.var(i)));
     params_.clear();
     return dbx::kSuccess;
 }

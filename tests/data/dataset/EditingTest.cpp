@@ -326,3 +326,32 @@ TEST(Editing, DuplicateNamesFindTheFirstField) {
 
 } // namespace
 } // namespace lirko
+
+namespace lirko {
+namespace {
+
+// A value set directly (not from a text) is kept as its column stores it, too.
+TEST(Editing, SetValueKeepsWhatTheColumnStores) {
+    DataPacket packet;
+    packet.fields = {
+        FieldDef{QStringLiteral("F"), FieldType::ftFloat, kSingleFloatSize, 0, 0, false, false},
+        FieldDef{QStringLiteral("D"), FieldType::ftDate, 0, 0, 0, false, false},
+    };
+    packet.rows.push_back(Row{test::makeRecord({Value{}, Value{}}), nullptr});
+    ClientDataSet set{QStringLiteral("ClientDataSetLir")};
+    set.openPacket(std::move(packet));
+    set.edit();
+    Field& single = set.fieldByName(QStringLiteral("F"));
+    single.setValue(0.3);
+    EXPECT_EQ(single.value(), Value{static_cast<double>(0.3F)});
+    EXPECT_EQ(single.displayText(), QStringLiteral("0.3"));
+    Field& date = set.fieldByName(QStringLiteral("D"));
+    EXPECT_THROW(date.setValue(DateTime{59340, 7 * 3600 * DateTime::kFractionsPerSecond}),
+                 EConvertError);
+    EXPECT_TRUE(date.isNull());
+    date.setValue(DateTime{59340, 0});
+    EXPECT_EQ(date.displayText(), QStringLiteral("2021-05-06"));
+}
+
+} // namespace
+} // namespace lirko

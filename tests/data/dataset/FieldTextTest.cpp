@@ -12,6 +12,20 @@ FieldDef def(FieldType type, int size = 0, int scale = 0) {
     return FieldDef{QStringLiteral("F"), type, size, 0, scale, false, false};
 }
 
+// A FLOAT column.
+FieldDef single() {
+    return def(FieldType::ftFloat, kSingleFloatSize);
+}
+
+// A NUMERIC column as the driver describes it: precision is the digits of its storage.
+FieldDef scaled(int precision, int scale) {
+    return FieldDef{QStringLiteral("F"), FieldType::ftBCD, scale, precision, scale, false, false};
+}
+
+double widened(float value) {
+    return static_cast<double>(value);
+}
+
 DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return *dateTimeFromCivil({y, mo, d, h, mi, s, ms});
 }
@@ -36,6 +50,17 @@ TEST(FieldText, DisplayAndEditTexts) {
         {"float shortest", def(FieldType::ftFloat), 3.14, "3.14", "3.14"},
         {"float whole", def(FieldType::ftFloat), 2.0, "2", "2"},
         {"float tenth", def(FieldType::ftFloat), 0.1, "0.1", "0.1"},
+        {"double at 15 digits", def(FieldType::ftFloat), 1.6400000000000001, "1.64", "1.64"},
+        {"double sum", def(FieldType::ftFloat), 0.1 + 0.2, "0.3", "0.3"},
+        {"double with 15 digits", def(FieldType::ftFloat), 123456789.012345, "123456789.012345",
+         "123456789.012345"},
+        {"double large", def(FieldType::ftFloat), 1e20, "1e+20", "1e+20"},
+        {"double tiny", def(FieldType::ftFloat), -1.0e-300, "-1e-300", "-1e-300"},
+        {"currency at 15 digits", def(FieldType::ftCurrency), 2.675000000000001, "2.675", "2.675"},
+        {"single shortest", single(), widened(3.14F), "3.14", "3.14"},
+        {"single tenth", single(), widened(0.1F), "0.1", "0.1"},
+        {"single needing 9 digits", single(), widened(16777217.0F), "16777216", "16777216"},
+        {"single largest", single(), widened(3.4028235e38F), "3.4028235e+38", "3.4028235e+38"},
         {"boolean", def(FieldType::ftBoolean), std::int64_t{1}, "True", "True"},
         {"date", def(FieldType::ftDate), at(2024, 1, 2), "2024-01-02", "2024-01-02"},
         {"datetime at midnight", def(FieldType::ftDateTime), at(2024, 1, 2), "2024-01-02",
@@ -75,6 +100,18 @@ TEST(FieldText, TextsThatConvert) {
         {"negative smallint", def(FieldType::ftSmallint), "-32768", std::int64_t{-32768}},
         {"float", def(FieldType::ftFloat), "3.14", 3.14},
         {"float exponent", def(FieldType::ftFloat), "-1e3", -1000.0},
+        {"double keeps every typed digit", def(FieldType::ftFloat), "1.6400000000000001",
+         1.6400000000000001},
+        {"double below its range is zero", def(FieldType::ftFloat), "1e-400", 0.0},
+        {"single is rounded to single", single(), "0.3", widened(0.3F)},
+        {"single pi", single(), " 3.14 ", widened(3.14F)},
+        {"single below its range is zero", single(), "1e-50", 0.0},
+        {"numeric(18,4) largest", scaled(18, 4), "922337203685477.5807",
+         std::int64_t{9223372036854775807}},
+        {"numeric(18,4) smallest", scaled(18, 4), "-922337203685477.5808", std::int64_t{INT64_MIN}},
+        {"numeric(9,2) largest", scaled(9, 2), "21474836.47", std::int64_t{2147483647}},
+        {"date at midnight", def(FieldType::ftDate), "2021-05-06 00:00:00", at(2021, 5, 6)},
+        {"dotted date at midnight", def(FieldType::ftDate), "6.5.2021 0:00", at(2021, 5, 6)},
         {"bcd pads to scale", def(FieldType::ftBCD, 0, 2), "12.5", std::int64_t{1250}},
         {"bcd rounds half up", def(FieldType::ftBCD, 0, 2), "1.005", std::int64_t{101}},
         {"bcd rounds negative away", def(FieldType::ftBCD, 0, 2), "-1.006", std::int64_t{-101}},
@@ -136,7 +173,13 @@ TEST(FieldText, TextsThatDoNotConvert) {
         {"trailing text", def(FieldType::ftDateTime), "2024-01-01x",
          "'2024-01-01x' is not a valid date and time"},
         {"time on a date", def(FieldType::ftDate), "2024-01-01 10:00",
-         "'2024-01-01 10:00' is not a valid date"},
+         "'2024-01-01 10:00' is not a valid date for field 'F', which holds no time of day"},
+        {"a millisecond on a date", def(FieldType::ftDate), "2021-05-06 00:00:00.001",
+         "'2021-05-06 00:00:00.001' is not a valid date for field 'F', which holds no time of "
+         "day"},
+        {"bad time on a date", def(FieldType::ftDate), "2021-05-06 25:00",
+         "'2021-05-06 25:00' is not a valid date"},
+        {"single with letters", single(), "0.3x", "'0.3x' is not a valid floating point value"},
         {"minute 60", def(FieldType::ftTime), "10:60", "'10:60' is not a valid time"},
     };
     for (const auto& c : cases) {
@@ -150,21 +193,81 @@ TEST(FieldText, TextsThatDoNotConvert) {
     }
 }
 
-TEST(FieldText, IntegerOutsideTheFieldRangeNamesTheRange) {
-    try {
-        fieldValueFromText(def(FieldType::ftSmallint), QStringLiteral("40000"));
-        ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError& error) {
-        EXPECT_EQ(
-            error.message(),
-            QStringLiteral(
-                "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767"));
+TEST(FieldText, NumberOutsideTheFieldRangeNamesTheRange) {
+    const RejectCase cases[] = {
+        {"smallint", def(FieldType::ftSmallint), "40000",
+         "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767"},
+        {"numeric(18,4) beyond 64 bits", scaled(18, 4), "1000000000000000",
+         "1000000000000000 is not a valid value for field 'F'. The allowed range is "
+         "-922337203685477.5808 to 922337203685477.5807"},
+        {"numeric(18,4) one above", scaled(18, 4), "922337203685477.58075",
+         "922337203685477.58075 is not a valid value for field 'F'. The allowed range is "
+         "-922337203685477.5808 to 922337203685477.5807"},
+        {"numeric(18,4) very long", scaled(18, 4), " -123456789012345678901234567890 ",
+         "-123456789012345678901234567890 is not a valid value for field 'F'. The allowed range "
+         "is -922337203685477.5808 to 922337203685477.5807"},
+        {"numeric(9,2) beyond its integer", scaled(9, 2), "30000000",
+         "30000000 is not a valid value for field 'F'. The allowed range is -21474836.48 to "
+         "21474836.47"},
+        {"numeric(4,1) beyond its integer", scaled(4, 1), "-3276.9",
+         "-3276.9 is not a valid value for field 'F'. The allowed range is -3276.8 to 3276.7"},
+        {"single", single(), "1e39",
+         "1e39 is not a valid value for field 'F'. The allowed range is -3.4028235e+38 to "
+         "3.4028235e+38"},
+        {"double", def(FieldType::ftFloat), "-1e400",
+         "-1e400 is not a valid value for field 'F'. The allowed range is "
+         "-1.7976931348623157e+308 to 1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            fieldValueFromText(c.def, QString::fromUtf8(c.text));
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.message().toStdString(), c.message);
+        }
     }
+}
+
+TEST(FieldText, ValuesAreKeptAsTheColumnStoresThem) {
+    EXPECT_EQ(fieldValueAsStored(single(), 0.3), Value{widened(0.3F)});
+    EXPECT_EQ(fieldValueAsStored(def(FieldType::ftFloat), 0.3), Value{0.3});
+    EXPECT_EQ(fieldValueAsStored(def(FieldType::ftDate), at(2021, 5, 6)), Value{at(2021, 5, 6)});
+    EXPECT_EQ(fieldValueAsStored(def(FieldType::ftDateTime), at(2021, 5, 6, 7, 8, 9)),
+              Value{at(2021, 5, 6, 7, 8, 9)});
+    try {
+        fieldValueAsStored(def(FieldType::ftDate), at(2021, 5, 6, 7, 8, 9));
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'2021-05-06 07:08:09' is not a valid date for "
+                                                  "field 'F', which holds no time of day"));
+    }
+    EXPECT_THROW(fieldValueAsStored(single(), 1e300), EDatabaseError);
+}
+
+TEST(FieldText, BinaryDataTakesNoText) {
+    for (const FieldType type : {FieldType::ftBlob, FieldType::ftGraphic, FieldType::ftBytes}) {
+        SCOPED_TRACE(fieldTypeIdentifier(type).toStdString());
+        EXPECT_FALSE(fieldTakesText(type));
+        for (const char* text : {"(BLOB)zz", ""}) {
+            try {
+                fieldValueFromText(def(type), QString::fromUtf8(text));
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& error) {
+                EXPECT_EQ(error.message(), QStringLiteral("Field 'F' cannot be modified"));
+            }
+        }
+    }
+    EXPECT_TRUE(fieldTakesText(FieldType::ftMemo));
+    EXPECT_EQ(fieldValueFromText(def(FieldType::ftMemo), QStringLiteral("teksti")),
+              Value{std::string("teksti")});
 }
 
 TEST(FieldText, DisplayTextReadsBackToTheSameValue) {
     const std::pair<FieldDef, Value> values[] = {
-        {def(FieldType::ftFloat), 0.1 + 0.2},
+        {single(), widened(0.1F)},
+        {single(), widened(-1.0e-40F)},
+        {def(FieldType::ftFloat), 0.1},
         {def(FieldType::ftFloat), -1.0e-300},
         {def(FieldType::ftBCD, 0, 4), std::int64_t{-123456789}},
         {def(FieldType::ftDateTime), at(9999, 12, 31, 23, 59, 59, 999)},
