@@ -329,31 +329,34 @@ TEST_F(ControlsTest, NavigatorCancelTakesBackTheTextOfTheOpenCell) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(ControlsTest, DeletingANewRowOnlyCancelsItWhenTheConfirmationTakesTheFocus) {
-    const struct {
-        const char* name;
-        bool navigator;
-    } cases[] = {{"Ctrl+Delete in the grid", false}, {"the navigator's delete", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        setConfirmHook({});
-        open(3);
-        press(grid, other, {"Down", "Ins"});
-        ASSERT_EQ(ds.state(), DataSetState::dsInsert);
-        ASSERT_EQ(ds.recordCount(), 4);
-        BoxAnswerer answerer;
-        if (c.navigator)
-            QTest::mouseClick(nav->button(DBNavigator::nbDelete), Qt::LeftButton);
-        else
-            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(answerer.texts, QStringList{"Delete record?"});
-        EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
-        EXPECT_EQ(ds.recordCount(), 3);
-        EXPECT_EQ(ds.changeCount(), 0);
-        EXPECT_EQ(QStringList({nimiAt(0), nimiAt(1), nimiAt(2)}),
-                  QStringList({"row1", "row2", "row3"}));
-    }
+// Each way in on a window of its own: once a box has gone, the offscreen platform activates no
+// window again, and a box that takes no focus would not show the fault.
+class DeleteNewRow : public ControlsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeleteNewRow, OnlyCancelsItWhenTheConfirmationTakesTheFocus) {
+    const bool navigator = GetParam();
+    setConfirmHook({});
+    open(3);
+    press(grid, other, {"Down", "Ins"});
+    ASSERT_EQ(ds.state(), DataSetState::dsInsert);
+    ASSERT_EQ(ds.recordCount(), 4);
+    BoxAnswerer answerer;
+    if (navigator)
+        QTest::mouseClick(nav->button(DBNavigator::nbDelete), Qt::LeftButton);
+    else
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(answerer.texts, QStringList{"Delete record?"});
+    EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(ds.changeCount(), 0);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(QStringList({nimiAt(0), nimiAt(1), nimiAt(2)}),
+              QStringList({"row1", "row2", "row3"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeleteNewRow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "NavigatorDelete" : "CtrlDelete");
+                         });
 
 TEST_F(ControlsTest, AValueThatDoesNotConvertIsShownOnce) {
     DataPacket packet;
@@ -375,6 +378,7 @@ TEST_F(ControlsTest, AValueThatDoesNotConvertIsShownOnce) {
     } cases[] = {{"INTEGER", 0, "2147483648"}, {"DOUBLE", 2, "1e309"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        show(grid); // active again: the offscreen platform does not reactivate after a box
         BoxAnswerer answerer;
         press(grid, other, {QStringLiteral("col:%1").arg(c.column), "F2"});
         ASSERT_NE(grid->cellEditor(), nullptr);
