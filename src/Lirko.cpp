@@ -22,9 +22,13 @@ int main(int argc, char** argv) {
     // that they end the program as closing the window does.
     quitOnTerminationSignals(application);
     formLirko->FormCreate();
-    formLirko->showMaximized();
-    formLirko->EditHakuehto->setFocus();
-    application.exec();
+    // A termination request that came while a box of the create sequence was open ends the
+    // program as if the window had opened and been closed at once.
+    if (!terminationRequested()) {
+        formLirko->showMaximized();
+        formLirko->EditHakuehto->setFocus();
+        application.exec();
+    }
     formLirko.reset();
     return 0;
 }

@@ -18,8 +18,10 @@
 #include "dynkent.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/SnapshotExit.h"
 #include "snapshot/XmlPacketFile.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +77,8 @@ TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
 TFormLirko::~TFormLirko() {
     if (!destroyed_)
         FormDestroy();
+    // Before the grid of the page "XML" goes with the controls: what was typed there counts.
+    snapshot::prepareWriteBack(*ClientDataSetXML, *ClientDataSetLir, snapshotSaved_);
     // Controls go first so that no control outlives the data it shows.
     delete PanelControls;
     delete DBNavigator1;
@@ -96,6 +100,9 @@ void TFormLirko::buildControls() {
     ButtonUpdate = new QPushButton(QStringLiteral("&Update"), PanelControls);
     ButtonUpdate->setObjectName(QStringLiteral("ButtonUpdate"));
     ButtonUpdate->setGeometry(656, 8, 113, 33);
+    // With the focus, the button takes Return and Enter for itself (the default button "&Hae"
+    // does so as the default).
+    ButtonUpdate->setAutoDefault(true);
     connect(ButtonUpdate, &QPushButton::clicked, this,
             [this] { runHandled([this] { ButtonUpdateClick(ButtonUpdate); }); });
 
@@ -234,7 +241,10 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
                    : nullptr;
     });
 
-    ClientDataSetXML->setFileName(QStringLiteral("lir.xml"));
+    // Resolved once, in the working directory of the start: should that folder go while the
+    // program runs, the exit's saves fail instead of writing the file somewhere else.
+    snapshotPath_ = QDir::current().absoluteFilePath(QStringLiteral("lir.xml"));
+    ClientDataSetXML->setFileName(snapshotPath_);
     ClientDataSetXML->setPacketFile(&o.packetFile);
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
@@ -256,7 +266,7 @@ void TFormLirko::FormCreate() {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
         EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
         RunQuery(EditHakuehto->text());
-        ClientDataSetXML->loadFromFile(QStringLiteral("lir.xml"));
+        ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
 }
@@ -296,7 +306,8 @@ void TFormLirko::FormDestroy() {
     if (auto* app = Application::instance())
         app->setTerminating(true);
     try {
-        ClientDataSetLir->saveToFile(QStringLiteral("lir.xml"), DataPacketFormat::Xml);
+        ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
+        snapshotSaved_ = true;
         FKentat.reset();
     } catch (const std::exception& error) {
         // The application is ending: the error box shows nothing, but a terminal user can read it.

@@ -83,7 +83,9 @@ private:
     struct Owned;
     std::unique_ptr<Owned> owned_;
     std::unique_ptr<cKentat> FKentat;
+    QString snapshotPath_;
     bool destroyed_ = false;
+    bool snapshotSaved_ = false;
 };
 
 } // namespace lirko

@@ -1,20 +1,24 @@
 #pragma once
 
+#include "components/DBEdit.h"
+
+#include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 
-class QLabel;
-
 namespace lirko {
 
 class DataSource;
-class DBEdit;
 class ScrollBox;
 
+// The box owns the label and the edit: when the box destroys them first (the field form was
+// not freed because the destroy sequence stopped early), the references become empty instead
+// of dangling, and the form's own Clear has nothing left to free.
 struct TFieldRow {
-    QLabel* Label = nullptr;
-    DBEdit* Edit = nullptr;
+    QPointer<QLabel> Label;
+    QPointer<DBEdit> Edit;
     std::int32_t Index = 0;
 };
 

@@ -43,6 +43,7 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     model_->onScrolled = [this] { followDataSet(); };
     model_->onFocusField = [this](const Field& field) { focusField(field); };
     model_->onUpdateData = [this] { writeCell(); };
+    model_->onEditingChanged = [this] { editingChanged(); };
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
@@ -87,6 +88,10 @@ bool DBGrid::cellModified() const {
 
 bool DBGrid::within(const QWidget* widget) const {
     return widget != nullptr && (widget == this || isAncestorOf(widget));
+}
+
+bool DBGrid::otherWindow(const QWidget* widget) const {
+    return widget != nullptr && widget->window() != window();
 }
 
 bool DBGrid::runStep(const std::function<void()>& step) {
@@ -165,6 +170,21 @@ void DBGrid::cellEdited() {
     }
 }
 
+void DBGrid::editingChanged() {
+    // The row's edit ended while the cell still held changed text: a post writes the cell
+    // first, so this was a cancel made elsewhere (the navigator bar). As after Escape, the
+    // cell shows the field's value again and closes; its text must not come back later as a
+    // change.
+    ClientDataSet* ds = activeDataSet();
+    QLineEdit* line = cellEditor();
+    if (ds == nullptr || line == nullptr || !line->isModified() ||
+        ds->state() == DataSetState::dsEdit || ds->state() == DataSetState::dsInsert)
+        return;
+    line->setModified(false);
+    line->setText(editIndex_.data(Qt::EditRole).toString());
+    hideEditor();
+}
+
 void DBGrid::writeCell() {
     QLineEdit* line = cellEditor();
     ClientDataSet* ds = activeDataSet();
@@ -195,13 +215,14 @@ bool DBGrid::dropInvalidChar(const QKeyEvent* event) const {
 
 void DBGrid::commitData(QWidget* editor) {
     // The cell editor lost the focus. A move inside the grid writes the cell itself (a failed
-    // write then keeps the row), and a window that loses the focus keeps its editor; only
-    // leaving the grid for another control writes the cell here.
+    // write then keeps the row), and a window that loses the focus keeps its editor, also to a
+    // box such as the error box of that very write; only leaving the grid for another control
+    // of the window writes the cell here.
     if (editor != editor_)
         return;
     writeFailed_ = false;
     QWidget* now = QApplication::focusWidget();
-    if (now == nullptr || within(now)) {
+    if (now == nullptr || within(now) || otherWindow(now)) {
         keepEditor_ = cellModified();
         return;
     }
@@ -462,9 +483,10 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
 
 void DBGrid::focusChanged(QWidget* old, QWidget* /*now*/) {
     // Leaving the grid (dgCancelOnExit): an untouched new row goes, else a changed cell is
-    // written into the pending row, which is not posted.
-    if (showingError_ || !within(old) || within(QApplication::focusWidget()) ||
-        QApplication::focusWidget() == nullptr)
+    // written into the pending row, which is not posted. A box or another window taking the
+    // focus (the confirmation of a delete) is not leaving the grid.
+    QWidget* now = QApplication::focusWidget();
+    if (showingError_ || !within(old) || within(now) || now == nullptr || otherWindow(now))
         return;
     ClientDataSet* ds = activeDataSet();
     if (ds == nullptr)

@@ -59,6 +59,8 @@ private:
     void focusField(const Field& field);
     void focusChanged(QWidget* old, QWidget* now);
     void cellEdited();
+    void editingChanged();
+    bool otherWindow(const QWidget* widget) const;
 
     void writeCell(); // a changed cell's text into the field of the pending row (not posted)
     void hideEditor();

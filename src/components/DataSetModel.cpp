@@ -136,6 +136,12 @@ void DataSetModel::Link::recordChanged(Field* /*field*/) {
         emit model_.dataChanged(model_.index(row, 0), model_.index(row, model_.columns_ - 1));
 }
 
+void DataSetModel::Link::editingChanged() {
+    model_.refreshRows();
+    if (model_.onEditingChanged)
+        model_.onEditingChanged();
+}
+
 void DataSetModel::Link::updateData() {
     if (model_.onUpdateData)
         model_.onUpdateData();

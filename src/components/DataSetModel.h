@@ -37,6 +37,8 @@ public:
     std::function<void(const Field& field)> onFocusField;
     // Called before a post: the view writes a changed cell into the row.
     std::function<void()> onUpdateData;
+    // Called when the dataset entered or left the edit or insert state.
+    std::function<void()> onEditingChanged;
 
 private:
     class Link : public DataLink {
@@ -47,7 +49,7 @@ private:
         void dataSetChanged() override { model_.refreshRows(); }
         void dataSetScrolled(int distance) override;
         void recordChanged(Field* field) override;
-        void editingChanged() override { model_.refreshRows(); }
+        void editingChanged() override;
         void updateData() override;
         void focusControl(Field* field) override;
 

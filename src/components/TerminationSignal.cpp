@@ -1,7 +1,9 @@
 #include "components/TerminationSignal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -20,7 +22,32 @@ void onTerminationSignal(int) {
     errno = savedErrno;
 }
 
+bool requested = false;
+
+void endEventLoops(QCoreApplication& application) {
+    requested = true;
+    // A modal box goes away unanswered; the code that opened it goes on to its end, and the
+    // request ends every event loop, the box's and the window's, or keeps the window's from
+    // starting when the box came before it.
+    if (qobject_cast<QApplication*>(&application) != nullptr) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (!window->isVisible() || !window->isModal())
+                continue;
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            else
+                window->hide();
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
 } // namespace
+
+bool terminationRequested() {
+    return requested;
+}
 
 void quitOnTerminationSignals(QCoreApplication& application) {
     if (signalWriteFd < 0) {
@@ -29,12 +56,13 @@ void quitOnTerminationSignals(QCoreApplication& application) {
             return;
         signalWriteFd = fds[0];
         auto* notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, &application);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application, [fd = fds[1]] {
-            char buffer[16];
-            while (::read(fd, buffer, sizeof buffer) > 0) {
-            }
-            QCoreApplication::quit();
-        });
+        QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                         [fd = fds[1], &application] {
+                             char buffer[16];
+                             while (::read(fd, buffer, sizeof buffer) > 0) {
+                             }
+                             endEventLoops(application);
+                         });
     }
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;

@@ -1,6 +1,9 @@
 #include "ControlsFixture.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 
@@ -285,6 +288,114 @@ TEST_F(ControlsTest, ChangedRowsAndNullsLookDifferentWithTheSameText) {
               model->data(model->index(1, 0), Qt::BackgroundRole));
     EXPECT_TRUE(model->data(model->index(1, 0), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+// Answers every modal box that opens with OK, counting them, as a user would: the boxes are
+// real, so that they take the focus from the grid.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(ControlsTest, NavigatorCancelTakesBackTheTextOfTheOpenCell) {
+    open(3);
+    press(grid, other, {"col:1", "type:Zz"});
+    ASSERT_EQ(ds.state(), DataSetState::dsEdit);
+    QTest::mouseClick(nav->button(DBNavigator::nbCancel), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+    if (grid->cellEditor() != nullptr) {
+        EXPECT_EQ(grid->cellEditor()->text(), "row1");
+    }
+    // Another row clicked afterwards: nothing of the cancelled text comes back.
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(nimiAt(0), "row1");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Each way in on a window of its own: once a box has gone, the offscreen platform activates no
+// window again, and a box that takes no focus would not show the fault.
+class DeleteNewRow : public ControlsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeleteNewRow, OnlyCancelsItWhenTheConfirmationTakesTheFocus) {
+    const bool navigator = GetParam();
+    setConfirmHook({});
+    open(3);
+    press(grid, other, {"Down", "Ins"});
+    ASSERT_EQ(ds.state(), DataSetState::dsInsert);
+    ASSERT_EQ(ds.recordCount(), 4);
+    BoxAnswerer answerer;
+    if (navigator)
+        QTest::mouseClick(nav->button(DBNavigator::nbDelete), Qt::LeftButton);
+    else
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(answerer.texts, QStringList{"Delete record?"});
+    EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(ds.changeCount(), 0);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(QStringList({nimiAt(0), nimiAt(1), nimiAt(2)}),
+              QStringList({"row1", "row2", "row3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeleteNewRow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "NavigatorDelete" : "CtrlDelete");
+                         });
+
+TEST_F(ControlsTest, AValueThatDoesNotConvertIsShownOnce) {
+    DataPacket packet;
+    packet.fields = {
+        FieldDef{QStringLiteral("ID"), FieldType::ftInteger, 0, 0, 0, false, false},
+        FieldDef{QStringLiteral("NIMI"), FieldType::ftString, 10, 0, 0, false, false},
+        FieldDef{QStringLiteral("X"), FieldType::ftFloat, 0, 0, 0, false, false},
+    };
+    for (int i = 1; i <= 3; ++i)
+        packet.rows.push_back(
+            Row{makeRecord({std::int64_t{i}, std::string("row") + char('0' + i), 1.5}), nullptr});
+    ds.openPacket(std::move(packet));
+    show(grid);
+    Application::instance()->setErrorBoxHook({});
+    const struct {
+        const char* name;
+        int column;
+        const char* typed;
+    } cases[] = {{"INTEGER", 0, "2147483648"}, {"DOUBLE", 2, "1e309"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(grid); // active again: the offscreen platform does not reactivate after a box
+        BoxAnswerer answerer;
+        press(grid, other, {QStringLiteral("col:%1").arg(c.column), "F2"});
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        grid->cellEditor()->selectAll();
+        press(grid, other, {QStringLiteral("type:") + c.typed, "Down"});
+        EXPECT_EQ(answerer.texts.size(), 1) << answerer.texts.join('\n').toStdString();
+        EXPECT_EQ(ds.recNo(), 1);
+        EXPECT_EQ(ds.changeCount(), 0);
+        // The window keeps the focus in the grid for when it is active again (the offscreen
+        // platform activates no window once the box has gone).
+        const QWidget* kept = form.focusWidget();
+        EXPECT_TRUE(kept == grid || grid->isAncestorOf(kept));
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        EXPECT_EQ(grid->cellEditor()->text(), QString::fromUtf8(c.typed));
+        press(grid, other, {"Esc", "Esc"});
+        EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+    }
 }
 
 } // namespace

@@ -12,6 +12,36 @@
 
 namespace lirko::test {
 
+// Records what the program writes to standard error through Qt's warnings while it lives.
+class WarningRecorder {
+public:
+    WarningRecorder() : previous_(qInstallMessageHandler(&WarningRecorder::record)) {
+        current() = this;
+    }
+    ~WarningRecorder() {
+        current() = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+
+    bool contains(const QString& part) const { return lines_.join(u'\n').contains(part); }
+    std::string text() const { return lines_.join(u'\n').toStdString(); }
+
+private:
+    static WarningRecorder*& current() {
+        static WarningRecorder* recorder = nullptr;
+        return recorder;
+    }
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (current() != nullptr)
+            current()->lines_ << message;
+    }
+
+    QtMessageHandler previous_;
+    QStringList lines_;
+};
+
 // The window on a real database. Each test runs in its own working directory, where the window
 // reads and writes lir.xml, and records the error boxes instead of showing them.
 class WindowFixture : public ::testing::Test {

@@ -226,37 +226,107 @@ TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAt
 TEST_F(WindowTest, WhatTheFileHoldsAfterExit) {
     test::TestDatabase db(kLirTable);
     { auto first = start(db); } // writes the first snapshot
+    enum class Snapshot { Unchanged, Posted, TypedInTheGrid };
     struct Case {
         const char* name;
-        bool changeSnapshot;
+        bool changeCache;
+        Snapshot snapshot;
         const char* expectedFirstName;
+        bool writeBackLeftOut;
     };
     const Case cases[] = {
-        {"no change on the XML page: the cache at exit", false, "Cache"},
-        {"a posted change on the XML page: the snapshot with it", true, "Snapshot"},
+        {"no change on the XML page: the cache at exit", true, Snapshot::Unchanged, "Cache", false},
+        {"a posted change on the XML page, none pending in the cache: the snapshot with it", false,
+         Snapshot::Posted, "Snapshot", false},
+        // The write-back would lose the cache's changes, which are not in the database.
+        {"a posted change on the XML page and changes pending in the cache: the cache", true,
+         Snapshot::Posted, "Cache", true},
+        {"a value typed on the XML page, not posted: posted and written back", false,
+         Snapshot::TypedInTheGrid, "Snapshot", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test::WarningRecorder warnings;
         {
             auto form = start(db);
             ClientDataSet& cds = *form->ClientDataSetLir;
-            cds.edit();
-            cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Cache"));
-            cds.post();
-            if (c.changeSnapshot) {
-                ClientDataSet& xml = *form->ClientDataSetXML;
-                xml.first();
+            if (c.changeCache) {
+                cds.edit();
+                cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Cache"));
+                cds.post();
+            }
+            ClientDataSet& xml = *form->ClientDataSetXML;
+            xml.first();
+            if (c.snapshot == Snapshot::Posted) {
                 xml.edit();
                 xml.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Snapshot"));
                 xml.post();
+            } else if (c.snapshot == Snapshot::TypedInTheGrid) {
+                form->show();
+                form->PageControl1->setCurrentWidget(form->TabXML);
+                DBGrid* grid = form->DBGrid2;
+                grid->setFocus();
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+                QTest::keyClick(grid, Qt::Key_F2);
+                ASSERT_NE(grid->cellEditor(), nullptr);
+                grid->cellEditor()->selectAll();
+                QTest::keyClicks(grid->cellEditor(), QStringLiteral("Snapshot"));
+                ASSERT_EQ(xml.state(), DataSetState::dsEdit);
             }
         }
+        EXPECT_EQ(warnings.contains(QStringLiteral("not written back")), c.writeBackLeftOut)
+            << warnings.text();
         auto check = start(db);
         ClientDataSet& xml = *check->ClientDataSetXML;
         ASSERT_TRUE(xml.active());
         xml.first();
         EXPECT_EQ(xml.fieldByName(QStringLiteral("NIMI")).displayText(),
                   QString::fromUtf8(c.expectedFirstName));
+    }
+}
+
+TEST_F(WindowTest, AWorkingDirectoryDeletedWhileRunningWritesNothingElsewhere) {
+    test::TestDatabase db(kLirTable);
+    const QString gone = workDir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    QDir::setCurrent(gone);
+    const bool rootFileBefore = QFile::exists(QStringLiteral("/lir.xml"));
+    test::WarningRecorder warnings;
+    {
+        auto form = start(db);
+        ASSERT_TRUE(QDir(gone).removeRecursively());
+    }
+    const bool rootFileAfter = QFile::exists(QStringLiteral("/lir.xml"));
+    if (!rootFileBefore && rootFileAfter)
+        QFile::remove(QStringLiteral("/lir.xml"));
+    QDir::setCurrent(workDir.path());
+    EXPECT_EQ(rootFileAfter, rootFileBefore) << "the snapshot went to /lir.xml";
+    EXPECT_FALSE(QFile::exists(lirXml()));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Cannot create file \"%1/lir.xml\"").arg(gone)))
+        << warnings.text();
+}
+
+TEST_F(WindowTest, ReturnOnAFocusedButtonClicksThatButton) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } cases[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kLirTable);
+        auto form = start(db);
+        form->show();
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Applied"));
+        cds.post();
+        form->EditHakuehto->setText(QStringLiteral("select * from lir where ID = 2"));
+        form->ButtonUpdate->setFocus();
+        QTest::keyClick(form->ButtonUpdate, c.key);
+        EXPECT_EQ(cds.changeCount(), 0);
+        EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Applied");
+        // The query did not run again: the grid still shows the rows of the default query.
+        EXPECT_EQ(gridRows(*form), 3);
     }
 }
 
