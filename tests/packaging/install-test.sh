@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb with cpack, checks its fields and contents, unpacks it into a scratch root with
 # dpkg -x and runs the unpacked program through tests/e2e/lirko-e2e.sh (under its own Xvfb, on a
-# throw-away demo database): first start, restart with lir.xml, start failures.
+# throw-away demo database): first start, restart with lir.xml, start failures, --demo.
 # As root with CI=true it also installs the package with dpkg -i, runs the installed program the
 # same way and removes the package again; a lirko package that was already installed is left alone.
 # Usage: install-test.sh SOURCE_DIR BUILD_DIR   (LIRKO_KEEP_SCRATCH=1 keeps the scratch folder)
