@@ -41,6 +41,8 @@ install(FILES ${packaging_dir}/lirko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR
 install(FILES ${packaging_dir}/lirko.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${packaging_out}/lirko.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging_out}/lirko.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The licence in Debian's machine-readable copyright format, where Debian looks for it.
+install(FILES ${packaging_dir}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lirko)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

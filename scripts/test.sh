@@ -7,8 +7,15 @@ build="${LIRKO_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/install-deps.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON >/dev/null
+# Every option the test build relies on is given, so an earlier configuration of the folder
+# cannot change it.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON \
+    -DLIRKO_SANITIZE=OFF -DLIRKO_BUILD_TESTS=ON -DLIRKO_BUILD_BENCH=OFF -DLIRKO_BUILD_FUZZ=OFF \
+    >/dev/null
 cmake --build "$build" -j "$(nproc)"
+# The program the demo command builds, in the demo's own folder and configuration: an optimised
+# build meets warnings that the Debug one does not.
+bash "$root/scripts/demo-build.sh" >/dev/null
 
 # The server lives only as long as this run.
 eval "$(bash "$root/scripts/fbserver.sh" start "$build/fbserver")"

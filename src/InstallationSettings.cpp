@@ -1,9 +1,30 @@
 #include "InstallationSettings.h"
 
+#include "PlainSettingsFormat.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace lirko {
+namespace {
+
+struct Key {
+    const char16_t* name;
+    QString InstallationSettings::*member;
+    const char16_t* defaultValue;
+};
+
+// Every key with its default; the default password is the installation's, kept here only as
+// the setting's default.
+constexpr Key kKeys[] = {
+    {u"Database", &InstallationSettings::database,
+     u"d:\\qvo\\www\\materiaali\\esimerkit\\lirko\\lirkodb.gdb"},
+    {u"User_Name", &InstallationSettings::userName, u"sysdba"},
+    {u"Password", &InstallationSettings::password, u"quibdolen"},
+    {u"TextEncoding", &InstallationSettings::textEncoding, u"UTF-8"},
+};
+
+} // namespace
 
 QString InstallationSettings::settingsFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -11,18 +32,16 @@ QString InstallationSettings::settingsFilePath() {
 }
 
 InstallationSettings InstallationSettings::load() {
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    return load(settingsFilePath());
+}
+
+InstallationSettings InstallationSettings::load(const QString& filePath) {
+    const QSettings settings(filePath, plainSettingsFormat());
     InstallationSettings result;
-    result.database =
-        settings
-            .value(QStringLiteral("Database"),
-                   QStringLiteral("d:\\qvo\\www\\materiaali\\esimerkit\\lirko\\lirkodb.gdb"))
-            .toString();
-    result.userName =
-        settings.value(QStringLiteral("User_Name"), QStringLiteral("sysdba")).toString();
-    // The default password is the installation's, kept here only as the setting's default.
-    result.password =
-        settings.value(QStringLiteral("Password"), QStringLiteral("quibdolen")).toString();
+    for (const Key& key : kKeys) {
+        const QString name = QString::fromUtf16(key.name);
+        result.*key.member = settings.value(name, QString::fromUtf16(key.defaultValue)).toString();
+    }
     return result;
 }
 

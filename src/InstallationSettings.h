@@ -4,15 +4,19 @@
 
 namespace lirko {
 
-// The three connection values an installation may change. They live in the per-user INI file
-// Lirko/Lirko.conf (keys Database, User_Name, Password, no group); an absent key keeps the
-// window description's default.
+// The connection values an installation may change. They live in the per-user settings file
+// Lirko/Lirko.conf, lines of "key=value" taken as written (PlainSettingsFormat.h); an absent key
+// keeps the window description's default.
 struct InstallationSettings {
     QString database;
     QString userName;
     QString password;
+    // The encoding of text values in a database without a character set of its own.
+    QString textEncoding = QStringLiteral("UTF-8");
 
     static InstallationSettings load();
+    // The same keys from another settings file (the demo's).
+    static InstallationSettings load(const QString& filePath);
     // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.
     static QString settingsFilePath();
 };

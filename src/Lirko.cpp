@@ -1,3 +1,4 @@
+#include "DemoSetup.h"
 #include "InstallationSettings.h"
 #include "LastChance.h"
 #include "LirkoForm.h"
@@ -11,9 +12,12 @@ using namespace lirko;
 
 int main(int argc, char** argv) {
     Application application(argc, argv);
+    // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
+    const bool demoRun = application.arguments().indexOf(QStringLiteral("--demo"), 1) > 0;
     std::unique_ptr<TFormLirko> formLirko;
     try {
-        formLirko = std::make_unique<TFormLirko>(InstallationSettings::load());
+        formLirko =
+            std::make_unique<TFormLirko>(demoRun ? demo::start() : InstallationSettings::load());
     } catch (const std::exception& error) {
         showLastChance(error);
         return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X display: a normal start and close, a restart that shows the
-# snapshot, and the start failures that end with the "Application Error" box and exit code 1.
+# snapshot, the start failures that end with the "Application Error" box and exit code 1, and
+# the demo database of --demo, made on the first start and used again on the next.
 # The package test runs it on the packaged program too.
 #   lirko-e2e.sh LIRKO_BINARY SOURCE_DIR
 set -euo pipefail
@@ -69,13 +70,15 @@ close_window() {
     done
 }
 
-# Starts the program in the background in $work/run; its exit code lands in $work/rc.
+# Starts the program in the background in $work/run, with the given arguments; its exit code
+# lands in $work/rc.
 launch() {
     rm -f "$work/rc"
     (
         cd "$work/run"
         set +e
-        XDG_CONFIG_HOME="$work/config" timeout -k 5 60 "$lirko" >"$work/stdout" 2>"$work/stderr"
+        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" timeout -k 5 60 "$lirko" "$@" \
+            >"$work/stdout" 2>"$work/stderr"
         echo $? >"$work/rc"
     ) &
 }
@@ -146,4 +149,52 @@ for database in "$work/nonimi.fdb" "$work/missing.fdb" "127.0.0.1/1:$work/none.f
     esac
     echo "ok: start failure for $database"
 done
+# 4. --demo: the first start makes the demo database and its settings under
+#    $XDG_DATA_HOME/Lirko/demo and works there; the user's own settings (here a missing
+#    database) are not read. The database holds what scripts/make-demo-db.sh makes.
+demo="$work/data/Lirko/demo"
+configure "$work/missing.fdb"
+own_settings=$(cat "$work/config/Lirko/Lirko.conf")
+run_snapshot=$(md5sum <"$work/run/lir.xml")
+launch --demo
+find_window any 30 >/dev/null || fail "no error box for the demo's missing lir.xml"
+answer_box
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the demo database: $(cat "$work/stderr")"
+close_window
+wait_exit 0
+[ -f "$demo/lirko-demo.fdb" ] || fail "no demo database in $demo"
+[ "$(cat "$demo/Lirko.conf")" = "$(printf '[General]\nDatabase=%s' "$demo/lirko-demo.fdb")" ] ||
+    fail "the demo settings are: $(cat "$demo/Lirko.conf")"
+grep -q 'Aalto Aino' "$demo/lir.xml" && grep -q 'Heikkinen Heikki' "$demo/lir.xml" ||
+    fail "the demo's lir.xml lacks the demo rows"
+[ "$(md5sum <"$work/run/lir.xml")" = "$run_snapshot" ] || fail "--demo wrote lir.xml outside its folder"
+[ "$(cat "$work/config/Lirko/Lirko.conf")" = "$own_settings" ] || fail "--demo changed the user's settings"
+table() { # DATABASE: the table, the dialect and the character set, as isql shows them
+    isql-fb -q -user SYSDBA "$1" <<SQL
+SELECT * FROM LIR ORDER BY ID;
+SELECT MON\$SQL_DIALECT, RDB\$CHARACTER_SET_NAME FROM MON\$DATABASE CROSS JOIN RDB\$DATABASE;
+SQL
+}
+table "$work/demo.fdb" >"$work/script-table.txt"
+table "$demo/lirko-demo.fdb" >"$work/demo-table.txt"
+grep -q 'Östman Östen' "$work/demo-table.txt" || fail "the demo table cannot be read: $(cat "$work/demo-table.txt")"
+diff "$work/script-table.txt" "$work/demo-table.txt" >&2 || fail "the demo database differs from make-demo-db.sh's"
+echo "ok: --demo makes its database and starts on it"
+
+# 5. A second --demo start uses the database and lir.xml that are there.
+isql-fb -q -user SYSDBA "$demo/lirko-demo.fdb" <<SQL >/dev/null
+UPDATE LIR SET HUOM = 'kept-between-runs' WHERE ID = 1;
+COMMIT;
+SQL
+inode=$(stat -c %i "$demo/lirko-demo.fdb")
+launch --demo
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the second demo start"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --classname lirko 2>/dev/null | wc -l)" = 1 ] ||
+    fail "an error box was shown on the second demo start"
+close_window
+wait_exit 0
+[ "$(stat -c %i "$demo/lirko-demo.fdb")" = "$inode" ] || fail "the demo database was made again"
+grep -q 'kept-between-runs' "$demo/lir.xml" || fail "the second demo start did not use the database that was there"
+echo "ok: --demo again uses what is there"
 echo "all end-to-end cases passed"

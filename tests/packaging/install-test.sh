@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb with cpack, checks its fields and contents, unpacks it into a scratch root with
 # dpkg -x and runs the unpacked program through tests/e2e/lirko-e2e.sh (under its own Xvfb, on a
-# throw-away demo database): first start, restart with lir.xml, start failures.
+# throw-away demo database): first start, restart with lir.xml, start failures, --demo.
 # As root with CI=true it also installs the package with dpkg -i, runs the installed program the
 # same way and removes the package again; a lirko package that was already installed is left alone.
 # Usage: install-test.sh SOURCE_DIR BUILD_DIR   (LIRKO_KEEP_SCRATCH=1 keeps the scratch folder)
@@ -62,11 +62,16 @@ step "dpkg -x"
 dpkg -x "$deb" "$root"
 for file in usr/bin/lirko usr/share/applications/lirko.desktop \
     usr/share/icons/hicolor/scalable/apps/lirko.svg usr/share/man/man1/lirko.1.gz \
-    usr/share/metainfo/lirko.metainfo.xml; do
+    usr/share/metainfo/lirko.metainfo.xml usr/share/doc/lirko/copyright; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 [ -x "$root/usr/bin/lirko" ] || fail "/usr/bin/lirko is not executable"
 desktop-file-validate "$root/usr/share/applications/lirko.desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=lirko --demo' "$root/usr/share/applications/lirko.desktop" ||
+    fail "the desktop entry has no demo action"
+grep -qx 'License: MIT' "$root/usr/share/doc/lirko/copyright" || fail "the copyright file names no MIT licence"
+grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/lirko.metainfo.xml" ||
+    fail "the metainfo names no licence"
 if command -v appstreamcli > /dev/null; then
     # Errors fail; the warning about the short component id is known.
     if appstreamcli validate --no-net "$root/usr/share/metainfo/lirko.metainfo.xml" | grep '^E:'; then

@@ -54,6 +54,13 @@ public:
     virtual DbxStatus setOption(ConnectionOption option, const OptionValue& value) = 0;
     virtual DbxStatus connect(const std::string& database, const std::string& user,
                               const std::string& password) = 0;
+    // Creates the database file with the connection's options (its SQL dialect among them) and
+    // connects to it, as connect does; an existing file is never replaced.
+    virtual DbxStatus createDatabase(const std::string& database, const std::string& user,
+                                     const std::string& password) {
+        static_cast<void>(database), static_cast<void>(user), static_cast<void>(password);
+        return dbx::kNotSupported;
+    }
     virtual DbxStatus disconnect() = 0;
 
     virtual DbxStatus maxStatements(int& count) = 0; // 0 = no limit

@@ -25,6 +25,7 @@ std::shared_ptr<const FbClient> open(const std::string& vendorLib) {
     auto client = std::make_shared<FbClient>();
     const bool complete =
         resolve(library, "isc_attach_database", client->attachDatabase) &&
+        resolve(library, "isc_create_database", client->createDatabase) &&
         resolve(library, "isc_detach_database", client->detachDatabase) &&
         resolve(library, "isc_database_info", client->databaseInfo) &&
         resolve(library, "isc_start_multiple", client->startMultiple) &&

@@ -10,6 +10,7 @@ namespace lirko::firebird {
 // connection names; the driver does not link the client.
 struct FbClient {
     decltype(&::isc_attach_database) attachDatabase;
+    decltype(&::isc_create_database) createDatabase;
     decltype(&::isc_detach_database) detachDatabase;
     decltype(&::isc_database_info) databaseInfo;
     decltype(&::isc_start_multiple) startMultiple;

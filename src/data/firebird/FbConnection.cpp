@@ -110,8 +110,18 @@ std::string FbConnection::attachName(const std::string& database) const {
 
 DbxStatus FbConnection::connect(const std::string& database, const std::string& user,
                                 const std::string& password) {
+    return attach(database, user, password, false);
+}
+
+DbxStatus FbConnection::createDatabase(const std::string& database, const std::string& user,
+                                       const std::string& password) {
+    return attach(database, user, password, true);
+}
+
+DbxStatus FbConnection::attach(const std::string& database, const std::string& user,
+                               const std::string& password, bool create) {
     if (session_->connected())
-        return dbx::kSuccess;
+        return create ? dbx::kInvalidHandle : dbx::kSuccess;
     ParameterBlock dpb;
     dpb.add(isc_dpb_user_name, user);
     dpb.add(isc_dpb_password, password);
@@ -124,8 +134,13 @@ DbxStatus FbConnection::connect(const std::string& database, const std::string& 
     if (connectTimeout_ > 0)
         dpb.add(isc_dpb_connect_timeout, connectTimeout_);
     const std::string name = attachName(database);
-    if (session_->client->attachDatabase(error_.vector(), 0, name.c_str(), &session_->database,
-                                         dpb.size(), dpb.data())) {
+    const FbClient& client = *session_->client;
+    const ISC_STATUS failed =
+        create ? client.createDatabase(error_.vector(), 0, name.c_str(), &session_->database,
+                                       dpb.size(), dpb.data(), 0)
+               : client.attachDatabase(error_.vector(), 0, name.c_str(), &session_->database,
+                                       dpb.size(), dpb.data());
+    if (failed) {
         session_->database = 0;
         return error_.take();
     }
@@ -171,7 +186,11 @@ DbxStatus FbConnection::metaData(std::unique_ptr<DriverMetaData>& result) {
 
 DbxStatus FbConnection::quoteChar(std::string& quote) {
     // Dialect 1 has no delimited identifiers: a double-quoted name would be a string constant.
-    quote = session_->dialect >= 3 ? "\"" : "";
+    // One character or none, not an assignment from one of two literals, which GCC 12 at -O2
+    // misreads as an overlapping copy (-Wrestrict).
+    quote.clear();
+    if (session_->dialect >= 3)
+        quote.push_back('"');
     return dbx::kSuccess;
 }
 

@@ -21,6 +21,8 @@ public:
     DbxStatus setOption(ConnectionOption option, const OptionValue& value) override;
     DbxStatus connect(const std::string& database, const std::string& user,
                       const std::string& password) override;
+    DbxStatus createDatabase(const std::string& database, const std::string& user,
+                             const std::string& password) override;
     DbxStatus disconnect() override;
     DbxStatus maxStatements(int& count) override;
     DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) override;
@@ -37,6 +39,8 @@ public:
 
 private:
     std::string attachName(const std::string& database) const;
+    DbxStatus attach(const std::string& database, const std::string& user,
+                     const std::string& password, bool create);
     int databaseDialect();
 
     std::shared_ptr<FbSession> session_;

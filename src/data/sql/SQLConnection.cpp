@@ -67,10 +67,20 @@ void SQLConnection::open() {
         return;
     if (connected_)
         dropLostConnection();
+    connect(false);
+}
+
+void SQLConnection::createDatabase() {
+    if (connected_)
+        throw EDatabaseError(componentMessage(name_, QStringLiteral("Already connected")));
+    connect(true);
+}
+
+void SQLConnection::connect(bool create) {
     checkSettings();
     BusyScope busy(busyHook_);
     try {
-        connectDriver();
+        connectDriver(create);
     } catch (...) {
         metaData_.reset();
         if (connection_)
@@ -82,7 +92,7 @@ void SQLConnection::open() {
     connected_ = true;
 }
 
-void SQLConnection::connectDriver() {
+void SQLConnection::connectDriver(bool create) {
     const QString library = libraryName.trimmed();
     if (!libraries_.hasLibrary(library))
         throw EDatabaseError(formatMessage("Unable to Load %s", library));
@@ -99,7 +109,9 @@ void SQLConnection::connectDriver() {
     const std::string user = local8Bit(params_.value(u"User_Name").value_or(QString()));
     const std::string password = local8Bit(params_.value(u"Password").value_or(QString()));
     handOptions();
-    check(connection_->connect(database, user, password), connection_.get());
+    check(create ? connection_->createDatabase(database, user, password)
+                 : connection_->connect(database, user, password),
+          connection_.get());
 
     int maxStatements = 0;
     connection_->maxStatements(maxStatements);

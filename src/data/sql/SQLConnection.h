@@ -47,6 +47,9 @@ public:
 
     // Opening an open connection does nothing.
     void open();
+    // Creates the database the parameters name (with their SQL dialect) and connects to it;
+    // fails as open does, and when the file exists already or the connection is open.
+    void createDatabase();
     // Closes the connection's queries, then disconnects.
     void close();
     bool connected() const { return connected_; }
@@ -85,7 +88,8 @@ public:
 private:
     void checkSettings() const;
     void dropLostConnection();
-    void connectDriver();
+    void connect(bool create);
+    void connectDriver(bool create);
     void handOptions();
     void check(DbxStatus status, DriverErrorSource* source);
 

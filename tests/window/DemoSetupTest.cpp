@@ -1,0 +1,83 @@
+#include "DemoSetup.h"
+
+#include "core/Exceptions.h"
+#include "data/sql/SQLConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+void configure(SQLConnection& connection, const QString& path) {
+    connection.connectionName = QStringLiteral("IBConnection");
+    connection.driverName = QStringLiteral("Interbase");
+    connection.libraryName = QStringLiteral("dbexpint.dll");
+    connection.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
+    connection.vendorLib = QStringLiteral("gds32.dll");
+    connection.params().setLines({QStringLiteral("Database=") + path,
+                                  QStringLiteral("User_Name=SYSDBA"),
+                                  QStringLiteral("Password=x")});
+}
+
+TEST(DemoSetup, StatementsOfTheTable) {
+    const QStringList statements = demo::tableStatements();
+    ASSERT_EQ(statements.size(), 31);
+    EXPECT_TRUE(statements.first().startsWith(QStringLiteral("CREATE TABLE LIR (")));
+    for (const QString& statement : statements.sliced(1)) {
+        SCOPED_TRACE(statement.toStdString());
+        EXPECT_TRUE(statement.startsWith(QStringLiteral("INSERT INTO LIR VALUES (")));
+        EXPECT_TRUE(statement.endsWith(u')'));
+    }
+    // A value holding a line break stays one statement.
+    EXPECT_TRUE(statements[28].contains(QStringLiteral("jossa on\nuseampi rivi")));
+}
+
+TEST(DemoSetup, CreatesTheDatabaseThroughTheDriver) {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("demo.fdb"));
+    demo::createDatabase(path, InstallationSettings());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+
+    // A dialect-1 database with the 30 rows, their text stored as the statements' UTF-8 bytes.
+    SQLConnection connection;
+    configure(connection, path);
+    connection.open();
+    const auto dialect =
+        connection.executeQuery(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE"));
+    ASSERT_TRUE(dialect);
+    EXPECT_EQ(dialect->intValue(0), 1);
+    const auto count = connection.executeQuery(QStringLiteral("select count(*) from LIR"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->intValue(0), 30);
+    const auto name =
+        connection.executeQuery(QStringLiteral("select cast(NIMI as varchar(40) character set "
+                                               "octets) from LIR where ID = 28"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->bytesValue(0), std::string_view("\xc3\x96stman \xc3\x96sten"));
+    connection.close();
+}
+
+TEST(DemoSetup, NeverReplacesAFileAndLeavesNothingOnFailure) {
+    const QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("existing.fdb"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    EXPECT_THROW(demo::createDatabase(existing, InstallationSettings()), EFCreateError);
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a database"));
+
+    const QString unreachable = folder.filePath(QStringLiteral("no/such/folder/demo.fdb"));
+    EXPECT_THROW(demo::createDatabase(unreachable, InstallationSettings()), EDatabaseError);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("existing.fdb")});
+}
+
+} // namespace
+} // namespace lirko
