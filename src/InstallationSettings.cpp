@@ -23,6 +23,8 @@ InstallationSettings InstallationSettings::load() {
     // The default password is the installation's, kept here only as the setting's default.
     result.password =
         settings.value(QStringLiteral("Password"), QStringLiteral("quibdolen")).toString();
+    result.textEncoding =
+        settings.value(QStringLiteral("TextEncoding"), QStringLiteral("UTF-8")).toString();
     return result;
 }
 

@@ -11,6 +11,7 @@ struct InstallationSettings {
     QString database;
     QString userName;
     QString password;
+    QString textEncoding; // of texts in character set NONE
 
     static InstallationSettings load();
     // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.
