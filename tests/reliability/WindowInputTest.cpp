@@ -182,9 +182,6 @@ TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
         QString text;
         bool inGrid;
     } cases[] = {
-        // 40 characters, 80 bytes: the column holds 40 bytes.
-        {"non-ASCII string typed in the grid", "NIMI", QString(40, QChar(0xE4)), true},
-        {"char(10) typed in the form", "KOODI", QString(10, QChar(0x20AC)), false},
         {"numeric(9,2) beyond its precision", "PALKKA", QStringLiteral("12345678901.25"), false},
     };
     for (const auto& c : cases) {
@@ -229,6 +226,53 @@ TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
         EXPECT_EQ(errorBoxes.size(), 1);
         EXPECT_EQ(cds.changeCount(), 0);
         EXPECT_EQ(db.queryText("select LUKU from LIR where ID = 2"), "99");
+    }
+}
+
+// Texts that fit the edit (characters) but not the column (bytes of its character set): refused
+// with the field's name when they are written into the field, before anything is sent; the
+// control keeps the text for a correction.
+TEST_F(WindowInput, TextsThatDoNotFitTheColumnAreRefusedWhenSet) {
+    const struct {
+        const char* name;
+        const char* field;
+        QString text;
+        bool inGrid;
+        QString message;
+    } cases[] = {
+        // 40 characters, 80 bytes: the column holds 40 bytes.
+        {"non-ASCII string typed in the grid", "NIMI", QString(40, QChar(0xE4)), true,
+         QStringLiteral(
+             "Text is too long for field 'NIMI': 80 bytes in character set NONE, at most 40.")},
+        {"char(10) typed in the form", "KOODI", QString(10, QChar(0x20AC)), false,
+         QStringLiteral(
+             "Text is too long for field 'KOODI': 30 bytes in character set NONE, at most 10.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kLirTable);
+        const std::string before = db.queryText(kRowsQuery);
+        auto form = start(db);
+        show(*form);
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        const int column = cds.fieldByName(QString::fromUtf8(c.field)).index();
+        if (c.inGrid) {
+            typeInGrid(*form->DBGrid1, 0, column, c.text);
+            QTest::keyClick(form->DBGrid1->cellEditor(), Qt::Key_Down);
+            ASSERT_NE(form->DBGrid1->cellEditor(), nullptr);
+            EXPECT_EQ(form->DBGrid1->cellEditor()->text(), c.text);
+        } else {
+            form->PageControl1->setCurrentIndex(1);
+            DBEdit& edit = formEdit(*form, QString::fromUtf8(c.field));
+            pasteInto(edit, c.text, *form->EditHakuehto);
+            EXPECT_EQ(edit.text(), c.text);
+        }
+        ASSERT_EQ(errorBoxes.size(), 1);
+        EXPECT_EQ(errorBoxes[0], c.message);
+        EXPECT_EQ(cds.recNo(), 1);
+        EXPECT_EQ(cds.changeCount(), 0);
+        form->ButtonUpdate->click();
+        EXPECT_EQ(db.queryText(kRowsQuery), before);
     }
 }
 

@@ -18,7 +18,7 @@ struct FieldDef {
     bool required = false; // the column does not accept null
     bool readOnly = false;
     // Text columns: the set their bytes are in; none for texts that are only UTF-8 (snapshots).
-    std::shared_ptr<const TextCharSet> charSet;
+    std::shared_ptr<const TextCharSet> charSet = nullptr;
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
