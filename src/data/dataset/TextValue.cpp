@@ -107,8 +107,8 @@ std::string textFieldValue(const FieldDef& def, const QString& text) {
                     .arg(QString::fromUcs4(&missing, 1), codePoint(missing), def.name,
                          def.charSet->name()));
         }
-        const auto capacity =
-            static_cast<std::size_t>(def.size) * static_cast<std::size_t>(def.charSet->maxBytesPerCharacter());
+        const auto capacity = static_cast<std::size_t>(def.size) *
+                              static_cast<std::size_t>(def.charSet->maxBytesPerCharacter());
         if (limited && *bytes > capacity) {
             throw EDatabaseError(
                 QStringLiteral(

@@ -90,9 +90,9 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
     case ConnectionOption::TextEncoding: {
         auto set = text ? CharacterSet::none(*text) : nullptr;
         if (!set) {
-            return error_.set(dbx::kDriverOwnMessage,
-                              "Unknown text encoding '" + (text ? *text : std::string()) +
-                                  "' (setting TextEncoding)");
+            return error_.set(dbx::kDriverOwnMessage, "Unknown text encoding '" +
+                                                          (text ? *text : std::string()) +
+                                                          "' (setting TextEncoding)");
         }
         session_->noneSet = std::move(set);
         break;

@@ -459,9 +459,8 @@ DbxStatus FbStatement::encodeText(const XSQLVAR& var, const std::string& value,
         return dbx::kSuccess;
     text_.clear();
     if (!set->encode(value, text_)) {
-        return error_.set(dbx::kDriverOwnMessage,
-                          "Text has a character that character set " +
-                              set->name().toStdString() + " cannot hold");
+        return error_.set(dbx::kDriverOwnMessage, "Text has a character that character set " +
+                                                      set->name().toStdString() + " cannot hold");
     }
     bytes = &text_;
     return dbx::kSuccess;

@@ -178,9 +178,8 @@ TEST(FieldText, TextsTheFieldCannotHoldAreRefused) {
     } cases[] = {
         {"longer than the size", def(FieldType::ftString, 3), QStringLiteral("abcd"),
          "EDatabaseError", "Text is too long for field 'F': 4 characters, at most 3"},
-        {"a fixed char longer than the size", def(FieldType::ftFixedChar, 2),
-         QStringLiteral("äöå"), "EDatabaseError",
-         "Text is too long for field 'F': 3 characters, at most 2"},
+        {"a fixed char longer than the size", def(FieldType::ftFixedChar, 2), QStringLiteral("äöå"),
+         "EDatabaseError", "Text is too long for field 'F': 3 characters, at most 2"},
         {"a lone surrogate", def(FieldType::ftMemo), QString(1, QChar(0xD800)), "EConvertError",
          "Text for field 'F' is not valid Unicode: lone surrogate U+D800"},
     };

@@ -25,23 +25,26 @@ const std::vector<std::string> kSchema{
 
 // The bytes a column holds, as the database reads them without any conversion.
 std::string storedBytes(const test::TestDatabase& db, const std::string& column, int id) {
-    return db.queryText("select cast(" + column + " as varchar(200) character set octets) from LIR "
-                        "where ID = " + std::to_string(id));
+    return db.queryText("select cast(" + column +
+                        " as varchar(200) character set octets) from LIR "
+                        "where ID = " +
+                        std::to_string(id));
 }
 
 struct TextCase {
     const char* name;
     const char* column;
-    std::string stored;   // the bytes in the database before
-    const char* shown;    // the text shown for them (UTF-8 here)
-    const char* typed;    // a new text (UTF-8 here)
-    std::string written;  // the bytes the database must hold afterwards
+    std::string stored;  // the bytes in the database before
+    const char* shown;   // the text shown for them (UTF-8 here)
+    const char* typed;   // a new text (UTF-8 here)
+    std::string written; // the bytes the database must hold afterwards
 };
 
 // Each row gets a row of its own in LIR (ID = position + 1).
 const TextCase kCases[] = {
     {"ISO8859_1", "L1", "\xC4iti", "Äiti", "Ääkkö", "\xC4\xE4kk\xF6"},
-    {"WIN1252 with its own characters", "W2", "\x80 \x8A", "€ Š", "„quote“ €", "\x84quote\x93 \x80"},
+    {"WIN1252 with its own characters", "W2", "\x80 \x8A", "€ Š", "„quote“ €",
+     "\x84quote\x93 \x80"},
     {"WIN1251", "CY", "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет", "Мир", "\xCC\xE8\xF0"},
     {"KOI8R", "KO", "\xF0\xD2\xC9\xD7\xC5\xD4", "Привет", "Мир", "\xED\xC9\xD2"},
     {"DOS866", "DO", "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет", "Мир", "\x8C\xA8\xE0"},
@@ -50,7 +53,8 @@ const TextCase kCases[] = {
     {"UNICODE_FSS", "FS", "\xC3\x84iti", "Äiti", "日本", "\xE6\x97\xA5\xE6\x9C\xAC"},
     {"SJIS_0208", "SJ", "\x93\xFA\x96\x7B", "日本", "東京", "\x93\x8C\x8B\x9E"},
     {"NONE read as UTF-8", "NN", "\xC3\x84iti", "Äiti", "Ääkkö", "\xC3\x84\xC3\xA4kk\xC3\xB6"},
-    {"CHAR is padded and trimmed", "CH", "\xC4         ", "Ä", "ÄÄÄÄÄÄÄÄÄÄ", std::string(10, '\xC4')},
+    {"CHAR is padded and trimmed", "CH", "\xC4         ", "Ä", "ÄÄÄÄÄÄÄÄÄÄ",
+     std::string(10, '\xC4')},
     {"text BLOB of WIN1252", "TB", "\xC4iti \x80", "Äiti €", "Ääkkö €", "\xC4\xE4kk\xF6 \x80"},
     {"text BLOB of UTF8", "TU", "\xC3\x84iti", "Äiti", "Ääkkö", "\xC3\x84\xC3\xA4kk\xC3\xB6"},
 };
@@ -137,7 +141,8 @@ TEST(CharacterSets, NoneIsReadAndWrittenInTheInstallationsEncoding) {
         window.build();
         ClientDataSet& cds = window.dataSet;
         Field& field = cds.fieldByName(QString::fromStdString(column));
-        EXPECT_EQ(field.displayText(), blob ? QStringLiteral("(MEMO)") : QString::fromUtf8(c.shown));
+        EXPECT_EQ(field.displayText(),
+                  blob ? QStringLiteral("(MEMO)") : QString::fromUtf8(c.shown));
         EXPECT_EQ(field.editText(), QString::fromUtf8(c.shown));
         cds.edit();
         field.setText(QString::fromUtf8(c.typed));
