@@ -11,7 +11,7 @@ struct InstallationSettings {
     QString database;
     QString userName;
     QString password;
-    QString textEncoding; // of texts in character set NONE
+    QString textEncoding = QStringLiteral("UTF-8"); // of texts in character set NONE
 
     static InstallationSettings load();
     // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.

@@ -2,6 +2,7 @@
 // cannot take, values too long or of the wrong kind, NULLs, non-ASCII and control characters,
 // very wide results and a very long snapshot. The user gets a clear message, nothing half-done
 // reaches the database and nothing typed is lost.
+#include "InstallationSettings.h"
 #include "LirkoForm.h"
 #include "components/Application.h"
 #include "components/DBEdit.h"
@@ -271,7 +272,15 @@ TEST_F(WindowInput, TextsThatDoNotFitTheColumnAreRefusedWhenSet) {
         EXPECT_EQ(errorBoxes[0], c.message);
         EXPECT_EQ(cds.recNo(), 1);
         EXPECT_EQ(cds.changeCount(), 0);
+        // The user gives up on the text: Escape brings the field's value back.
+        if (c.inGrid) {
+            QTest::keyClick(form->DBGrid1->cellEditor(), Qt::Key_Escape);
+        } else {
+            QTest::keyClick(&formEdit(*form, QString::fromUtf8(c.field)), Qt::Key_Escape);
+            cds.cancel();
+        }
         form->ButtonUpdate->click();
+        EXPECT_EQ(errorBoxes.size(), 1);
         EXPECT_EQ(db.queryText(kRowsQuery), before);
     }
 }
@@ -454,6 +463,57 @@ TEST_F(WindowInput, NonAsciiAndControlCharactersSurviveTheApplyAndTheSnapshot) {
         EXPECT_EQ(xml.fieldByName(QStringLiteral("HUOM")).displayText(), value);
         xml.next();
     }
+}
+
+// Through the whole program: columns of declared character sets and NONE in the installation's
+// TextEncoding show their texts, an Update writes each column's own bytes, a text that does not
+// decode goes back untouched, and lir.xml keeps the texts (and those bytes) for the next start.
+TEST_F(WindowInput, TextsOfEveryCharacterSetReachTheDatabaseAndTheSnapshotExactly) {
+    test::TestDatabase db({"create table LIR (ID integer not null primary key, "
+                           "NIMI varchar(20) character set ISO8859_1, "
+                           "KOODI char(10) character set WIN1251, HUOM varchar(20))",
+                           // HUOM: a WIN1252 'Ä' and a byte WIN1252 leaves undefined.
+                           "insert into LIR values (1, '\xC4iti', '\xCC\xE8\xF0', '\xC4\x81')"});
+    const auto bytes = [&db](const char* column) {
+        return db.queryText(std::string("select cast(") + column +
+                            " as varchar(40) character set octets) from LIR");
+    };
+    {
+        InstallationSettings settings = settingsFor(db);
+        settings.textEncoding = QStringLiteral("WIN1252");
+        auto form = std::make_unique<TFormLirko>(settings);
+        form->FormCreate();
+        errorBoxes.clear();
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Äiti"));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("KOODI")).displayText(), QStringLiteral("Мир"));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("HUOM")).displayText(),
+                  QStringLiteral("\\xC4\\x81"));
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Ääkkö"));
+        cds.fieldByName(QStringLiteral("KOODI")).setText(QStringLiteral("Привет"));
+        cds.post();
+        form->ButtonUpdate->click();
+        ASSERT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(bytes("NIMI"), "\xC4\xE4kk\xF6");
+        EXPECT_EQ(bytes("KOODI"), "\xCF\xF0\xE8\xE2\xE5\xF2    ");
+        EXPECT_EQ(bytes("HUOM"), "\xC4\x81");
+    }
+    // The texts as text; the bytes that did not decode as base64 behind the mark FF.
+    QFile file(lirXml());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<V>Ääkkö</V><V>Привет</V><V encoding=\"base64\">/8SB</V>")))
+        << xml.toStdString();
+    auto form = start(db);
+    ClientDataSet& snapshot = *form->ClientDataSetXML;
+    ASSERT_TRUE(snapshot.active());
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Ääkkö"));
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("KOODI")).displayText(),
+              QStringLiteral("Привет"));
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("HUOM")).displayText(),
+              QStringLiteral("\\xC4\\x81"));
 }
 
 // ---------------------------------------------------------------------------------------------
