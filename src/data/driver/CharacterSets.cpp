@@ -371,7 +371,7 @@ const SetInfo* setByName(std::string_view name) {
 CharacterSet::CharacterSet(QString name, int maxBytesPerCharacter,
                            std::shared_ptr<const TextConverter> converter)
     : name_(std::move(name)), maxBytesPerCharacter_(maxBytesPerCharacter),
-      converter_(std::move(converter)) {
+      converter_(std::move(converter)), utf8_(converter_->passesUtf8()) {
 }
 
 CharacterSet::~CharacterSet() = default;
@@ -424,7 +424,7 @@ std::shared_ptr<const CharacterSet> CharacterSet::none(std::string_view encoding
 
 std::optional<std::size_t> CharacterSet::encodedLength(std::string_view utf8,
                                                        char32_t& missing) const {
-    if (converter_->passesUtf8())
+    if (utf8_)
         return utf8.size();
     std::string bytes;
     if (!converter_->encodeText(utf8, bytes, missing))
@@ -432,16 +432,12 @@ std::optional<std::size_t> CharacterSet::encodedLength(std::string_view utf8,
     return bytes.size();
 }
 
-bool CharacterSet::isUtf8() const {
-    return converter_->passesUtf8();
-}
-
 void CharacterSet::decode(std::string_view bytes, std::string& out) const {
     converter_->decode(bytes, out);
 }
 
 bool CharacterSet::encode(std::string_view value, std::string& out) const {
-    if (converter_->passesUtf8() || !isValidUtf8(value)) {
+    if (utf8_ || !isValidUtf8(value)) {
         out.append(rawTextBytes(value));
         return true;
     }

@@ -33,7 +33,7 @@ public:
                                              char32_t& missing) const override;
 
     // Texts are UTF-8 already: a value passes unchanged unless it begins with the raw form's mark.
-    bool isUtf8() const;
+    bool isUtf8() const { return utf8_; }
     // Appends the dataset's value for bytes read from the database.
     void decode(std::string_view bytes, std::string& out) const;
     // Appends the database's bytes for a dataset value: a raw value's own bytes, a text encoded.
@@ -44,6 +44,7 @@ private:
     QString name_;
     int maxBytesPerCharacter_;
     std::shared_ptr<const TextConverter> converter_;
+    bool utf8_;
 };
 
 } // namespace lirko
