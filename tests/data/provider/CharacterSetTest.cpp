@@ -105,6 +105,29 @@ TEST(CharacterSets, EachColumnIsReadAndWrittenInItsOwnSet) {
     }
 }
 
+TEST(CharacterSets, AnInsertedRowGoesInEachColumnsSet) {
+    test::TestDatabase db(kSchema);
+    test::ProviderWiring window(db.path());
+    window.build();
+    ClientDataSet& cds = window.dataSet;
+    cds.append();
+    for (const auto& [field, text] : {std::pair{"ID", "7"},
+                                      {"L1", "Äiti"},
+                                      {"KO", "Мир"},
+                                      {"SJ", "東京"},
+                                      {"CH", "Ö"},
+                                      {"TB", "Äiti €"}}) {
+        cds.fieldByName(QString::fromLatin1(field)).setText(QString::fromUtf8(text));
+    }
+    cds.post();
+    EXPECT_EQ(cds.applyUpdates(0), 0);
+    EXPECT_EQ(storedBytes(db, "L1", 7), "\xC4iti");
+    EXPECT_EQ(storedBytes(db, "KO", 7), "\xED\xC9\xD2");
+    EXPECT_EQ(storedBytes(db, "SJ", 7), "\x93\x8C\x8B\x9E");
+    EXPECT_EQ(storedBytes(db, "CH", 7), "\xD6         ");
+    EXPECT_EQ(storedBytes(db, "TB", 7), "\xC4iti \x80");
+}
+
 TEST(CharacterSets, TheSizeOfAFieldIsCountedInCharactersOfItsSet) {
     test::TestDatabase db(kSchema);
     test::ProviderWiring window(db.path());
