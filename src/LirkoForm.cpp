@@ -225,6 +225,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         QStringLiteral("Interbase TransIsolation=ReadCommited"),
         QStringLiteral("Trim Char=True"),
     });
+    SQLConnectionLir->textEncoding = settings.textEncoding;
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
 
     SQLDataSetLir->setConnection(SQLConnectionLir);

@@ -2,6 +2,7 @@
 // cannot take, values too long or of the wrong kind, NULLs, non-ASCII and control characters,
 // very wide results and a very long snapshot. The user gets a clear message, nothing half-done
 // reaches the database and nothing typed is lost.
+#include "InstallationSettings.h"
 #include "LirkoForm.h"
 #include "components/Application.h"
 #include "components/DBEdit.h"
@@ -173,64 +174,6 @@ TEST_F(WindowInput, TheGridStopsTypingAtTheColumnSize) {
     EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), std::string(40, 'z'));
 }
 
-// Values that fit the field but not the column: the database refuses them at the apply, the
-// window shows its message, nothing is committed and the change log is kept for a correction.
-TEST_F(WindowInput, ValuesTooLongForTheColumnAreRefusedByTheDatabaseAndKept) {
-    const struct {
-        const char* name;
-        const char* field;
-        QString text;
-        bool inGrid;
-    } cases[] = {
-        // 40 characters, 80 bytes: the column holds 40 bytes.
-        {"non-ASCII string typed in the grid", "NIMI", QString(40, QChar(0xE4)), true},
-        {"char(10) typed in the form", "KOODI", QString(10, QChar(0x20AC)), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestDatabase db(kLirTable);
-        const std::string before = db.queryText(kRowsQuery);
-        auto form = start(db);
-        show(*form);
-        ClientDataSet& cds = *form->ClientDataSetLir;
-        // A good change on row 2 first: it must not be committed either.
-        cds.next();
-        cds.edit();
-        cds.fieldByName(QStringLiteral("LUKU")).setText(QStringLiteral("99"));
-        cds.post();
-        cds.first();
-        const int column = cds.fieldByName(QString::fromUtf8(c.field)).index();
-        if (c.inGrid) {
-            typeInGrid(*form->DBGrid1, 0, column, c.text);
-            QTest::keyClick(form->DBGrid1->cellEditor(), Qt::Key_Down);
-        } else {
-            form->PageControl1->setCurrentIndex(1);
-            pasteInto(formEdit(*form, QString::fromUtf8(c.field)), c.text, *form->EditHakuehto);
-            cds.post();
-        }
-        ASSERT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-        ASSERT_EQ(cds.changeCount(), 2);
-        form->ButtonUpdate->click();
-        ASSERT_EQ(errorBoxes.size(), 1);
-        EXPECT_TRUE(errorBoxes[0].contains(QStringLiteral("overflow")) ||
-                    errorBoxes[0].contains(QStringLiteral("truncation")))
-            << errorBoxes[0].toStdString();
-        EXPECT_EQ(cds.changeCount(), 2);
-        EXPECT_EQ(db.queryText(kRowsQuery), before);
-        cds.first();
-        EXPECT_EQ(cds.fieldByName(QString::fromUtf8(c.field)).displayText(), c.text);
-
-        // Corrected, the same log goes through.
-        cds.edit();
-        cds.fieldByName(QString::fromUtf8(c.field)).setText(QStringLiteral("1"));
-        cds.post();
-        form->ButtonUpdate->click();
-        EXPECT_EQ(errorBoxes.size(), 1);
-        EXPECT_EQ(cds.changeCount(), 0);
-        EXPECT_EQ(db.queryText("select LUKU from LIR where ID = 2"), "99");
-    }
-}
-
 // A number beyond the integer its NUMERIC column is stored in is refused as it leaves the edit,
 // naming the field and its range; the text stays for a correction, which then goes through.
 TEST_F(WindowInput, ANumberBeyondItsColumnIsRefusedWhenItIsTyped) {
@@ -257,6 +200,61 @@ TEST_F(WindowInput, ANumberBeyondItsColumnIsRefusedWhenItIsTyped) {
     EXPECT_EQ(cds.changeCount(), 0);
     EXPECT_NE(db.queryText(kRowsQuery), before);
     EXPECT_EQ(db.queryText("select PALKKA from LIR where ID = 1"), "21474836.47");
+}
+
+// Texts that fit the edit (characters) but not the column (bytes of its character set): refused
+// with the field's name when they are written into the field, before anything is sent; the
+// control keeps the text for a correction.
+TEST_F(WindowInput, TextsThatDoNotFitTheColumnAreRefusedWhenSet) {
+    const struct {
+        const char* name;
+        const char* field;
+        QString text;
+        bool inGrid;
+        QString message;
+    } cases[] = {
+        // 40 characters, 80 bytes: the column holds 40 bytes.
+        {"non-ASCII string typed in the grid", "NIMI", QString(40, QChar(0xE4)), true,
+         QStringLiteral(
+             "Text is too long for field 'NIMI': 80 bytes in character set NONE, at most 40.")},
+        {"char(10) typed in the form", "KOODI", QString(10, QChar(0x20AC)), false,
+         QStringLiteral(
+             "Text is too long for field 'KOODI': 30 bytes in character set NONE, at most 10.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kLirTable);
+        const std::string before = db.queryText(kRowsQuery);
+        auto form = start(db);
+        show(*form);
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        const int column = cds.fieldByName(QString::fromUtf8(c.field)).index();
+        if (c.inGrid) {
+            typeInGrid(*form->DBGrid1, 0, column, c.text);
+            QTest::keyClick(form->DBGrid1->cellEditor(), Qt::Key_Down);
+            ASSERT_NE(form->DBGrid1->cellEditor(), nullptr);
+            EXPECT_EQ(form->DBGrid1->cellEditor()->text(), c.text);
+        } else {
+            form->PageControl1->setCurrentIndex(1);
+            DBEdit& edit = formEdit(*form, QString::fromUtf8(c.field));
+            pasteInto(edit, c.text, *form->EditHakuehto);
+            EXPECT_EQ(edit.text(), c.text);
+        }
+        ASSERT_EQ(errorBoxes.size(), 1);
+        EXPECT_EQ(errorBoxes[0], c.message);
+        EXPECT_EQ(cds.recNo(), 1);
+        EXPECT_EQ(cds.changeCount(), 0);
+        // The user gives up on the text: Escape brings the field's value back.
+        if (c.inGrid) {
+            QTest::keyClick(form->DBGrid1->cellEditor(), Qt::Key_Escape);
+        } else {
+            QTest::keyClick(&formEdit(*form, QString::fromUtf8(c.field)), Qt::Key_Escape);
+            cds.cancel();
+        }
+        form->ButtonUpdate->click();
+        EXPECT_EQ(errorBoxes.size(), 1);
+        EXPECT_EQ(db.queryText(kRowsQuery), before);
+    }
 }
 
 // A text longer than a line edit holds by default (32,767 characters) is shown whole in the
@@ -437,6 +435,57 @@ TEST_F(WindowInput, NonAsciiAndControlCharactersSurviveTheApplyAndTheSnapshot) {
         EXPECT_EQ(xml.fieldByName(QStringLiteral("HUOM")).displayText(), value);
         xml.next();
     }
+}
+
+// Through the whole program: columns of declared character sets and NONE in the installation's
+// TextEncoding show their texts, an Update writes each column's own bytes, a text that does not
+// decode goes back untouched, and lir.xml keeps the texts (and those bytes) for the next start.
+TEST_F(WindowInput, TextsOfEveryCharacterSetReachTheDatabaseAndTheSnapshotExactly) {
+    test::TestDatabase db({"create table LIR (ID integer not null primary key, "
+                           "NIMI varchar(20) character set ISO8859_1, "
+                           "KOODI char(10) character set WIN1251, HUOM varchar(20))",
+                           // HUOM: a WIN1252 'Ä' and a byte WIN1252 leaves undefined.
+                           "insert into LIR values (1, '\xC4iti', '\xCC\xE8\xF0', '\xC4\x81')"});
+    const auto bytes = [&db](const char* column) {
+        return db.queryText(std::string("select cast(") + column +
+                            " as varchar(40) character set octets) from LIR");
+    };
+    {
+        InstallationSettings settings = settingsFor(db);
+        settings.textEncoding = QStringLiteral("WIN1252");
+        auto form = std::make_unique<TFormLirko>(settings);
+        form->FormCreate();
+        errorBoxes.clear();
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Äiti"));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("KOODI")).displayText(), QStringLiteral("Мир"));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("HUOM")).displayText(),
+                  QStringLiteral("\\xC4\\x81"));
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Ääkkö"));
+        cds.fieldByName(QStringLiteral("KOODI")).setText(QStringLiteral("Привет"));
+        cds.post();
+        form->ButtonUpdate->click();
+        ASSERT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(bytes("NIMI"), "\xC4\xE4kk\xF6");
+        EXPECT_EQ(bytes("KOODI"), "\xCF\xF0\xE8\xE2\xE5\xF2    ");
+        EXPECT_EQ(bytes("HUOM"), "\xC4\x81");
+    }
+    // The texts as text; the bytes that did not decode as base64 behind the mark FF.
+    QFile file(lirXml());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<V>Ääkkö</V><V>Привет</V><V encoding=\"base64\">/8SB</V>")))
+        << xml.toStdString();
+    auto form = start(db);
+    ClientDataSet& snapshot = *form->ClientDataSetXML;
+    ASSERT_TRUE(snapshot.active());
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Ääkkö"));
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("KOODI")).displayText(),
+              QStringLiteral("Привет"));
+    EXPECT_EQ(snapshot.fieldByName(QStringLiteral("HUOM")).displayText(),
+              QStringLiteral("\\xC4\\x81"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/dataset/FieldType.h"
+#include "data/dataset/TextCharSet.h"
 
 #include <QString>
+#include <memory>
 
 namespace lirko {
 
@@ -15,6 +17,8 @@ struct FieldDef {
     int scale = 0;         // digits after the point of ftBCD / ftFMTBcd
     bool required = false; // the column does not accept null
     bool readOnly = false;
+    // Text columns: the set their bytes are in; none for texts that are only UTF-8 (snapshots).
+    std::shared_ptr<const TextCharSet> charSet = nullptr;
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
+#include "data/dataset/TextValue.h"
 
 #include <charconv>
 #include <cmath>
@@ -364,11 +365,6 @@ template <typename Real> QString shortestText(Real value) {
             .arg(text, def.name));
 }
 
-std::string toLocalBytes(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 } // namespace
 
 QString formatFloat(double value) {
@@ -429,15 +425,13 @@ QString fieldDisplayText(const FieldDef& def, const Value& value) {
         return formatFloat(def, *d);
     if (const auto* t = std::get_if<DateTime>(&value))
         return formatDateTime(def.type, *t);
-    const auto& bytes = std::get<std::string>(value);
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return textValueText(std::get<std::string>(value));
 }
 
 QString fieldEditText(const FieldDef& def, const Value& value) {
     if (isTextMemo(def.type)) {
         const auto* bytes = std::get_if<std::string>(&value);
-        return bytes ? QString::fromLocal8Bit(bytes->data(), static_cast<qsizetype>(bytes->size()))
-                     : QString();
+        return bytes ? textValueText(*bytes) : QString();
     }
     return fieldDisplayText(def, value);
 }
@@ -501,9 +495,7 @@ Value fieldValueFromText(const FieldDef& def, const QString& text) {
             dateWithTimeError(text, def);
         return *parsed;
     }
-    if (isStringType(type) && def.size > 0 && text.size() > def.size)
-        return toLocalBytes(text.left(def.size));
-    return toLocalBytes(text);
+    return textFieldValue(def, text);
 }
 
 Value fieldValueAsStored(const FieldDef& def, Value value) {

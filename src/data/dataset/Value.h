@@ -19,8 +19,8 @@ struct DateTime {
 };
 
 // One field value. Integers of every width, booleans and scaled decimals (unscaled digits; the
-// scale is the field's) are Int; strings, memos and binary data are their bytes, where text is in
-// the database's 8-bit encoding.
+// scale is the field's) are Int; strings, memos and binary data are their bytes, where text is
+// UTF-8 or, for bytes that did not decode, their raw form (TextValue.h).
 using Value = std::variant<std::monostate, std::int64_t, double, DateTime, std::string>;
 
 inline bool isNull(const Value& value) {

@@ -28,6 +28,8 @@ enum class ConnectionOption : std::uint8_t {
     TrimChar,
     CustomString,
     ConnectionTimeout,
+    // Not a connection parameter: the installation's encoding of texts in character set NONE.
+    TextEncoding,
 };
 
 // Text options carry the bytes handed to the client library; switches a bool; numbers an int.

@@ -3,20 +3,7 @@
 namespace lirko::firebird {
 namespace {
 
-constexpr short kCharsetUnicodeFss = 3;
-constexpr short kCharsetUtf8 = 4;
 constexpr short kBlobSubtypeText = 1;
-
-int bytesPerCharacter(const XSQLVAR& var) {
-    switch (var.sqlsubtype & 0xFF) {
-    case kCharsetUnicodeFss:
-        return 3;
-    case kCharsetUtf8:
-        return 4;
-    default:
-        return 1;
-    }
-}
 
 void setScaled(FieldDef& def, int precision, const XSQLVAR& var, FieldType plain) {
     if (var.sqlscale < 0) {
@@ -31,8 +18,11 @@ void setScaled(FieldDef& def, int precision, const XSQLVAR& var, FieldType plain
 
 } // namespace
 
-FieldDef describeColumn(const XSQLVAR& var) {
+FieldDef describeColumn(const XSQLVAR& var, std::shared_ptr<const CharacterSet> charSet) {
     FieldDef def;
+    // The client reports the length of text in bytes.
+    const int bytesPerCharacter = charSet ? charSet->maxBytesPerCharacter() : 1;
+    def.charSet = std::move(charSet);
     def.name = QString::fromLocal8Bit(var.aliasname, var.aliasname_length);
     def.required = (var.sqltype & 1) == 0;
     // A column that belongs to no table is an expression: there is nothing to write it back to.
@@ -40,11 +30,11 @@ FieldDef describeColumn(const XSQLVAR& var) {
     switch (var.sqltype & ~1) {
     case SQL_TEXT:
         def.type = FieldType::ftFixedChar;
-        def.size = var.sqllen / bytesPerCharacter(var);
+        def.size = var.sqllen / bytesPerCharacter;
         break;
     case SQL_VARYING:
         def.type = FieldType::ftString;
-        def.size = var.sqllen / bytesPerCharacter(var);
+        def.size = var.sqllen / bytesPerCharacter;
         break;
     case SQL_SHORT:
         setScaled(def, 4, var, FieldType::ftSmallint);

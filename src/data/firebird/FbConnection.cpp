@@ -87,6 +87,16 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
     case ConnectionOption::ConnectionTimeout:
         connectTimeout_ = number ? *number : 0;
         break;
+    case ConnectionOption::TextEncoding: {
+        auto set = text ? CharacterSet::none(*text) : nullptr;
+        if (!set) {
+            return error_.set(dbx::kDriverOwnMessage, "Unknown text encoding '" +
+                                                          (text ? *text : std::string()) +
+                                                          "' (setting TextEncoding)");
+        }
+        session_->noneSet = std::move(set);
+        break;
+    }
     case ConnectionOption::AutoCommit:
     case ConnectionOption::BlockingMode:
     case ConnectionOption::OsAuthentication:

@@ -14,7 +14,29 @@ struct TransactionBlock {
     const ISC_SCHAR* parameters;
 };
 
+constexpr short kBlobSubtypeText = 1;
+
 } // namespace
+
+std::shared_ptr<const CharacterSet> FbSession::charSetOf(const XSQLVAR& var) const {
+    int id = -1;
+    switch (var.sqltype & ~1) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        id = var.sqlsubtype & 0xFF;
+        break;
+    case SQL_BLOB:
+        // A text BLOB's character set stands in the scale of its descriptor.
+        if (var.sqlsubtype == kBlobSubtypeText)
+            id = var.sqlscale & 0xFF;
+        break;
+    default:
+        break;
+    }
+    if (id < 0)
+        return nullptr;
+    return id == 0 ? noneSet : CharacterSet::byId(id);
+}
 
 bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error) {
     std::vector<ISC_SCHAR> tpb{isc_tpb_version3};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/driver/CharacterSets.h"
 #include "data/driver/DriverTypes.h"
 #include "data/firebird/FbClient.h"
 
@@ -23,6 +24,11 @@ struct FbSession {
     bool trimChar = false;
     int blobSizeLimit = -1; // kilobytes; -1 = no limit
     bool lost = false;      // a call failed because the attachment is gone
+    // How texts of character set NONE are read and written (the installation's TextEncoding).
+    std::shared_ptr<const CharacterSet> noneSet = CharacterSet::none("UTF-8");
+
+    // The set of a text column or parameter, or of a text BLOB; null for other types.
+    std::shared_ptr<const CharacterSet> charSetOf(const XSQLVAR& var) const;
 
     bool connected() const { return database != 0; }
 

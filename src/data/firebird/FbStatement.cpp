@@ -145,8 +145,11 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     inputFresh_ = true;
     output_.allocateRow();
     columns_.clear();
-    for (int i = 0; i < output_.described(); ++i)
-        columns_.push_back(describeColumn(output_.var(i)));
+    columnSets_.clear();
+    for (int i = 0; i < output_.described(); ++i) {
+        columnSets_.push_back(session_->charSetOf(output_.var(i)));
+        columns_.push_back(describeColumn(output_.var(i), columnSets_.back()));
+    }
     params_.clear();
     return dbx::kSuccess;
 }
@@ -312,6 +315,18 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
     return dbx::kSuccess;
 }
 
+void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes) {
+    const CharacterSet* set = columnSets_[static_cast<std::size_t>(column)].get();
+    // UTF-8 texts go into the record as they are read, without a copy on the way.
+    if (set->isUtf8() && (bytes.empty() || bytes.front() != '\xFF')) {
+        writer.setBytes(column, bytes);
+        return;
+    }
+    text_.clear();
+    set->decode(bytes, text_);
+    writer.setBytes(column, text_);
+}
+
 DbxStatus FbStatement::readRow(RecordWriter& writer) {
     if (!onRow_)
         return dbx::kEof;
@@ -330,11 +345,11 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
                 while (length > 0 && data[length - 1] == ' ')
                     --length;
             }
-            writer.setBytes(i, {data, length});
+            setText(writer, i, {data, length});
             break;
         }
         case SQL_VARYING:
-            writer.setBytes(i, {data + sizeof(short), static_cast<std::size_t>(load<short>(data))});
+            setText(writer, i, {data + sizeof(short), static_cast<std::size_t>(load<short>(data))});
             break;
         case SQL_SHORT:
             writer.setInt(i, load<ISC_SHORT>(data));
@@ -369,7 +384,10 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
         case SQL_BLOB:
             if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
                 return status;
-            writer.setBytes(i, {blob_.data(), blobSize_});
+            if (columnSets_[static_cast<std::size_t>(i)])
+                setText(writer, i, {blob_.data(), blobSize_});
+            else
+                writer.setBytes(i, {blob_.data(), blobSize_});
             break;
         default:
             writer.setNull(i);
@@ -431,6 +449,23 @@ DbxStatus FbStatement::bindParameters() {
     return dbx::kSuccess;
 }
 
+DbxStatus FbStatement::encodeText(const XSQLVAR& var, const std::string& value,
+                                  const std::string*& bytes) {
+    // A text goes in the character set of the column it is compared with or stored in, as the
+    // statement's description names it; bytes for other types go as they are.
+    bytes = &value;
+    const auto set = session_->charSetOf(var);
+    if (!set || (set->isUtf8() && (value.empty() || value.front() != '\xFF')))
+        return dbx::kSuccess;
+    text_.clear();
+    if (!set->encode(value, text_)) {
+        return error_.set(dbx::kDriverOwnMessage, "Text has a character that character set " +
+                                                      set->name().toStdString() + " cannot hold");
+    }
+    bytes = &text_;
+    return dbx::kSuccess;
+}
+
 DbxStatus FbStatement::bindParameter(int index, const SqlParam& param) {
     XSQLVAR& var = input_.var(index);
     const short target = static_cast<short>(var.sqltype & ~1);
@@ -473,7 +508,10 @@ DbxStatus FbStatement::bindParameter(int index, const SqlParam& param) {
             store(buffer, ISC_TIMESTAMP{stamp->days, stamp->fraction});
             setType(SQL_TIMESTAMP, 8);
         }
-    } else if (const auto* bytes = std::get_if<std::string>(&param.value)) {
+    } else if (const auto* value = std::get_if<std::string>(&param.value)) {
+        const std::string* bytes = nullptr;
+        if (const DbxStatus status = encodeText(var, *value, bytes))
+            return status;
         if (target == SQL_BLOB) {
             ISC_QUAD id{};
             if (const DbxStatus status = writeBlob(*bytes, id))

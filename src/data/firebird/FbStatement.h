@@ -43,6 +43,8 @@ private:
     DbxStatus bindParameter(int index, const SqlParam& param);
     DbxStatus writeBlob(const std::string& bytes, ISC_QUAD& id);
     DbxStatus readBlob(const ISC_QUAD& id);
+    void setText(RecordWriter& writer, int column, std::string_view bytes);
+    DbxStatus encodeText(const XSQLVAR& var, const std::string& value, const std::string*& bytes);
     DbxStatus readRowsAffected();
     isc_tr_handle* transaction();
 
@@ -53,6 +55,8 @@ private:
     FbSqlda output_;
     FbSqlda input_;
     std::vector<FieldDef> columns_;
+    std::vector<std::shared_ptr<const CharacterSet>> columnSets_; // text columns' sets
+    std::string text_; // buffer reused for every text value that is converted
     std::vector<SqlParam> params_;
     std::vector<std::string> paramData_;
     std::vector<short> paramNull_;

@@ -109,6 +109,10 @@ void SQLConnection::connectDriver(bool create) {
     const std::string user = local8Bit(params_.value(u"User_Name").value_or(QString()));
     const std::string password = local8Bit(params_.value(u"Password").value_or(QString()));
     handOptions();
+    if (!textEncoding.isEmpty()) {
+        check(connection_->setOption(ConnectionOption::TextEncoding, local8Bit(textEncoding)),
+              connection_.get());
+    }
     check(create ? connection_->createDatabase(database, user, password)
                  : connection_->connect(database, user, password),
           connection_.get());

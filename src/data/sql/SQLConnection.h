@@ -36,6 +36,9 @@ public:
     bool loginPrompt = false;
     bool keepConnection = true;
     bool loadParamsOnConnect = false;
+    // The encoding of texts in character set NONE (the installation's TextEncoding); empty for
+    // UTF-8. An encoding the driver does not know fails the connect.
+    QString textEncoding;
     ConnectionParams& params() { return params_; }
     const ConnectionParams& params() const { return params_; }
 

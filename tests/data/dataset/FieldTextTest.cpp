@@ -73,6 +73,12 @@ TEST(FieldText, DisplayAndEditTexts) {
         {"before day zero", def(FieldType::ftDate), at(1800, 3, 1), "1800-03-01", "1800-03-01"},
         {"time", def(FieldType::ftTime), at(1858, 11, 17, 13, 45, 7), "13:45:07", "13:45:07"},
         {"string", def(FieldType::ftString, 10), std::string("abc"), "abc", "abc"},
+        {"string of bytes that did not decode", def(FieldType::ftString, 10),
+         std::string("\xC4 \\\x01"), "\\xC4 \\\\\\x01", "\\xC4 \\\\\\x01"},
+        {"bytes that would read as UTF-8 behind the raw mark", def(FieldType::ftString, 10),
+         std::string("\xFF\xC3\x84"), "\\xC3\\x84", "\\xC3\\x84"},
+        {"memo of bytes that did not decode", def(FieldType::ftMemo), std::string("a\xE4"),
+         "(MEMO)", "a\\xE4"},
         {"memo", def(FieldType::ftMemo), std::string("long text"), "(MEMO)", "long text"},
         {"null memo", def(FieldType::ftMemo), Value{}, "(Memo)", ""},
         {"blob", def(FieldType::ftBlob), std::string("\x01\x02"), "(BLOB)", "(BLOB)"},
@@ -129,7 +135,7 @@ TEST(FieldText, TextsThatConvert) {
         {"time", def(FieldType::ftTime), "13:45:07",
          DateTime{0, (13 * 3600 + 45 * 60 + 7) * 10000u}},
         {"string", def(FieldType::ftString, 10), "abc", std::string("abc")},
-        {"string too long is cut", def(FieldType::ftString, 3), "abcdef", std::string("abc")},
+        {"string as long as its size", def(FieldType::ftString, 3), "äö😀", std::string("äö😀")},
         {"memo", def(FieldType::ftMemo), "any length at all", std::string("any length at all")},
     };
     for (const auto& c : cases) {
@@ -261,6 +267,33 @@ TEST(FieldText, BinaryDataTakesNoText) {
     EXPECT_TRUE(fieldTakesText(FieldType::ftMemo));
     EXPECT_EQ(fieldValueFromText(def(FieldType::ftMemo), QStringLiteral("teksti")),
               Value{std::string("teksti")});
+}
+
+TEST(FieldText, TextsTheFieldCannotHoldAreRefused) {
+    const struct {
+        const char* name;
+        FieldDef def;
+        QString text;
+        const char* errorClass;
+        const char* message;
+    } cases[] = {
+        {"longer than the size", def(FieldType::ftString, 3), QStringLiteral("abcd"),
+         "EDatabaseError", "Text is too long for field 'F': 4 characters, at most 3"},
+        {"a fixed char longer than the size", def(FieldType::ftFixedChar, 2), QStringLiteral("äöå"),
+         "EDatabaseError", "Text is too long for field 'F': 3 characters, at most 2"},
+        {"a lone surrogate", def(FieldType::ftMemo), QString(1, QChar(0xD800)), "EConvertError",
+         "Text for field 'F' is not valid Unicode: lone surrogate U+D800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            fieldValueFromText(c.def, c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.className(), c.errorClass);
+            EXPECT_EQ(error.message().toStdString(), c.message);
+        }
+    }
 }
 
 TEST(FieldText, DisplayTextReadsBackToTheSameValue) {

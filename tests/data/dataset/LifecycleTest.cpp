@@ -191,7 +191,7 @@ TEST_F(FileBacked, ChangedDataIsWrittenBackAsXmlWhenDestroyed) {
     set->field(1).setText(QStringLiteral("changed"));
     set->next();
     set->edit();
-    set->field(1).setText(QStringLiteral("pending, dropped"));
+    set->field(1).setText(QStringLiteral("dropped"));
     set.reset();
     ASSERT_EQ(file.writes.size(), 1u);
     EXPECT_EQ(file.writes[0].fileName, QStringLiteral("lir.xml"));
