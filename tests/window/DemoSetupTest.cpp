@@ -1,6 +1,7 @@
 #include "DemoSetup.h"
 
 #include "core/Exceptions.h"
+#include "data/dataset/TextValue.h"
 #include "data/sql/SQLConnection.h"
 
 #include <QDir>
@@ -56,7 +57,8 @@ TEST(DemoSetup, CreatesTheDatabaseThroughTheDriver) {
         connection.executeQuery(QStringLiteral("select cast(NIMI as varchar(40) character set "
                                                "octets) from LIR where ID = 28"));
     ASSERT_TRUE(name);
-    EXPECT_EQ(name->bytesValue(0), std::string_view("\xc3\x96stman \xc3\x96sten"));
+    // An octets value reaches the program as raw bytes, not as text.
+    EXPECT_EQ(rawTextBytes(name->bytesValue(0)), std::string_view("\xc3\x96stman \xc3\x96sten"));
     connection.close();
 }
 
