@@ -3,16 +3,20 @@
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/BusyCursor.h"
+#include "components/ChangeMenu.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
 #include "components/Memo.h"
 #include "components/Panel.h"
+#include "components/PendingChangesDialog.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/provider/DataSetProvider.h"
+#include "data/provider/PendingChanges.h"
+#include "data/provider/PendingChangesText.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "dynkent.h"
@@ -200,6 +204,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBEditNimi->setDataField(QStringLiteral("NIMI"));
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
+    DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
+    DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
     SQLConnectionLir->connectionName = QStringLiteral("IBConnection");
     SQLConnectionLir->driverName = QStringLiteral("Interbase");
@@ -301,6 +307,15 @@ void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {
     FKentat->SetLabelWidth(150);
 }
 
+void TFormLirko::ShowPendingChanges() {
+    const std::vector<PendingEntry> entries =
+        listPendingChanges(*DataSetProviderLir, *ClientDataSetLir);
+    auto* dialog =
+        new PendingChangesDialog(pendingChangesText(entries, ClientDataSetLir->fieldDefs()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
 void TFormLirko::FormDestroy() {
     destroyed_ = true;
     if (auto* app = Application::instance())
@@ -320,6 +335,10 @@ void TFormLirko::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         ButtonHAE->isEnabled() && ButtonHAE->isVisible()) {
         ButtonHAE->click();
+        return;
+    }
+    if (isPendingChangesKey(event)) {
+        runHandled([this] { ShowPendingChanges(); });
         return;
     }
     QWidget::keyPressEvent(event);

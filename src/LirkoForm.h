@@ -69,6 +69,8 @@ public:
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
     void ScrollBoxLomakeResize(QObject* sender);
+    // Opens the listing of the pending changes beside the window; nothing is sent.
+    void ShowPendingChanges();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
