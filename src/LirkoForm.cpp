@@ -10,6 +10,7 @@
 #include "components/Memo.h"
 #include "components/Panel.h"
 #include "components/PendingChangesDialog.h"
+#include "components/PendingQuestion.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
@@ -277,7 +278,31 @@ void TFormLirko::FormCreate() {
     });
 }
 
+bool TFormLirko::ResolvePendingChanges() {
+    if (!ClientDataSetLir->active())
+        return true;
+    // A changed row not yet posted counts too: the close below would drop it as well.
+    const bool pendingEdit =
+        ClientDataSetLir->state() != DataSetState::dsBrowse && ClientDataSetLir->modified();
+    const int count = ClientDataSetLir->changeCount() + (pendingEdit ? 1 : 0);
+    if (count == 0)
+        return true;
+    switch (askAboutPendingChanges(this, count)) {
+    case PendingAnswer::Apply:
+        ButtonUpdateClick(ButtonUpdate); // a failure raises: the query does not run
+        return true;
+    case PendingAnswer::Discard:
+        return true;
+    case PendingAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFormLirko::RunQuery(const QString& sqlText) {
+    // A new query closes the cached rows: unapplied changes are not dropped without a question.
+    if (!ResolvePendingChanges())
+        return;
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());

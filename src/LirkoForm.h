@@ -81,6 +81,8 @@ private:
     void buildDataComponents(const InstallationSettings& settings);
     void loaded();
     void RunQuery(const QString& sqlText);
+    // False when the user keeps unapplied changes; Apply sends them first (an error stops).
+    bool ResolvePendingChanges();
 
     struct Owned;
     std::unique_ptr<Owned> owned_;

@@ -314,5 +314,79 @@ TEST_F(ChangeEditingTest, ThePendingChangesDialogShowsWhatTheUpdateSends) {
                                       "/ 4|NULL|<null>|<null>");
 }
 
+TEST_F(ChangeEditingTest, ANewQueryAsksBeforeUnappliedChangesGo) {
+    const struct {
+        const char* name;
+        const char* change; // "edit", "unposted", "duplicate" (an apply that fails) or "none"
+        PendingAnswer answer;
+        bool asked;
+        int rowsAfter;    // grid rows after the click: 2 when the new query ran
+        int changesAfter; // pending changes after the click
+        const char* nimi; // NIMI of ID 1 in the database
+        const char* errorBox;
+    } cases[] = {
+        {"apply", "edit", PendingAnswer::Apply, true, 2, 0, "Uusi nimi", ""},
+        {"discard", "edit", PendingAnswer::Discard, true, 2, 0, "Aalto Aino", ""},
+        {"cancel", "edit", PendingAnswer::Cancel, true, 3, 1, "Aalto Aino", ""},
+        {"unposted edit, cancel", "unposted", PendingAnswer::Cancel, true, 3, 0, "Aalto Aino", ""},
+        {"unposted edit, apply", "unposted", PendingAnswer::Apply, true, 2, 0, "Uusi nimi", ""},
+        {"failed apply stops", "duplicate", PendingAnswer::Apply, true, 4, 1, "Aalto Aino", "*"},
+        {"nothing pending", "none", PendingAnswer::Cancel, false, 2, 0, "Aalto Aino", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kLirTable);
+        auto form = start(db);
+        errorBoxes.clear();
+        pendingQuestions.clear();
+        expectPendingQuestion = c.asked;
+        pendingAnswer = c.answer;
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        const std::string change = c.change;
+        if (change == "edit" || change == "unposted") {
+            cds.edit();
+            cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Uusi nimi"));
+            if (change == "edit")
+                cds.post();
+        } else if (change == "duplicate") {
+            cds.append();
+            cds.fieldByName(QStringLiteral("ID")).setText(QStringLiteral("1"));
+            cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Kaksoiskappale"));
+            cds.post();
+        }
+        form->EditHakuehto->setText(QStringLiteral("select * from lir where ID < 3"));
+        form->ButtonHAE->click();
+        EXPECT_EQ(pendingQuestions, c.asked ? QList<int>{1} : QList<int>{});
+        if (*c.errorBox == '\0')
+            EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        else
+            EXPECT_EQ(errorBoxes.size(), 1);
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), c.rowsAfter);
+        EXPECT_EQ(cds.changeCount(), c.changesAfter);
+        EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), c.nimi);
+        EXPECT_EQ(db.queryText("select count(*) from LIR"), "3");
+    }
+}
+
+TEST_F(ChangeEditingTest, WithNothingPendingANewQueryRunsAsOftenAsBefore) {
+    test::TestDatabase db(test::countedTableSql(
+        "LIR", {"ID integer not null primary key", "NIMI varchar(40) not null"}));
+    db.run1("insert into LIR values (1, 'a')");
+    auto form = start(db);
+    const std::int64_t before = test::executionCount(db);
+    form->ButtonHAE->click();
+    const std::int64_t oneRun = test::executionCount(db) - before;
+    // Changes taken back leave nothing pending: no question, the same runs.
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("b"));
+    cds.post();
+    ASSERT_TRUE(cds.undo());
+    const std::int64_t again = test::executionCount(db);
+    form->ButtonHAE->click();
+    EXPECT_EQ(test::executionCount(db) - again, oneRun);
+    EXPECT_TRUE(pendingQuestions.isEmpty());
+}
+
 } // namespace
 } // namespace lirko
