@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README screenshots: one PNG per page ("Taulu", "Lomake", "XML", "HTML") of the window
-# and one of the pending-changes listing, on the demo database, 1280x800, under a private Xvfb. The program runs twice: the first run
-# writes lir.xml, which the second shows on the pages XML and HTML.
+# and one of the pending-changes listing, on the demo database, 1280x800, under a private Xvfb.
+# The program runs twice: the first run writes lir.xml, which the second shows on the pages XML
+# and HTML.
 # Usage: docs/screenshots/make-screenshots.sh [LIRKO_BINARY]   (default: build/src/lirko)
 # Needs: Xvfb, xdotool, ImageMagick (import, convert), python3, isql-fb.
 set -euo pipefail

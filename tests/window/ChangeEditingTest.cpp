@@ -257,6 +257,31 @@ TEST_F(ChangeEditingTest, NullOnDemandInTheFocusedBoundEditIsNotTheEmptyText) {
               "1:NULL 2:NULL 3:[Muuttanut]");
 }
 
+TEST_F(ChangeEditingTest, TheBoundEditsMenuSetsNullAndRevertsTheRow) {
+    test::TestDatabase db(kLirTable);
+    auto form = start(db);
+    form->show();
+    form->EditHakuehto->setText(QStringLiteral("select HUOM, KOODI, ID from lir"));
+    form->ButtonHAE->click();
+    errorBoxes.clear();
+    DBEdit& edit = *form->DBEditNimi;
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    EXPECT_TRUE(triggerItem(edit.createDataMenu(), QStringLiteral("Set to NULL")));
+    EXPECT_TRUE(cds.fieldByName(QStringLiteral("HUOM")).isNull());
+    cds.post();
+    ASSERT_EQ(cds.changeCount(), 1);
+    EXPECT_TRUE(triggerItem(edit.createDataMenu(), QStringLiteral("Revert row")));
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(edit.text(), QStringLiteral("Arkkitehti"));
+    // The edit's menu opens the listing too.
+    EXPECT_TRUE(triggerItem(edit.createDataMenu(), QStringLiteral("Pending changes...")));
+    ASSERT_NE(form->findChild<PendingChangesDialog*>(), nullptr);
+    form->findChild<PendingChangesDialog*>()->close();
+    form->ButtonUpdate->click();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_EQ(db.queryText(kRowsSql), kRowsAsRead);
+}
+
 TEST_F(ChangeEditingTest, ThePendingChangesDialogShowsWhatTheUpdateSends) {
     test::TestDatabase db(kLirTable);
     auto form = start(db);
