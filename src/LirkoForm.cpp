@@ -3,16 +3,21 @@
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/BusyCursor.h"
+#include "components/ChangeMenu.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
 #include "components/Memo.h"
 #include "components/Panel.h"
+#include "components/PendingChangesDialog.h"
+#include "components/PendingQuestion.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/provider/DataSetProvider.h"
+#include "data/provider/PendingChanges.h"
+#include "data/provider/PendingChangesText.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "dynkent.h"
@@ -200,6 +205,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBEditNimi->setDataField(QStringLiteral("NIMI"));
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
+    DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
+    DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
     SQLConnectionLir->connectionName = QStringLiteral("IBConnection");
     SQLConnectionLir->driverName = QStringLiteral("Interbase");
@@ -272,7 +279,31 @@ void TFormLirko::FormCreate() {
     });
 }
 
+bool TFormLirko::ResolvePendingChanges() {
+    if (!ClientDataSetLir->active())
+        return true;
+    // A changed row not yet posted counts too: the close below would drop it as well.
+    const bool pendingEdit =
+        ClientDataSetLir->state() != DataSetState::dsBrowse && ClientDataSetLir->modified();
+    const int count = ClientDataSetLir->changeCount() + (pendingEdit ? 1 : 0);
+    if (count == 0)
+        return true;
+    switch (askAboutPendingChanges(this, count)) {
+    case PendingAnswer::Apply:
+        ButtonUpdateClick(ButtonUpdate); // a failure raises: the query does not run
+        return true;
+    case PendingAnswer::Discard:
+        return true;
+    case PendingAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFormLirko::RunQuery(const QString& sqlText) {
+    // A new query closes the cached rows: unapplied changes are not dropped without a question.
+    if (!ResolvePendingChanges())
+        return;
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());
@@ -302,6 +333,15 @@ void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {
     FKentat->SetLabelWidth(150);
 }
 
+void TFormLirko::ShowPendingChanges() {
+    const std::vector<PendingEntry> entries =
+        listPendingChanges(*DataSetProviderLir, *ClientDataSetLir);
+    auto* dialog =
+        new PendingChangesDialog(pendingChangesText(entries, ClientDataSetLir->fieldDefs()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
 void TFormLirko::FormDestroy() {
     destroyed_ = true;
     if (auto* app = Application::instance())
@@ -321,6 +361,10 @@ void TFormLirko::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         ButtonHAE->isEnabled() && ButtonHAE->isVisible()) {
         ButtonHAE->click();
+        return;
+    }
+    if (isPendingChangesKey(event)) {
+        runHandled([this] { ShowPendingChanges(); });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -69,6 +69,8 @@ public:
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
     void ScrollBoxLomakeResize(QObject* sender);
+    // Opens the listing of the pending changes beside the window; nothing is sent.
+    void ShowPendingChanges();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -79,6 +81,8 @@ private:
     void buildDataComponents(const InstallationSettings& settings);
     void loaded();
     void RunQuery(const QString& sqlText);
+    // False when the user keeps unapplied changes; Apply sends them first (an error stops).
+    bool ResolvePendingChanges();
 
     struct Owned;
     std::unique_ptr<Owned> owned_;

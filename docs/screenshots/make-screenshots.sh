@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README screenshots: one PNG per page ("Taulu", "Lomake", "XML", "HTML") of the window
-# on the demo database, 1280x800, under a private Xvfb. The program runs twice: the first run
-# writes lir.xml, which the second shows on the pages XML and HTML.
+# and one of the pending-changes listing, on the demo database, 1280x800, under a private Xvfb.
+# The program runs twice: the first run writes lir.xml, which the second shows on the pages XML
+# and HTML.
 # Usage: docs/screenshots/make-screenshots.sh [LIRKO_BINARY]   (default: build/src/lirko)
 # Needs: Xvfb, xdotool, ImageMagick (import, convert), python3, isql-fb.
 set -euo pipefail
@@ -90,4 +91,24 @@ for page in Taulu Lomake XML HTML; do
     convert "$scratch/$lower.png" -strip -dither None -colors 64 "PNG8:$here/$lower.png"
     echo "$here/$lower.png: $(stat -c %s "$here/$lower.png") bytes"
 done
+
+# The pending changes: a name changed in the grid, a row deleted, then Ctrl+Shift+U.
+xdotool mousemove --window "$window" "${tab_x[Taulu]}" "$tab_y" click 1
+sleep 0.5
+xdotool mousemove --window "$window" 120 128 click 1
+sleep 0.3
+xdotool key Tab
+xdotool type --delay 20 "Muutettu"
+xdotool key Return Down Down ctrl+Delete
+sleep 0.5
+xdotool key Return
+sleep 0.5
+xdotool key ctrl+shift+u
+dialog=$(wait_for_window '^Pending changes$')
+sleep 0.7
+import -window "$dialog" "$scratch/pending.png"
+convert "$scratch/pending.png" -strip -dither None -colors 64 "PNG8:$here/pending.png"
+echo "$here/pending.png: $(stat -c %s "$here/pending.png") bytes"
+xdotool key Escape
+sleep 0.3
 stop "$window"

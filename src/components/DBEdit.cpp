@@ -1,13 +1,18 @@
 #include "components/DBEdit.h"
 
 #include "components/Application.h"
+#include "components/ChangeMenu.h"
+#include "components/Confirm.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <limits>
+#include <memory>
 
 namespace lirko {
 namespace {
@@ -166,8 +171,102 @@ bool DBEdit::startsChange(const QKeyEvent* event) const {
     }
 }
 
+void DBEdit::setNull() {
+    Field* field = link_.field();
+    if (field == nullptr || !field->canModify() || showsPlaceholder(*field) || !askEdit())
+        return;
+    // The typed text would be written over the NULL when the edit is left.
+    modified_ = false;
+    try {
+        field->clear();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    loadFromField();
+}
+
+void DBEdit::revertRow() {
+    Field* field = link_.field();
+    if (field == nullptr)
+        return;
+    modified_ = false;
+    try {
+        field->dataSet().revertRow();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    loadFromField();
+}
+
+void DBEdit::revertAll() {
+    Field* field = link_.field();
+    if (field == nullptr || !confirm(window(), revertAllQuestion()))
+        return;
+    modified_ = false;
+    try {
+        ClientDataSet& ds = field->dataSet();
+        if (ds.state() != DataSetState::dsBrowse)
+            ds.cancel();
+        ds.revertAll();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    loadFromField();
+}
+
+void DBEdit::setPendingChangesHandler(std::function<void()> handler) {
+    pendingChanges_ = std::move(handler);
+}
+
+QMenu* DBEdit::createDataMenu() {
+    QMenu* menu = createStandardContextMenu();
+    Field* field = link_.field();
+    if (field == nullptr)
+        return menu;
+    const ClientDataSet& ds = field->dataSet();
+    const bool editing = ds.state() != DataSetState::dsBrowse;
+    ChangeCommands commands;
+    commands.revertRow = [this] { revertRow(); };
+    commands.revertAll = [this] { revertAll(); };
+    commands.setNull = [this] { setNull(); };
+    if (pendingChanges_)
+        commands.pendingChanges = [this] {
+            try {
+                pendingChanges_();
+            } catch (const std::exception& error) {
+                showException(error);
+            }
+        };
+    commands.rowPending =
+        editing || modified_ || (ds.recNo() > 0 && ds.rowAt(ds.recNo() - 1).change != nullptr);
+    commands.anyPending = editing || modified_ || ds.changeCount() > 0;
+    commands.canSetNull = field->canModify() && !showsPlaceholder(*field);
+    menu->addSeparator();
+    addChangeItems(*menu, commands);
+    return menu;
+}
+
+void DBEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createDataMenu());
+    menu->exec(event->globalPos());
+}
+
 void DBEdit::keyPressEvent(QKeyEvent* event) {
     Field* field = link_.field();
+    if (isSetNullKey(event)) {
+        setNull();
+        event->accept();
+        return;
+    }
+    if (isPendingChangesKey(event) && pendingChanges_) {
+        try {
+            pendingChanges_();
+        } catch (const std::exception& error) {
+            showException(error);
+        }
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && field != nullptr) {
         // The field's value comes back; the row's state does not change.
         loadFromField();

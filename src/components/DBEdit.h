@@ -4,6 +4,9 @@
 #include "components/FieldDataLink.h"
 
 #include <QLineEdit>
+#include <functional>
+
+class QMenu;
 
 namespace lirko {
 
@@ -31,12 +34,23 @@ public:
     // Writes a changed text into the pending row (not posted).
     void updateRecord();
 
+    // The field becomes NULL through the edit path of typing (AutoEdit, not posted).
+    void setNull();
+    // Takes back the current row's change, or every change after asking.
+    void revertRow();
+    void revertAll();
+    // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
+    void setPendingChangesHandler(std::function<void()> handler);
+    // The edit's own menu with the items for the field's data after it; the caller owns it.
+    QMenu* createDataMenu();
+
     bool showsField(const Field& field) const override;
     bool boundTo(const Field& field) const override { return showsField(field); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void loadFromField();
@@ -52,6 +66,7 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     bool leaving_ = false;
+    std::function<void()> pendingChanges_;
 };
 
 } // namespace lirko

@@ -1,16 +1,20 @@
 #include "components/DBGrid.h"
 
 #include "components/Application.h"
+#include "components/ChangeMenu.h"
 #include "components/Confirm.h"
 #include "components/DataSetModel.h"
 #include "components/GridCellDelegate.h"
 #include "data/dataset/ClientDataSet.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <algorithm>
+#include <memory>
 
 namespace lirko {
 namespace {
@@ -399,9 +403,117 @@ void DBGrid::deleteRow() {
         runStep([ds] { ds->deleteRecord(); });
 }
 
+void DBGrid::dropCellText() {
+    if (QLineEdit* line = cellEditor()) {
+        line->setModified(false);
+        line->setText(editIndex_.data(Qt::EditRole).toString());
+        hideEditor();
+    }
+}
+
+Field* DBGrid::currentField() const {
+    ClientDataSet* ds = activeDataSet();
+    const int column = cellEditor() != nullptr ? editIndex_.column() : currentIndex().column();
+    if (ds == nullptr || column < 0 || column >= ds->fieldCount())
+        return nullptr;
+    return &ds->field(column);
+}
+
+void DBGrid::undoChange() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr)
+        return;
+    if (cellModified()) {
+        dropCellText();
+        // The edit that the typing started has nothing else in it.
+        if (ds->state() == DataSetState::dsEdit && !ds->modified())
+            runStep([ds] { ds->cancel(); });
+        return;
+    }
+    hideEditor();
+    runStep([ds] { ds->undo(); });
+}
+
+void DBGrid::revertCurrentRow() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr)
+        return;
+    dropCellText();
+    runStep([ds] { ds->revertRow(); });
+}
+
+void DBGrid::revertAllChanges() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr ||
+        (ds->changeCount() == 0 && ds->state() == DataSetState::dsBrowse && !cellModified()))
+        return;
+    if (!confirm(window(), revertAllQuestion()))
+        return;
+    dropCellText();
+    runStep([ds] {
+        if (ds->state() != DataSetState::dsBrowse)
+            ds->cancel();
+        ds->revertAll();
+    });
+}
+
+void DBGrid::setCellNull() {
+    ClientDataSet* ds = activeDataSet();
+    Field* field = currentField();
+    if (ds == nullptr || field == nullptr || model_->rowCount() == 0 || !field->canModify())
+        return;
+    // The typed text would be written over the NULL at the next move.
+    dropCellText();
+    runStep([this, ds, field] {
+        if (ds->state() == DataSetState::dsBrowse)
+            model_->dataSource()->edit();
+        if (ds->state() != DataSetState::dsBrowse)
+            field->clear();
+    });
+}
+
+void DBGrid::setPendingChangesHandler(std::function<void()> handler) {
+    pendingChanges_ = std::move(handler);
+}
+
+QMenu* DBGrid::createContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    ChangeCommands commands;
+    commands.undo = [this] { undoChange(); };
+    commands.revertRow = [this] { revertCurrentRow(); };
+    commands.revertAll = [this] { revertAllChanges(); };
+    commands.setNull = [this] { setCellNull(); };
+    if (pendingChanges_)
+        commands.pendingChanges = [this] { runStep(pendingChanges_); };
+    if (ClientDataSet* ds = activeDataSet()) {
+        const bool editing = ds->state() != DataSetState::dsBrowse;
+        commands.canUndo = ds->canUndo() || cellModified();
+        commands.rowPending = editing || cellModified() ||
+                              (ds->recNo() > 0 && ds->rowAt(ds->recNo() - 1).change != nullptr);
+        commands.anyPending = editing || cellModified() || ds->changeCount() > 0;
+        const Field* field = currentField();
+        commands.canSetNull = field != nullptr && model_->rowCount() > 0 && field->canModify();
+    }
+    addChangeItems(*menu, commands);
+    return menu;
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createContextMenu(this));
+    menu->exec(event->globalPos());
+}
+
 bool DBGrid::gridKey(QKeyEvent* event) {
     if (activeDataSet() == nullptr)
         return false;
+    if (isSetNullKey(event)) {
+        setCellNull();
+        return true;
+    }
+    if (isPendingChangesKey(event) && pendingChanges_) {
+        runStep(pendingChanges_);
+        return true;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods & Qt::ControlModifier;
     switch (event->key()) {
@@ -463,6 +575,11 @@ bool DBGrid::gridKey(QKeyEvent* event) {
 void DBGrid::keyPressEvent(QKeyEvent* event) {
     if (gridKey(event))
         return;
+    // With the cell editor open, Ctrl+Z is the editor's own undo of its text.
+    if (isUndoKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {
+        undoChange();
+        return;
+    }
     ClientDataSet* ds = activeDataSet();
     if (ds != nullptr && (isPrintable(event) || event->key() == Qt::Key_Backspace)) {
         if (dropInvalidChar(event))

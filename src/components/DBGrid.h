@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 
 namespace lirko {
 
@@ -43,11 +44,24 @@ public:
     // A printable character the cell's field cannot take: beeps and returns true.
     bool dropInvalidChar(const QKeyEvent* event) const;
 
+    // Taking changes back, also from the context menu. A changed cell counts as the latest
+    // change: undo and the reverts drop its text first.
+    void undoChange();
+    void revertCurrentRow();
+    void revertAllChanges(); // asks first
+    // The current cell becomes NULL through the edit path of typing (AutoEdit, not posted).
+    void setCellNull();
+    // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
+    void setPendingChangesHandler(std::function<void()> handler);
+    // The context menu for the grid's state now; the caller owns it.
+    QMenu* createContextMenu(QWidget* parent);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     ClientDataSet* activeDataSet() const;
@@ -78,6 +92,8 @@ private:
     int firstVisibleRow() const;
     int lastVisibleRow() const;
     bool within(const QWidget* widget) const;
+    void dropCellText();
+    Field* currentField() const;
 
     DataSetModel* model_;
     QPointer<QLineEdit> editor_;
@@ -87,6 +103,7 @@ private:
     bool showingError_ = false;
     bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
     bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
+    std::function<void()> pendingChanges_;
 };
 
 } // namespace lirko

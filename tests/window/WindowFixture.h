@@ -2,6 +2,7 @@
 
 #include "LirkoForm.h"
 #include "components/Application.h"
+#include "components/PendingQuestion.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -49,6 +50,10 @@ protected:
     QTemporaryDir workDir;
     QString previousDir = QDir::currentPath();
     QStringList errorBoxes;
+    // The change counts the question before a new query was asked with; unasked by default.
+    QList<int> pendingQuestions;
+    PendingAnswer pendingAnswer = PendingAnswer::Cancel;
+    bool expectPendingQuestion = false;
 
     void SetUp() override {
         ASSERT_TRUE(workDir.isValid());
@@ -56,8 +61,16 @@ protected:
         Application::instance()->setTerminating(false);
         Application::instance()->setErrorBoxHook(
             [this](const QString& text) { errorBoxes << text; });
+        // Never a real modal box in a test: an unexpected question fails instead of hanging.
+        setPendingQuestionHook([this](int count) {
+            pendingQuestions << count;
+            if (!expectPendingQuestion)
+                ADD_FAILURE() << "unexpected question about " << count << " pending changes";
+            return pendingAnswer;
+        });
     }
     void TearDown() override {
+        setPendingQuestionHook({});
         Application::instance()->setErrorBoxHook({});
         Application::instance()->setTerminating(false);
         QDir::setCurrent(previousDir);

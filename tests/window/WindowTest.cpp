@@ -111,15 +111,19 @@ TEST_F(WindowTest, AFailedQueryKeepsThePreviousRowsAndEmptiesTheBoundViews) {
     }
 }
 
-TEST_F(WindowTest, ANewQueryDropsUnappliedEditsWithoutAQuestion) {
+TEST_F(WindowTest, ANewQueryDropsUnappliedEditsWhenTheUserDiscardsThem) {
     test::TestDatabase db(kLirTable);
     auto form = start(db);
+    // The question before the drop; Discard goes on as before.
+    expectPendingQuestion = true;
+    pendingAnswer = PendingAnswer::Discard;
     ClientDataSet& cds = *form->ClientDataSetLir;
     cds.edit();
     cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Changed"));
     cds.post();
     ASSERT_EQ(cds.changeCount(), 1);
     form->ButtonHAE->click();
+    EXPECT_EQ(pendingQuestions, QList<int>{1});
     EXPECT_EQ(cds.changeCount(), 0);
     EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Aalto Aino"));
     EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Aalto Aino");
@@ -345,8 +349,12 @@ TEST_F(WindowTest, AFailedApplyIsShownAndKeepsTheChangeLog) {
     EXPECT_EQ(cds.changeCount(), 1);
     EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 1"), "Someone else");
 
-    // Run again on fresh rows, the update goes through and the log empties.
+    // Run again on fresh rows (the failed change discarded when asked), the update goes
+    // through and the log empties.
+    expectPendingQuestion = true;
+    pendingAnswer = PendingAnswer::Discard;
     form->ButtonHAE->click();
+    EXPECT_EQ(pendingQuestions, QList<int>{1});
     cds.edit();
     cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Applied"));
     form->ButtonUpdate->click();

@@ -1,0 +1,61 @@
+#include "components/ChangeMenu.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace lirko {
+namespace {
+
+void addItem(QMenu& menu, const QString& text, const QString& keys,
+             const std::function<void()>& command, bool enabled) {
+    if (!command)
+        return;
+    // The key is only shown: the control itself takes it, so the menu never competes for it.
+    QAction* action = menu.addAction(keys.isEmpty() ? text : text + u'\t' + keys);
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, &menu, [command] { command(); });
+}
+
+bool isCtrlKey(const QKeyEvent* event, int key, bool shift) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers wanted = shift ? Qt::ControlModifier | Qt::ShiftModifier
+                                               : Qt::KeyboardModifiers(Qt::ControlModifier);
+    return event->key() == key && mods == wanted;
+}
+
+} // namespace
+
+void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
+    addItem(menu, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), commands.undo,
+            commands.canUndo);
+    addItem(menu, QStringLiteral("Revert row"), {}, commands.revertRow, commands.rowPending);
+    addItem(menu, QStringLiteral("Revert all..."), {}, commands.revertAll, commands.anyPending);
+    if (commands.setNull) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Set to NULL"), QStringLiteral("Ctrl+Shift+N"),
+                commands.setNull, commands.canSetNull);
+    }
+    if (commands.pendingChanges) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Pending changes..."), QStringLiteral("Ctrl+Shift+U"),
+                commands.pendingChanges, true);
+    }
+}
+
+bool isUndoKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_Z, false);
+}
+
+bool isSetNullKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_N, true);
+}
+
+bool isPendingChangesKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_U, true);
+}
+
+QString revertAllQuestion() {
+    return QStringLiteral("Throw away every pending change?");
+}
+
+} // namespace lirko
