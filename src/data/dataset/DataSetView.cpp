@@ -57,7 +57,8 @@ int DataSetView::positionOf(int sourceRow) const {
 }
 
 void DataSetView::rebuild() {
-    rebuildKeeping(currentSourceRow());
+    // The view's own source rows may be stale; the dataset's cursor is on the changed row.
+    rebuildKeeping(dataSet_->active() ? dataSet_->recNo() - 1 : -1);
 }
 
 void DataSetView::rebuildKeeping(int keep) {

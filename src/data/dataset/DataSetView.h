@@ -40,8 +40,8 @@ public:
     // A filter or an order is set.
     bool active() const { return !filterText_.isEmpty() || sortDirection_ != SortDirection::None; }
     // Reads the rows again after the dataset's rows changed (a posted edit, insertion, deletion,
-    // refresh); the current row stays the same source row when it is still shown. Needs the
-    // dataset in browse state.
+    // refresh). The dataset's current row becomes the view's when shown (otherwise the nearest
+    // shown, as for a filter change).
     void rebuild();
 
     int count() const;

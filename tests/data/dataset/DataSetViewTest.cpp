@@ -247,6 +247,29 @@ TEST_F(ViewTest, RebuildAfterAnEditKeepsTheOrderAndTheCurrentRow) {
     EXPECT_EQ(set.rowAt(0).current.intValue(kId), 100);
 }
 
+TEST_F(ViewTest, RebuildAfterDeleteAndInsertFollowsTheDataSetsCurrentRow) {
+    DataSetView view(set);
+    view.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
+    ASSERT_TRUE(view.setCurrentSourceRow(3));
+    // Deleting the row of ID 2 moves the later rows up by one.
+    set.setRecNo(2);
+    set.deleteRecord();
+    view.rebuild();
+    EXPECT_EQ(shown(view), (std::vector<int>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(view.currentSourceRow(), set.recNo() - 1);
+    // A new row of ID 0 goes after -7; the change log keeps the order of the changes.
+    set.append();
+    set.field(kId).setValue(std::int64_t{0});
+    set.post();
+    view.rebuild();
+    EXPECT_EQ(shown(view), (std::vector<int>{1, 3, 5, 0, 2, 4}));
+    EXPECT_EQ(view.currentSourceRow(), 5);
+    const std::vector<const Row*> log = set.changeLog();
+    ASSERT_EQ(log.size(), 2U);
+    EXPECT_EQ(log[0]->change->status, RowStatus::Deleted);
+    EXPECT_EQ(log[1]->change->status, RowStatus::Inserted);
+}
+
 TEST_F(ViewTest, SearchGoesRoundAndSaysSo) {
     struct Case {
         const char* name;
