@@ -270,6 +270,51 @@ TEST_F(ViewTest, RebuildAfterDeleteAndInsertFollowsTheDataSetsCurrentRow) {
     EXPECT_EQ(log[1]->change->status, RowStatus::Inserted);
 }
 
+// Enough rows that an unstable sort would shuffle equal ones; texts tie in the collation too.
+TEST(ViewTies, EqualValuesKeepTheOrderReadInBothDirections) {
+    struct Case {
+        const char* name;
+        int column;
+        SortDirection direction;
+    };
+    const Case cases[] = {
+        {"integer ascending", kId, SortDirection::Ascending},
+        {"integer descending", kId, SortDirection::Descending},
+        {"text ascending", kName, SortDirection::Ascending},
+        {"text descending", kName, SortDirection::Descending},
+    };
+    DataPacket packet;
+    packet.fields = viewFields();
+    constexpr int kRows = 300;
+    for (int i = 0; i < kRows; ++i) {
+        const int key = (i * 7) % 5;
+        packet.rows.push_back(
+            Row{makeRecord({std::int64_t{key}, std::string(1, static_cast<char>('a' + key)),
+                            Value{}, Value{}, Value{}, Value{}, Value{}}),
+                nullptr});
+    }
+    ClientDataSet set{QStringLiteral("TieSet")};
+    set.openPacket(std::move(packet));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetView view(set);
+        view.setSort(c.column, c.direction);
+        ASSERT_EQ(view.count(), kRows);
+        for (int p = 1; p < kRows; ++p) {
+            const int before = view.sourceRow(p - 1);
+            const int after = view.sourceRow(p);
+            const int keyBefore = (before * 7) % 5;
+            const int keyAfter = (after * 7) % 5;
+            if (keyBefore == keyAfter)
+                ASSERT_LT(before, after) << "at " << p;
+            else if (c.direction == SortDirection::Ascending)
+                ASSERT_LT(keyBefore, keyAfter) << "at " << p;
+            else
+                ASSERT_GT(keyBefore, keyAfter) << "at " << p;
+        }
+    }
+}
+
 TEST_F(ViewTest, SearchGoesRoundAndSaysSo) {
     struct Case {
         const char* name;
