@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataPacket.h"
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -36,6 +37,11 @@ struct DataComponents {
     DataSetProvider provider{QStringLiteral("DataSetProviderLir")};
     ClientDataSet dataSet{QStringLiteral("ClientDataSetLir")};
 };
+
+// Rows made in memory with the demo table's columns (int, varchar(40), char(10), double,
+// numeric(9,2), datetime, a nullable varchar and a text blob), for the cases that need no
+// database.
+DataPacket demoPacket(int rows);
 
 // One ratio line printed at the end: our median time (or counter) over the baseline's.
 struct RatioLine {

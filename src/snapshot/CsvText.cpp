@@ -1,0 +1,102 @@
+#include "snapshot/CsvText.h"
+
+#include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetView.h"
+#include "data/dataset/FieldText.h"
+#include "snapshot/ValueText.h"
+
+#include <QByteArray>
+#include <string_view>
+
+namespace lirko::snapshot {
+namespace {
+
+bool needsQuotes(std::string_view text) {
+    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+void appendField(std::string_view text, std::string& out) {
+    if (text.empty()) {
+        out += "\"\""; // an empty text, apart from NULL
+        return;
+    }
+    if (!needsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+enum class CellKind : std::uint8_t { Shown, Memo, Binary };
+
+CellKind cellKind(const FieldDef& field) {
+    if (!fieldTakesText(field.type) && slotKind(field.type) == SlotKind::Bytes)
+        return CellKind::Binary;
+    if (isBlobType(field.type))
+        return CellKind::Memo;
+    return CellKind::Shown;
+}
+
+} // namespace
+
+void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out) {
+    const std::vector<FieldDef>& fields = dataSet.fieldDefs();
+    std::vector<CellKind> kinds;
+    std::vector<SlotKind> slotKinds;
+    std::string cell;
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+        if (column > 0)
+            out += ',';
+        cell.clear();
+        appendUtf8(fields[column].name, cell);
+        appendField(cell, out);
+        kinds.push_back(cellKind(fields[column]));
+        slotKinds.push_back(slotKind(fields[column].type));
+    }
+    out += "\r\n";
+
+    const int rows = view ? view->count() : dataSet.recordCount();
+    for (int position = 0; position < rows; ++position) {
+        const Record& record = dataSet.rowAt(view ? view->sourceRow(position) : position).current;
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            const int column = static_cast<int>(c);
+            if (c > 0)
+                out += ',';
+            if (record.isNull(column))
+                continue; // NULL: nothing between the commas
+            cell.clear();
+            switch (kinds[c]) {
+            case CellKind::Shown:
+                appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds[c])), cell);
+                break;
+            case CellKind::Memo:
+                appendUtf8(fieldEditText(fields[c], record.value(column, slotKinds[c])), cell);
+                break;
+            case CellKind::Binary: {
+                const std::string_view bytes = record.bytesValue(column);
+                const QByteArray base64 =
+                    QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                        .toBase64();
+                cell.assign(base64.constData(), static_cast<std::size_t>(base64.size()));
+                break;
+            }
+            }
+            appendField(cell, out);
+        }
+        out += "\r\n";
+    }
+}
+
+std::string csvText(const ClientDataSet& dataSet, const DataSetView* view) {
+    std::string out;
+    appendCsv(dataSet, view, out);
+    return out;
+}
+
+} // namespace lirko::snapshot
