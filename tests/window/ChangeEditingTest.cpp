@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace lirko {
 namespace {
@@ -381,7 +382,9 @@ TEST_F(ChangeEditingTest, ANewQueryAsksBeforeUnappliedChangesGo) {
         }
         form->EditHakuehto->setText(QStringLiteral("select * from lir where ID < 3"));
         form->ButtonHAE->click();
-        EXPECT_EQ(pendingQuestions, c.asked ? QList<int>{1} : QList<int>{});
+        // Compared as a std::vector: QList's == hands memcmp a null pointer when both are empty.
+        EXPECT_EQ(std::vector<int>(pendingQuestions.begin(), pendingQuestions.end()),
+                  c.asked ? std::vector<int>{1} : std::vector<int>{});
         if (*c.errorBox == '\0')
             EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
         else
