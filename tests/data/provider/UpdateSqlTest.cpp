@@ -57,7 +57,7 @@ TEST(TableName, QuotingEnclosesTheFirstTwoDots) {
     EXPECT_EQ(quoteTableName(QString(), QStringLiteral("\"")), QString());
 }
 
-// The Part's example table: ID (integer key), NAME (character 40), NOTE (memo).
+// The worked example's table: ID (integer key), NAME (character 40), NOTE (memo).
 class StatementTest : public ::testing::Test {
 protected:
     std::vector<ResolverColumn> columns{
