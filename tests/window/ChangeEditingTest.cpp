@@ -28,13 +28,7 @@
 namespace lirko {
 namespace {
 
-const std::vector<std::string> kLirTable = {
-    "create table LIR (ID integer not null primary key, NIMI varchar(40) not null, "
-    "KOODI char(10), PALKKA numeric(9,2), HUOM varchar(80))",
-    "insert into LIR values (1, 'Aalto Aino', 'HKI-01', 3250.00, 'Arkkitehti')",
-    "insert into LIR values (2, 'Bäckström Björn', 'TKU-02', 2890.50, null)",
-    "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
-};
+const std::vector<std::string>& kLirTable = test::kWindowLirTable;
 
 // Every row as "ID|NIMI|KOODI|HUOM" with <null> for NULL, by ID.
 const char* const kRowsSql =

@@ -10,8 +10,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace lirko::test {
+
+// The LIR table the window tests start on: NIMI required, non-ASCII names, NULLs.
+inline const std::vector<std::string> kWindowLirTable = {
+    "create table LIR (ID integer not null primary key, NIMI varchar(40) not null, "
+    "KOODI char(10), PALKKA numeric(9,2), HUOM varchar(80))",
+    "insert into LIR values (1, 'Aalto Aino', 'HKI-01', 3250.00, 'Arkkitehti')",
+    "insert into LIR values (2, 'Bäckström Björn', 'TKU-02', 2890.50, null)",
+    "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
+};
 
 // Records what the program writes to standard error through Qt's warnings while it lives.
 class WarningRecorder {
