@@ -49,8 +49,9 @@ struct RatioLine {
     std::string ours; // benchmark name with its argument, e.g. "BM_dataset_open/1000000"
     std::string baseline;
     double target = 0;           // 0: report only
-    std::string counter;         // empty: real time; otherwise the counter compared
+    std::string counter;         // empty: time; otherwise the counter compared
     std::string baselineCounter; // the baseline's counter when it differs
+    bool wallClock = false;      // compare wall-clock time instead of the process's CPU time
 };
 void addRatio(RatioLine line);
 inline void addRatio(std::string name, std::string ours, std::string baseline, double target,

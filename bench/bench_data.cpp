@@ -137,9 +137,10 @@ void BM_apply_raw(benchmark::State& state) {
     }
 }
 
-LIRKO_GROWING_BENCHMARK(BM_raw_fetch);
-LIRKO_GROWING_BENCHMARK(BM_driver_fetch);
-LIRKO_GROWING_BENCHMARK(BM_dataset_open);
+// The CPU time of the whole process: the open's fetching thread counts as well.
+LIRKO_GROWING_BENCHMARK(BM_raw_fetch)->MeasureProcessCPUTime();
+LIRKO_GROWING_BENCHMARK(BM_driver_fetch)->MeasureProcessCPUTime();
+LIRKO_GROWING_BENCHMARK(BM_dataset_open)->MeasureProcessCPUTime();
 
 #define APPLYING(bm)                                                                               \
     BENCHMARK(bm)                                                                                  \
@@ -157,7 +158,11 @@ APPLYING(BM_apply_dataset);
 const std::string large = "/" + std::to_string(kLarge);
 const bool registered = [] {
     addRatio("fetch_driver_1m", "BM_driver_fetch" + large, "BM_raw_fetch" + large, 1.2);
-    addRatio("open_dataset_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 1.5);
+    // The open overlaps the client library's fetch with building the rows on two threads: the
+    // gain shows in wall-clock time, the CPU time of both threads is the second line.
+    addRatio(RatioLine{
+        "open_dataset_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 0.85, {}, {}, true});
+    addRatio("open_dataset_1m_cpu", "BM_dataset_open" + large, "BM_raw_fetch" + large, 1.5);
     addRatio("open_dataset_memory_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 2.0,
              "heap_bytes");
     // The same figure against the bare value bytes, for reading only.

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printGrowth(reporter);
     // The machine is shared: wall-clock ratios are shown for reading, the ratios compared with
-    // the targets use the process's CPU time.
+    // the targets use the process's CPU time, except where a line says it compares wall-clock
+    // time (work overlapped on two threads shows only there).
     std::printf("Wall-clock ratios (for reading):");
     for (const RatioLine& line : ratioLines()) {
         const double ours = value(reporter, line.ours, line.counter, true);
@@ -134,10 +135,10 @@ int main(int argc, char** argv) {
     }
     std::printf("\n\n");
     for (const RatioLine& line : ratioLines()) {
-        const double ours = value(reporter, line.ours, line.counter);
-        const double base =
-            value(reporter, line.baseline,
-                  line.baselineCounter.empty() ? line.counter : line.baselineCounter);
+        const double ours = value(reporter, line.ours, line.counter, line.wallClock);
+        const double base = value(
+            reporter, line.baseline,
+            line.baselineCounter.empty() ? line.counter : line.baselineCounter, line.wallClock);
         if (ours == 0 || base == 0)
             continue; // filtered out of this run
         if (line.target > 0)

@@ -12,6 +12,9 @@
 namespace lirko {
 
 void showLastChance(const std::exception& error) {
+    // The user cancelled the start in its progress window: there is nothing to tell.
+    if (dynamic_cast<const EAbort*>(&error) != nullptr)
+        return;
     const auto* own = dynamic_cast<const Exception*>(&error);
     QString className = own ? QString::fromLatin1(own->className()) : QStringLiteral("Exception");
     QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -8,11 +8,13 @@
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
 #include "components/Memo.h"
+#include "components/OpenProgress.h"
 #include "components/Panel.h"
 #include "components/PendingChangesDialog.h"
 #include "components/PendingQuestion.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/provider/DataSetProvider.h"
@@ -72,7 +74,8 @@ struct TFormLirko::Owned {
 };
 
 TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
-    : QWidget(parent), owned_(std::make_unique<Owned>()) {
+    : QWidget(parent), openProgress_(std::make_unique<OpenProgress>(this)),
+      owned_(std::make_unique<Owned>()) {
     setObjectName(QStringLiteral("FormLirko"));
     buildControls();
     buildDataComponents(settings);
@@ -238,6 +241,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLDataSetLir->setConnection(SQLConnectionLir);
     SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
     SQLDataSetLir->maxBlobSize = -1;
+    // Reading a result shows its progress after a moment and can be cancelled.
+    SQLDataSetLir->setProgress(openProgress_.get());
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
@@ -304,6 +309,8 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
     if (!ResolvePendingChanges())
         return;
+    // The new query's open and the cached rows' open show as one piece of work.
+    const ProgressScope progress(openProgress_.get());
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());

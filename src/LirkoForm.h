@@ -22,6 +22,7 @@ class DBEdit;
 class DBGrid;
 class DBNavigator;
 class Memo;
+class OpenProgress;
 class Panel;
 class ScrollBox;
 class SQLConnection;
@@ -65,6 +66,8 @@ public:
     SQLQuery* SQLDataSetLir;
 
     cKentat* fieldForm() const { return FKentat.get(); }
+    // The progress window of a long open (start-up, "&Hae", Refresh), with Cancel.
+    OpenProgress* openProgress() const { return openProgress_.get(); }
 
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
@@ -85,6 +88,8 @@ private:
     bool ResolvePendingChanges();
 
     struct Owned;
+    // Declared before the components that report to it, so that it outlives them.
+    std::unique_ptr<OpenProgress> openProgress_;
     std::unique_ptr<Owned> owned_;
     std::unique_ptr<cKentat> FKentat;
     QString snapshotPath_;

@@ -4,7 +4,9 @@
 #include "data/dataset/Record.h"
 #include "data/driver/DriverStatus.h"
 #include "data/driver/DriverTypes.h"
+#include "data/driver/FetchedRows.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,13 @@ public:
     // Copies the current row's values into the writer, column by column.
     virtual DbxStatus readRow(RecordWriter& writer) = 0;
     virtual DbxStatus readValue(int column, Value& value) = 0;
+    // Copies the current row into `rows` and moves to the next, until `rows` holds maxRows rows
+    // or the result ends (eof); a set `stop` ends it before the next row. The client library is
+    // called here only, so one thread can fetch the next batch while another decodes this one
+    // with decodeRow, which calls nothing of the client.
+    virtual DbxStatus fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
+                                bool& eof);
+    virtual DbxStatus decodeRow(const FetchedRows& rows, int index, RecordWriter& writer);
     // Ends the cursor (and any work the driver did for it); the statement stays prepared.
     virtual DbxStatus closeCursor() = 0;
 };
@@ -77,6 +86,12 @@ public:
     virtual DbxStatus commit() = 0;
     virtual DbxStatus rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Asks the database to stop the call that another thread is running on this connection now;
+    // the call then fails. Safe to call from any thread.
+    virtual DbxStatus cancelOperation() { return dbx::kNotSupported; }
+    // After a cancel, on the thread that uses the connection: a cancel that came when its call
+    // had just ended must not stop the next call instead.
+    virtual void endCancel() {}
     // Whether a failed call found the attachment gone: the connection must be made anew.
     virtual bool connectionLost() const { return false; }
 };

@@ -33,6 +33,7 @@ struct FbClient {
     decltype(&::isc_close_blob) closeBlob;
     decltype(&::fb_interpret) interpret;
     decltype(&::isc_sqlcode) sqlcode;
+    decltype(&::fb_cancel_operation) cancelOperation;
 };
 
 // The client library a connection names: "gds32.dll", the name the settings have always used,

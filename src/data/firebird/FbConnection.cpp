@@ -256,4 +256,26 @@ DbxStatus FbConnection::rollback() {
     return dbx::kSuccess;
 }
 
+DbxStatus FbConnection::cancelOperation() {
+    if (!session_->connected())
+        return dbx::kSuccess;
+    // A status vector of its own: the thread running the call uses the connection's.
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    session_->client->cancelOperation(status, &session_->database, fb_cancel_raise);
+    return dbx::kSuccess;
+}
+
+void FbConnection::endCancel() {
+    // A cancel that reached the database just after its call ended stays pending and would stop
+    // the next call: a short transaction takes it (its start fails once), or finds none.
+    for (int attempt = 0; attempt < 2 && session_->connected(); ++attempt) {
+        isc_tr_handle probe = 0;
+        FbError ignored(*session_->client);
+        if (session_->start(probe, IsolationLevel::ReadCommitted, true, ignored)) {
+            session_->rollback(probe, ignored);
+            return;
+        }
+    }
+}
+
 } // namespace lirko::firebird

@@ -35,6 +35,8 @@ public:
     DbxStatus commit() override;
     DbxStatus rollback() override;
     bool inTransaction() const override { return session_->transaction != 0; }
+    DbxStatus cancelOperation() override;
+    void endCancel() override;
     bool connectionLost() const override { return session_->lost; }
 
 private:

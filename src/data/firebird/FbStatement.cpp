@@ -146,7 +146,9 @@ DbxStatus FbStatement::prepare(const std::string& text) {
     output_.allocateRow();
     columns_.clear();
     columnSets_.clear();
+    columnTypes_.clear();
     for (int i = 0; i < output_.described(); ++i) {
+        columnTypes_.push_back(static_cast<short>(output_.var(i).sqltype & ~1));
         columnSets_.push_back(session_->charSetOf(output_.var(i)));
         columns_.push_back(describeColumn(output_.var(i), columnSets_.back()));
     }
@@ -315,16 +317,98 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
     return dbx::kSuccess;
 }
 
-void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes) {
+void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes,
+                          std::string& scratch) const {
     const CharacterSet* set = columnSets_[static_cast<std::size_t>(column)].get();
     // UTF-8 texts go into the record as they are read, without a copy on the way.
     if (set->isUtf8() && (bytes.empty() || bytes.front() != '\xFF')) {
         writer.setBytes(column, bytes);
         return;
     }
-    text_.clear();
-    set->decode(bytes, text_);
-    writer.setBytes(column, text_);
+    scratch.clear();
+    set->decode(bytes, scratch);
+    writer.setBytes(column, scratch);
+}
+
+DbxStatus FbStatement::columnBytes(int column, std::string_view& bytes, bool& null) {
+    const XSQLVAR& var = output_.var(column);
+    null = (var.sqltype & 1) && *var.sqlind < 0;
+    if (null)
+        return dbx::kSuccess;
+    const char* data = var.sqldata;
+    switch (columnTypes_[static_cast<std::size_t>(column)]) {
+    case SQL_TEXT: {
+        std::size_t length = static_cast<std::size_t>(var.sqllen);
+        if (session_->trimChar) {
+            while (length > 0 && data[length - 1] == ' ')
+                --length;
+        }
+        bytes = {data, length};
+        break;
+    }
+    case SQL_VARYING:
+        bytes = {data + sizeof(short), static_cast<std::size_t>(load<short>(data))};
+        break;
+    case SQL_BLOB:
+        if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
+            return status;
+        bytes = {blob_.data(), blobSize_};
+        break;
+    default:
+        bytes = {data, static_cast<std::size_t>(var.sqllen)};
+        break;
+    }
+    return dbx::kSuccess;
+}
+
+void FbStatement::decodeValue(RecordWriter& writer, int i, std::string_view bytes,
+                              std::string& scratch) const {
+    const char* data = bytes.data();
+    switch (columnTypes_[static_cast<std::size_t>(i)]) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        setText(writer, i, bytes, scratch);
+        break;
+    case SQL_SHORT:
+        writer.setInt(i, load<ISC_SHORT>(data));
+        break;
+    case SQL_LONG:
+        writer.setInt(i, load<ISC_LONG>(data));
+        break;
+    case SQL_INT64:
+        writer.setInt(i, load<ISC_INT64>(data));
+        break;
+    case SQL_BOOLEAN:
+        writer.setInt(i, load<unsigned char>(data) ? 1 : 0);
+        break;
+    case SQL_FLOAT:
+        writer.setDouble(i, load<float>(data));
+        break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        writer.setDouble(i, load<double>(data));
+        break;
+    case SQL_TIMESTAMP: {
+        const auto stamp = load<ISC_TIMESTAMP>(data);
+        writer.setDateTime(i, DateTime{stamp.timestamp_date, stamp.timestamp_time});
+        break;
+    }
+    case SQL_TYPE_DATE:
+        writer.setDateTime(i, DateTime{load<ISC_DATE>(data), 0});
+        break;
+    case SQL_TYPE_TIME:
+        writer.setDateTime(i, DateTime{0, load<ISC_TIME>(data)});
+        break;
+    case SQL_BLOB:
+        if (columnSets_[static_cast<std::size_t>(i)])
+            setText(writer, i, bytes, scratch);
+        else
+            writer.setBytes(i, bytes);
+        break;
+    default:
+        writer.setNull(i);
+        break;
+    }
 }
 
 DbxStatus FbStatement::readRow(RecordWriter& writer) {
@@ -332,67 +416,68 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
         return dbx::kEof;
     const int count = output_.described();
     for (int i = 0; i < count; ++i) {
-        const XSQLVAR& var = output_.var(i);
-        if ((var.sqltype & 1) && *var.sqlind < 0) {
+        std::string_view bytes;
+        bool null = false;
+        if (const DbxStatus status = columnBytes(i, bytes, null))
+            return status;
+        if (null)
+            writer.setNull(i);
+        else
+            decodeValue(writer, i, bytes, text_);
+    }
+    return dbx::kSuccess;
+}
+
+// A fetched row in the batch: per column one byte (1 = null), then for a value its length in
+// four bytes and its bytes.
+DbxStatus FbStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
+                                 bool& eof) {
+    eof = false;
+    const int count = output_.described();
+    while (rows.count < maxRows && !stop.load(std::memory_order_relaxed)) {
+        if (!onRow_)
+            return dbx::kEof;
+        rows.starts.push_back(rows.used);
+        for (int i = 0; i < count; ++i) {
+            std::string_view bytes;
+            bool null = false;
+            if (const DbxStatus status = columnBytes(i, bytes, null)) {
+                rows.used = rows.starts.back();
+                rows.starts.pop_back();
+                return status;
+            }
+            if (null) {
+                *rows.append(1) = 1;
+                continue;
+            }
+            const auto length = static_cast<std::uint32_t>(bytes.size());
+            char* at = rows.append(1 + sizeof length + bytes.size());
+            *at = 0;
+            std::memcpy(at + 1, &length, sizeof length);
+            if (!bytes.empty())
+                std::memcpy(at + 1 + sizeof length, bytes.data(), bytes.size());
+        }
+        ++rows.count;
+        if (const DbxStatus status = next(eof))
+            return status;
+        if (eof)
+            break;
+    }
+    return dbx::kSuccess;
+}
+
+DbxStatus FbStatement::decodeRow(const FetchedRows& rows, int index, RecordWriter& writer) {
+    const char* at = rows.bytes.data() + rows.starts[static_cast<std::size_t>(index)];
+    const int count = static_cast<int>(columnTypes_.size());
+    for (int i = 0; i < count; ++i) {
+        if (*at++) {
             writer.setNull(i);
             continue;
         }
-        const char* data = var.sqldata;
-        switch (var.sqltype & ~1) {
-        case SQL_TEXT: {
-            std::size_t length = static_cast<std::size_t>(var.sqllen);
-            if (session_->trimChar) {
-                while (length > 0 && data[length - 1] == ' ')
-                    --length;
-            }
-            setText(writer, i, {data, length});
-            break;
-        }
-        case SQL_VARYING:
-            setText(writer, i, {data + sizeof(short), static_cast<std::size_t>(load<short>(data))});
-            break;
-        case SQL_SHORT:
-            writer.setInt(i, load<ISC_SHORT>(data));
-            break;
-        case SQL_LONG:
-            writer.setInt(i, load<ISC_LONG>(data));
-            break;
-        case SQL_INT64:
-            writer.setInt(i, load<ISC_INT64>(data));
-            break;
-        case SQL_BOOLEAN:
-            writer.setInt(i, load<unsigned char>(data) ? 1 : 0);
-            break;
-        case SQL_FLOAT:
-            writer.setDouble(i, load<float>(data));
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            writer.setDouble(i, load<double>(data));
-            break;
-        case SQL_TIMESTAMP: {
-            const auto stamp = load<ISC_TIMESTAMP>(data);
-            writer.setDateTime(i, DateTime{stamp.timestamp_date, stamp.timestamp_time});
-            break;
-        }
-        case SQL_TYPE_DATE:
-            writer.setDateTime(i, DateTime{load<ISC_DATE>(data), 0});
-            break;
-        case SQL_TYPE_TIME:
-            writer.setDateTime(i, DateTime{0, load<ISC_TIME>(data)});
-            break;
-        case SQL_BLOB:
-            if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
-                return status;
-            if (columnSets_[static_cast<std::size_t>(i)])
-                setText(writer, i, {blob_.data(), blobSize_});
-            else
-                writer.setBytes(i, {blob_.data(), blobSize_});
-            break;
-        default:
-            writer.setNull(i);
-            break;
-        }
+        const auto length = load<std::uint32_t>(at);
+        at += sizeof length;
+        decodeValue(writer, i, {at, length}, decodeText_);
+        at += length;
     }
     return dbx::kSuccess;
 }

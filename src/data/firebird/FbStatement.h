@@ -33,6 +33,9 @@ public:
     DbxStatus next(bool& eof) override;
     DbxStatus readRow(RecordWriter& writer) override;
     DbxStatus readValue(int column, Value& value) override;
+    DbxStatus fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
+                        bool& eof) override;
+    DbxStatus decodeRow(const FetchedRows& rows, int index, RecordWriter& writer) override;
     DbxStatus closeCursor() override;
 
 private:
@@ -43,7 +46,14 @@ private:
     DbxStatus bindParameter(int index, const SqlParam& param);
     DbxStatus writeBlob(const std::string& bytes, ISC_QUAD& id);
     DbxStatus readBlob(const ISC_QUAD& id);
-    void setText(RecordWriter& writer, int column, std::string_view bytes);
+    // The current row's bytes of a column as the client left them (texts trimmed as the
+    // connection asks, BLOBs read whole); null for a null value.
+    DbxStatus columnBytes(int column, std::string_view& bytes, bool& null);
+    // Turns those bytes into the column's value; calls nothing of the client library.
+    void decodeValue(RecordWriter& writer, int column, std::string_view bytes,
+                     std::string& scratch) const;
+    void setText(RecordWriter& writer, int column, std::string_view bytes,
+                 std::string& scratch) const;
     DbxStatus encodeText(const XSQLVAR& var, const std::string& value, const std::string*& bytes);
     DbxStatus readRowsAffected();
     isc_tr_handle* transaction();
@@ -56,7 +66,9 @@ private:
     FbSqlda input_;
     std::vector<FieldDef> columns_;
     std::vector<std::shared_ptr<const CharacterSet>> columnSets_; // text columns' sets
-    std::string text_; // buffer reused for every text value that is converted
+    std::vector<short> columnTypes_; // each column's SQL type without the nullable bit
+    std::string text_;               // buffer reused for every text value that is converted
+    std::string decodeText_;         // the same for decodeRow, which may run on another thread
     std::vector<SqlParam> params_;
     std::vector<std::string> paramData_;
     std::vector<short> paramNull_;

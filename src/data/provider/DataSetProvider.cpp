@@ -2,6 +2,7 @@
 
 #include "core/BusyScope.h"
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "data/provider/TableName.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -45,6 +46,8 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     DataPacket packet;
+    // One piece of work from the first execute to the last: one progress window, one Cancel.
+    ProgressScope progress(query_->progress());
     try {
         if (resetFirst) {
             reset();
@@ -82,14 +85,9 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
                 readKeyColumns();
             }
         }
-        RecordWriter writer(static_cast<int>(query_->fields().size()));
-        int written = 0;
-        while (!query_->eof() && (count < 0 || written < count)) {
-            query_->readCurrent(writer);
-            packet.rows.push_back(Row{writer.finish(), nullptr});
-            ++written;
-            query_->next();
-        }
+        const std::int64_t written = query_->readRows(count, [&packet](Record record) {
+            packet.rows.push_back(Row{std::move(record), nullptr});
+        });
         if (written != count)
             reset();
     } catch (...) {

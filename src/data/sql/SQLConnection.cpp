@@ -215,6 +215,16 @@ int SQLConnection::rowsetSize() const {
     return ok ? size : kDefaultRowsetSize;
 }
 
+void SQLConnection::cancelOperation() {
+    if (connection_)
+        connection_->cancelOperation();
+}
+
+void SQLConnection::endCancel() {
+    if (connection_)
+        connection_->endCancel();
+}
+
 std::unique_ptr<DriverStatement> SQLConnection::createStatement() {
     open();
     std::unique_ptr<DriverStatement> statement;

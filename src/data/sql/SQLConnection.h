@@ -81,6 +81,10 @@ public:
 
     // For the query component.
     std::unique_ptr<DriverStatement> createStatement();
+    // Stops the call that another thread runs on the connection now (it fails); from any
+    // thread. endCancel, once that thread is done, keeps a late cancel from the next call.
+    void cancelOperation();
+    void endCancel();
     int rowsetSize() const;
     // Raises the EDatabaseError for a failed driver call and keeps its text in lastMessage.
     [[noreturn]] static void raise(DbxStatus status, DriverErrorSource* source,

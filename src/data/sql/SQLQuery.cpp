@@ -4,6 +4,7 @@
 #include "data/driver/ErrorMessages.h"
 #include "data/sql/ParameterMarkers.h"
 #include "data/sql/SQLConnection.h"
+#include "data/sql/StatementThread.h"
 
 #include <QRegularExpression>
 
@@ -118,7 +119,25 @@ void SQLQuery::open() {
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
     connection_->open();
+    if (!progress_) {
+        execute();
+        return;
+    }
+    ProgressScope scope(progress_);
+    StatementThread thread(progress_, [this] { connection_->cancelOperation(); });
+    thread.run([this] { execute(); });
+    if (thread.cancelled())
+        abandon();
+}
 
+void SQLQuery::abandon() {
+    connection_->endCancel();
+    close();
+    statement_.reset();
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
+
+void SQLQuery::execute() {
     statement_ = connection_->createStatement();
     statement_->setBlobSizeLimit(maxBlobSize);
     if (const DbxStatus status = statement_->prepare(driverText_.toLocal8Bit().toStdString())) {
@@ -199,6 +218,22 @@ void SQLQuery::readCurrent(RecordWriter& writer) {
     if (!active_ || eof_)
         throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
     check(statement_->readRow(writer));
+}
+
+std::int64_t SQLQuery::readRows(int maxRows, const std::function<void(Record)>& take) {
+    if (!active_ || eof_ || maxRows == 0)
+        return 0;
+    ProgressScope scope(progress_);
+    StatementThread thread(progress_, [this] { connection_->cancelOperation(); });
+    const StatementThread::Read read =
+        thread.read(*statement_, static_cast<int>(fields_.size()), maxRows, take);
+    if (thread.cancelled())
+        abandon();
+    if (read.rows > 0)
+        bof_ = false;
+    eof_ = read.eof;
+    check(read.status);
+    return read.rows;
 }
 
 Value SQLQuery::value(int column) {

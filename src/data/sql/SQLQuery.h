@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/Progress.h"
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/Record.h"
 #include "data/driver/Driver.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +54,12 @@ public:
     void close();
     bool active() const { return active_; }
 
+    // Long opens and reads report here and can be cancelled (the window's progress window).
+    // With a sink, the statement's client calls of open run on a thread of their own while the
+    // caller steps the sink; a cancel closes the query and raises EAbort.
+    void setProgress(ProgressSink* progress) { progress_ = progress; }
+    ProgressSink* progress() const { return progress_; }
+
     // The result's columns, names made unique with "_1", "_2"...
     const std::vector<FieldDef>& fields() const { return fields_; }
     bool eof() const { return eof_; }
@@ -62,6 +70,11 @@ public:
     void first();
     // Copies the current row's values into the writer (the width of fields()).
     void readCurrent(RecordWriter& writer);
+    // Reads the rows from the current one on, at most maxRows (negative: to the end), handing
+    // each to `take` on the calling thread, and stops on the row after the last one read, as
+    // readCurrent and next in a loop would. The client library fetches on a thread of its own
+    // meanwhile. Returns the rows read.
+    std::int64_t readRows(int maxRows, const std::function<void(Record)>& take);
     Value value(int column);
 
     const QString& lastErrorMessage() const { return lastError_; }
@@ -69,6 +82,10 @@ public:
 private:
     void check(DbxStatus status);
     void fetch();
+    // The statement's part of open: prepare, bind, execute, first row.
+    void execute();
+    // After a cancel: the query closes, its statement goes, and a late cancel is taken.
+    [[noreturn]] void abandon();
 
     QString name_;
     SQLConnection* connection_ = nullptr;
@@ -82,6 +99,7 @@ private:
     bool bof_ = true;
     bool withoutResultSet_ = false;
     QString lastError_;
+    ProgressSink* progress_ = nullptr;
 };
 
 // Field names as a result gives them, each later duplicate (case ignored) taking the first free

@@ -2,6 +2,7 @@
 // connections of two threads, as two users would have.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -10,8 +11,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ibase.h>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -256,6 +259,121 @@ TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFi
     other.close();
     window.dataSet.close();
     window.connection.close();
+}
+
+// The user of a progress window: cancels once the rows read reach `atRows` (0: at the first
+// report, while the statement still executes) and keeps saying so, as the window does.
+class CancellingProgress : public ProgressSink {
+public:
+    explicit CancellingProgress(std::int64_t atRows) : atRows_(atRows) {}
+    void begin() override { ++depth; }
+    bool step(std::int64_t rows) override {
+        if (rows >= 0)
+            lastRows = rows;
+        if (lastRows >= atRows_)
+            cancelled = true;
+        return !cancelled;
+    }
+    void end() override { --depth; }
+
+    std::int64_t lastRows = 0;
+    int depth = 0;
+    bool cancelled = false;
+
+private:
+    std::int64_t atRows_;
+};
+
+int threadCount() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+std::int64_t count(SQLConnection& connection, const QString& sql) {
+    const auto row = connection.executeQuery(sql);
+    return row ? row->intValue(0) : -1;
+}
+
+TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNextQueryWorks) {
+    const auto server = test::TestServer::fromEnvironment();
+    ASSERT_NE(server.port, 0);
+    const QString password = QString::fromStdString(server.password);
+    ServerDatabase database(server, "cancel-open");
+    ASSERT_TRUE(database.created());
+    SQLConnection monitor;
+    test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);
+    monitor.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
+                                   "NIMI varchar(40))"));
+    monitor.execute(QStringLiteral("insert into LIR values (1, 'punainen')"));
+    // Rows that take their time: a wait before the first, a wait before each.
+    monitor.execute(QStringLiteral(
+        "create procedure SLOW_ROWS (FIRST_WAIT integer, ROW_WAIT integer, N integer) "
+        "returns (ID integer, NIMI varchar(40)) as "
+        "declare k integer = 0; "
+        "begin "
+        "  while (k < FIRST_WAIT) do k = k + 1; "
+        "  ID = 0; "
+        "  while (ID < N) do begin "
+        "    k = 0; while (k < ROW_WAIT) do k = k + 1; "
+        "    ID = ID + 1; NIMI = 'rivi ' || ID; suspend; "
+        "  end "
+        "end"));
+
+    const struct {
+        const char* name;
+        const char* sql;
+        std::int64_t cancelAt;
+        bool cachedRowsKept; // the new query's own open was cancelled, before the cache closed
+    } cases[] = {
+        {"while the statement executes, before the first row",
+         "select * from SLOW_ROWS(1000000000, 0, 10)", 0, true},
+        {"in the middle of the rows", "select * from SLOW_ROWS(0, 20000, 5000)", 300, false},
+        {"at the end, every row read", "select * from SLOW_ROWS(0, 0, 3000)", 3000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+        window.build();
+        CancellingProgress never(std::numeric_limits<std::int64_t>::max());
+        window.query.setProgress(&never);
+        window.runQuery(QStringLiteral("select * from LIR"));
+        const std::int64_t attachment =
+            count(window.connection, QStringLiteral("select current_connection from rdb$database"));
+        const int threads = threadCount();
+
+        CancellingProgress user(c.cancelAt);
+        window.query.setProgress(&user);
+        {
+            Watchdog watchdog(60s);
+            EXPECT_THROW(window.runQuery(QString::fromLatin1(c.sql)), EAbort);
+        }
+        EXPECT_TRUE(user.cancelled);
+        EXPECT_EQ(user.depth, 0);
+        EXPECT_LT(user.lastRows, 5000);
+        EXPECT_FALSE(window.query.active());
+        EXPECT_EQ(window.dataSet.active(), c.cachedRowsKept);
+        if (c.cachedRowsKept)
+            EXPECT_EQ(window.dataSet.recordCount(), 1);
+
+        const QString ours = QString::number(attachment);
+        EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                                "MON$ATTACHMENT_ID = %1 and MON$STATE <> 0")
+                                     .arg(ours)),
+                  0);
+        EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from MON$TRANSACTIONS where "
+                                                "MON$ATTACHMENT_ID = %1")
+                                     .arg(ours)),
+                  0);
+        EXPECT_EQ(threadCount(), threads);
+
+        window.query.setProgress(&never);
+        window.runQuery(QStringLiteral("select * from SLOW_ROWS(0, 0, 700)"));
+        EXPECT_EQ(window.dataSet.recordCount(), 700);
+        EXPECT_EQ(window.dataSet.fieldByName(QStringLiteral("NIMI")).displayText(), "rivi 1");
+        window.dataSet.close();
+        window.query.close();
+        window.connection.close();
+    }
 }
 
 } // namespace

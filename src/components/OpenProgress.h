@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Progress.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace lirko {
+
+class ProgressWindow;
+
+// The progress of reading a result, as the data layer reports it, shown in a ProgressWindow
+// with Cancel: one window from the outermost begin to its end, so an open made of several
+// statements shows as one.
+class OpenProgress : public ProgressSink {
+public:
+    explicit OpenProgress(QWidget* parent, QString text = QStringLiteral("Reading rows…"));
+    ~OpenProgress() override;
+
+    void begin() override;
+    bool step(std::int64_t rows) override;
+    void end() override;
+
+    // The window of the work in progress; null when none runs. For tests and scripted runs.
+    ProgressWindow* window() const { return window_.get(); }
+    // Delay before the window appears, for each piece of work from now on.
+    void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
+
+private:
+    QPointer<QWidget> parent_;
+    QString text_;
+    std::unique_ptr<ProgressWindow> window_;
+    int depth_ = 0;
+    int showAfterMs_;
+};
+
+} // namespace lirko

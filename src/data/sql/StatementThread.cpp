@@ -1,0 +1,186 @@
+#include "data/sql/StatementThread.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace lirko {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Often enough for a repainting window and a prompt Cancel.
+constexpr auto kStepEvery = 30ms;
+// Rows per batch at most: the hand-over costs little next to the rows, and a few batches in
+// flight keep both threads busy without holding more than a few hundred rows twice. Slow rows
+// come in smaller batches, so that the count shown keeps moving.
+constexpr int kBatchRows = 256;
+constexpr std::size_t kBatches = 4;
+constexpr auto kBatchTime = 10ms;
+
+int nextBatchSize(int size, std::chrono::steady_clock::duration took) {
+    if (took > 2 * kBatchTime)
+        return std::max(1, size / 2);
+    if (took < kBatchTime)
+        return std::min(kBatchRows, size * 2);
+    return size;
+}
+
+} // namespace
+
+StatementThread::StatementThread(ProgressSink* progress, std::function<void()> cancel)
+    : progress_(progress), cancel_(std::move(cancel)) {
+}
+
+bool StatementThread::step(std::int64_t rows) {
+    if (cancelled_ || !progress_)
+        return !cancelled_;
+    if (progress_->step(rows))
+        return true;
+    cancelled_ = true;
+    if (cancel_)
+        cancel_();
+    return false;
+}
+
+void StatementThread::run(const std::function<void()>& call) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kStepEvery, [&] { return done; })) {
+            lock.unlock();
+            step(-1);
+            lock.lock();
+        }
+    }
+    worker.join();
+    if (failure && !cancelled_)
+        std::rethrow_exception(failure);
+}
+
+StatementThread::Read StatementThread::read(DriverStatement& statement, int columns, int maxRows,
+                                            const std::function<void(Record)>& take) {
+    std::array<FetchedRows, kBatches> batches;
+    std::mutex mutex;
+    std::condition_variable toFetcher;
+    std::condition_variable toReader;
+    std::deque<FetchedRows*> empty;
+    std::deque<FetchedRows*> full;
+    for (FetchedRows& batch : batches)
+        empty.push_back(&batch);
+    std::atomic<bool> stop{false};
+    bool done = false;
+    Read result;
+    std::exception_ptr failure;
+
+    std::thread fetcher([&] {
+        int left = maxRows;
+        int size = 16;
+        DbxStatus status = dbx::kSuccess;
+        bool eof = false;
+        try {
+            while (status == dbx::kSuccess && !eof && left != 0) {
+                FetchedRows* batch = nullptr;
+                {
+                    std::unique_lock lock(mutex);
+                    toFetcher.wait(lock, [&] { return !empty.empty() || stop; });
+                    if (stop)
+                        break;
+                    batch = empty.front();
+                    empty.pop_front();
+                }
+                batch->clear();
+                const auto started = std::chrono::steady_clock::now();
+                status =
+                    statement.fetchRows(*batch, left < 0 ? size : std::min(left, size), stop, eof);
+                size = nextBatchSize(size, std::chrono::steady_clock::now() - started);
+                if (left > 0)
+                    left -= batch->count;
+                const std::lock_guard lock(mutex);
+                full.push_back(batch);
+                toReader.notify_one();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        result.status = status;
+        result.eof = eof;
+        done = true;
+        toReader.notify_one();
+    });
+
+    RecordWriter writer(columns);
+    DbxStatus decoding = dbx::kSuccess;
+    const auto stopFetcher = [&] {
+        const std::lock_guard lock(mutex);
+        stop = true;
+        toFetcher.notify_one();
+    };
+    try {
+        for (;;) {
+            FetchedRows* batch = nullptr;
+            bool finished = false;
+            {
+                std::unique_lock lock(mutex);
+                const bool ready =
+                    toReader.wait_for(lock, kStepEvery, [&] { return !full.empty() || done; });
+                if (ready && !full.empty()) {
+                    batch = full.front();
+                    full.pop_front();
+                } else if (ready) {
+                    finished = true;
+                }
+            }
+            if (batch) {
+                for (int i = 0; i < batch->count && decoding == dbx::kSuccess && !cancelled_; ++i) {
+                    decoding = statement.decodeRow(*batch, i, writer);
+                    if (decoding == dbx::kSuccess)
+                        take(writer.finish());
+                }
+                result.rows += batch->count;
+                {
+                    const std::lock_guard lock(mutex);
+                    empty.push_back(batch);
+                }
+                toFetcher.notify_one();
+            }
+            if (finished)
+                break;
+            if (!step(result.rows) || decoding != dbx::kSuccess)
+                stopFetcher();
+        }
+    } catch (...) {
+        // The records could not be kept (memory): the fetcher stops before the error goes on.
+        stopFetcher();
+        fetcher.join();
+        throw;
+    }
+    fetcher.join();
+    if (failure && !cancelled_)
+        std::rethrow_exception(failure);
+    if (decoding != dbx::kSuccess && result.status == dbx::kSuccess)
+        result.status = decoding;
+    return result;
+}
+
+} // namespace lirko

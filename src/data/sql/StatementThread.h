@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Progress.h"
+#include "data/dataset/Record.h"
+#include "data/driver/Driver.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace lirko {
+
+// The client library's calls for one statement on a thread of their own, handed over for the
+// call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
+// about every 30 ms, and when the sink says cancel it calls `cancel` once (the database stops
+// the running call) and waits for the thread to end. Never are two threads in the client library
+// for one statement at once.
+class StatementThread {
+public:
+    StatementThread(ProgressSink* progress, std::function<void()> cancel);
+
+    // Runs `call` there and waits for it. An error it raised goes on here; after a cancel the
+    // call's own outcome is dropped and cancelled() is true.
+    void run(const std::function<void()>& call);
+
+    struct Read {
+        DbxStatus status = dbx::kSuccess; // of the fetch that failed, if one did
+        bool eof = false;                 // the result ended
+        std::int64_t rows = 0;            // rows fetched (a failing batch's good rows too)
+    };
+    // Reads up to maxRows rows (negative: all) from the statement's current row on: the thread
+    // fetches batches through the client library while this thread turns the batch before into
+    // records and hands each to `take`. Memory holds a few batches besides the records.
+    Read read(DriverStatement& statement, int columns, int maxRows,
+              const std::function<void(Record)>& take);
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    // False when the sink asked to cancel (the cancel has then been passed on).
+    bool step(std::int64_t rows);
+
+    ProgressSink* progress_;
+    std::function<void()> cancel_;
+    bool cancelled_ = false;
+};
+
+} // namespace lirko
