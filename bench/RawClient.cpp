@@ -72,7 +72,11 @@ void readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& ou
 
 } // namespace
 
-std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
+namespace {
+
+// The raw loop; with rows null, only the client library's calls: every row fetched and every
+// BLOB read into one reused buffer, nothing kept.
+std::size_t fetchLir(RawAttachment& attachment, std::vector<RawRow>* kept) {
     // The same start as the driver's: no vector state left in use by Qt code run before.
     clearUpperVectorState();
     constexpr int kColumns = 8;
@@ -98,8 +102,18 @@ std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
     isc_dsql_execute(statement.status(), &tr, statement.handle(), SQLDA_VERSION1, nullptr);
     checkStatus(statement.status(), "execute");
 
-    std::vector<RawRow> rows;
+    std::vector<RawRow> ignored;
+    std::vector<RawRow>& rows = kept ? *kept : ignored;
+    std::size_t count = 0;
+    std::string blob;
     while (isc_dsql_fetch(statement.status(), statement.handle(), SQLDA_VERSION1, out.get()) == 0) {
+        ++count;
+        if (!kept) {
+            blob.clear();
+            if (nulls[7] >= 0)
+                readBlob(attachment.handle(), &tr, load<ISC_QUAD>(buffers[7]), blob);
+            continue;
+        }
         RawRow& row = rows.emplace_back();
         row.id = load<ISC_LONG>(buffers[0]);
         row.nimi.assign(buffers[1] + 2, static_cast<std::size_t>(load<short>(buffers[1])));
@@ -124,7 +138,19 @@ std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
         checkStatus(statement.status(), "fetch");
     isc_dsql_free_statement(statement.status(), statement.handle(), DSQL_close);
     attachment.commit(tr);
+    return count;
+}
+
+} // namespace
+
+std::vector<RawRow> rawFetchAll(RawAttachment& attachment) {
+    std::vector<RawRow> rows;
+    fetchLir(attachment, &rows);
     return rows;
+}
+
+std::size_t rawFetchCallsOnly(RawAttachment& attachment) {
+    return fetchLir(attachment, nullptr);
 }
 
 std::size_t payloadBytes(const std::vector<RawRow>& rows) {

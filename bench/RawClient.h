@@ -27,6 +27,10 @@ struct RawRow {
 // "select * from lir" fetched with isc_dsql_fetch, blobs read segment by segment.
 std::vector<RawRow> rawFetchAll(RawAttachment& attachment);
 
+// The same loop's client-library calls alone (fetches and BLOB reads, nothing kept): the floor
+// of any open through the client library; returns the rows fetched.
+std::size_t rawFetchCallsOnly(RawAttachment& attachment);
+
 // The bytes of the values themselves: fixed-size columns at their size, texts at their length.
 std::size_t payloadBytes(const std::vector<RawRow>& rows);
 

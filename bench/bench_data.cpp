@@ -34,6 +34,14 @@ void BM_raw_fetch(benchmark::State& state) {
     }
 }
 
+void BM_raw_fetch_calls(benchmark::State& state) {
+    RawAttachment attachment(lirDatabase(rowsOf(state)));
+    for (auto _ : state) {
+        if (static_cast<int>(rawFetchCallsOnly(attachment)) != rowsOf(state))
+            throw std::runtime_error("raw fetch calls: wrong row count");
+    }
+}
+
 void BM_driver_fetch(benchmark::State& state) {
     DataComponents data(lirDatabase(rowsOf(state)));
     SQLQuery& query = data.query;
@@ -139,6 +147,7 @@ void BM_apply_raw(benchmark::State& state) {
 
 // The CPU time of the whole process: the open's fetching thread counts as well.
 LIRKO_GROWING_BENCHMARK(BM_raw_fetch)->MeasureProcessCPUTime();
+LIRKO_GROWING_BENCHMARK(BM_raw_fetch_calls)->MeasureProcessCPUTime();
 LIRKO_GROWING_BENCHMARK(BM_driver_fetch)->MeasureProcessCPUTime();
 LIRKO_GROWING_BENCHMARK(BM_dataset_open)->MeasureProcessCPUTime();
 
@@ -163,6 +172,14 @@ const bool registered = [] {
     addRatio(RatioLine{
         "open_dataset_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 0.85, {}, {}, true});
     addRatio("open_dataset_1m_cpu", "BM_dataset_open" + large, "BM_raw_fetch" + large, 1.5);
+    // The overlapped open against the client library's calls alone, which it cannot go below.
+    addRatio(RatioLine{"open_dataset_vs_client_calls_1m",
+                       "BM_dataset_open" + large,
+                       "BM_raw_fetch_calls" + large,
+                       0,
+                       {},
+                       {},
+                       true});
     addRatio("open_dataset_memory_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 2.0,
              "heap_bytes");
     // The same figure against the bare value bytes, for reading only.

@@ -231,8 +231,9 @@ std::int64_t SQLQuery::readRows(int maxRows, const std::function<void(Record)>& 
         abandon();
     if (read.rows > 0)
         bof_ = false;
-    eof_ = read.eof;
+    // A failed fetch leaves the query where it was, as next() does.
     check(read.status);
+    eof_ = read.eof;
     return read.rows;
 }
 

@@ -95,7 +95,9 @@ const ValueCase kValueCases[] = {
     {"text blob UTF8", "blob sub_type 1 character set UTF8", {"'Ωmega'", "null"}},
     {"long text blob",
      "blob sub_type 1",
-     {"cast(lpad('', 70000, 'abcdefgh') as blob sub_type 1)", "'lyhyt'", "null"}},
+     {"cast(lpad('', 30000, 'abcdefgh') as blob sub_type 1) || lpad('', 30000, 'ijk') || "
+      "lpad('', 15000, 'lmn')",
+      "'lyhyt'", "null"}},
     {"binary blob", "blob", {"x'DEADBEEF00'", "null"}},
 };
 
