@@ -39,10 +39,12 @@ StatementThread::StatementThread(ProgressSink* progress, std::function<void()> c
 }
 
 bool StatementThread::step(std::int64_t rows) {
-    if (cancelled_ || !progress_)
-        return !cancelled_;
-    if (progress_->step(rows))
+    if (!progress_)
         return true;
+    if (!cancelled_ && progress_->step(rows))
+        return true;
+    // Again at every step until the thread has ended: a cancel that reached the database between
+    // two of its calls (after the execute, before the first fetch) stopped nothing.
     cancelled_ = true;
     if (cancel_)
         cancel_();

@@ -11,8 +11,8 @@ namespace lirko {
 
 // The client library's calls for one statement on a thread of their own, handed over for the
 // call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
-// about every 30 ms, and when the sink says cancel it calls `cancel` once (the database stops
-// the running call) and waits for the thread to end. Never are two threads in the client library
+// about every 30 ms, and once the sink says cancel it calls `cancel` at each step (the database
+// stops the running call) until the thread has ended. Never are two threads in the client library
 // for one statement at once.
 class StatementThread {
 public:

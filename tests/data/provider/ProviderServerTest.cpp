@@ -327,7 +327,7 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
     } cases[] = {
         {"while the statement executes, before the first row",
          "select * from SLOW_ROWS(1000000000, 0, 10)", 0, true},
-        {"in the middle of the rows", "select * from SLOW_ROWS(0, 20000, 5000)", 300, false},
+        {"in the middle of the rows", "select * from SLOW_ROWS(0, 2000, 100000)", 300, false},
         {"at the end, every row read", "select * from SLOW_ROWS(0, 0, 3000)", 3000, false},
     };
     for (const auto& c : cases) {
@@ -349,11 +349,12 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
         }
         EXPECT_TRUE(user.cancelled);
         EXPECT_EQ(user.depth, 0);
-        EXPECT_LT(user.lastRows, 5000);
+        EXPECT_LT(user.lastRows, 100000);
         EXPECT_FALSE(window.query.active());
         EXPECT_EQ(window.dataSet.active(), c.cachedRowsKept);
-        if (c.cachedRowsKept)
+        if (c.cachedRowsKept) {
             EXPECT_EQ(window.dataSet.recordCount(), 1);
+        }
 
         const QString ours = QString::number(attachment);
         EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where "
