@@ -172,11 +172,11 @@ void ValueEditorDialog::loadFromFile() {
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
+    const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    bytes_ = std::string(data.constData(), static_cast<std::size_t>(data.size()));
+    bytes_ = std::string(content.constData(), static_cast<std::size_t>(content.size()));
     bytesChanged_ = true;
     showBytes();
 }

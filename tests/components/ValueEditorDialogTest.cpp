@@ -188,7 +188,7 @@ TEST_F(ValueEditorDialogTest, BinaryDataShowsItsSizeAndHexAndGoesThroughFiles) {
     dialog.loadButton()->click();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().startsWith(u8("Cannot open file \"") + chosenFile))
-        << errors.front();
+        << errors.front().toStdString();
     EXPECT_FALSE(dialog.changed());
 
     // Loaded whole from another file; OK hands the bytes on.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,16 @@ std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+// Types a text key by key; QTest's own typing knows only ASCII.
+void typeText(QWidget& widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c == u'\t' ? int(Qt::Key_Tab) : 0, Qt::NoModifier, c);
+        QKeyEvent release(QEvent::KeyRelease, c == u'\t' ? int(Qt::Key_Tab) : 0, Qt::NoModifier, c);
+        QApplication::sendEvent(&widget, &press);
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
 // One 50-character piece of the long memo: tabs, quotes, non-ASCII and all three line ends.
 QString memoPiece(int i) {
     static const char* const ends[] = {"\r\n", "\n", "\r"};
@@ -51,15 +62,18 @@ QString longMemo() {
     return memo;
 }
 
-// The same memo made by the database itself, so that no client wrote it.
+// The same memo made by the database itself, so that no client wrote it: 100 pieces at a time
+// in a string, which is cheaper to add to than a BLOB.
 std::string longMemoSql(int id) {
     return "execute block as declare s blob sub_type text character set UTF8 = ''; "
-           "declare i integer = 0; begin while (i < " +
+           "declare v varchar(8000) character set UTF8; declare i integer = 0; begin "
+           "while (i < " +
            std::to_string(kMemoPieces) +
-           ") do begin s = s || rpad('Rivi ' || lpad(i, 5, '0') || ascii_char(9) || "
-           "'\"lainaus\" ' || _UTF8 'äö€ ' || case mod(i, 3) when 0 then ascii_char(13) || "
-           "ascii_char(10) when 1 then ascii_char(10) else ascii_char(13) end, 50, 'x'); "
-           "i = i + 1; end update LIR set MUISTIO = :s where ID = " +
+           ") do begin v = ''; while (v = '' or mod(i, 100) <> 0) do begin "
+           "v = v || rpad('Rivi ' || lpad(i, 5, '0') || ascii_char(9) || '\"lainaus\" ' || "
+           "_UTF8 'äö€ ' || case mod(i, 3) when 0 then ascii_char(13) || ascii_char(10) "
+           "when 1 then ascii_char(10) else ascii_char(13) end, 50, 'x'); i = i + 1; end "
+           "s = s || v; end update LIR set MUISTIO = :s where ID = " +
            std::to_string(id) + "; end";
 }
 
@@ -143,13 +157,13 @@ TEST_F(ValueEditingTest, TheWholeValueEditorWritesLongTextsExactly) {
         {"OK on the memo untouched changes nothing", 0, cMuistio, [](QPlainTextEdit&) {},
          "select MUISTIO from LIR where ID = 1", utf8(memo), 0},
         {"a text of an 8-bit memo goes in its character set", 1, cMuistio8,
-         [](QPlainTextEdit& edit) { QTest::keyClicks(&edit, u8("Äiti €\t\"Œ\"")); },
+         [](QPlainTextEdit& edit) { typeText(edit, u8("Äiti €\t\"Œ\"")); },
          "select MUISTIO8 from LIR where ID = 2", "\xC4iti \x80\t\"\x8C\"", 1},
         {"a long string with a tab and a line end, added to", 0, cHuom,
          [](QPlainTextEdit& edit) {
              QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
              QTest::keyClick(&edit, Qt::Key_Return);
-             QTest::keyClicks(&edit, u8("ä"));
+             typeText(edit, u8("ä"));
          },
          "select HUOM from LIR where ID = 1", "sarkain\tja \"lainaus\"\r\nrivi\r\n\xC3\xA4", 1},
     };
@@ -205,6 +219,7 @@ TEST_F(ValueEditingTest, TheWholeValueEditorTakesAndGivesBinaryDataThroughFiles)
     goToCell(grid, 1, cKuva);
     // A double-click on the binary cell opens it whole.
     const QRect cell = grid.visualRect(grid.model()->index(1, cKuva));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     ValueEditorDialog* dialog = openEditor(*form);
     ASSERT_NE(dialog, nullptr);
@@ -244,7 +259,9 @@ TEST_F(ValueEditingTest, ShortCellsKeepTheirCellEditorOnDoubleClickAndCtrlEnter)
     EXPECT_EQ(openEditor(*form), nullptr);
     EXPECT_NE(grid.cellEditor(), nullptr);
     QTest::keyClick(grid.cellEditor(), Qt::Key_Escape);
-    const QRect cell = grid.visualRect(grid.model()->index(0, cNimi));
+    // Another row: Qt takes a double-click on the cell whose editor just closed for no edit.
+    const QRect cell = grid.visualRect(grid.model()->index(1, cNimi));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(openEditor(*form), nullptr);
     EXPECT_NE(grid.cellEditor(), nullptr);

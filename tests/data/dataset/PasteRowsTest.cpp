@@ -4,7 +4,6 @@
 #include "TestDoubles.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
