@@ -61,9 +61,10 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
     }
     out += "\r\n";
 
-    const int rows = view ? view->count() : dataSet.recordCount();
+    const int rows = view ? view->count() : dataSet.storedCount();
     for (int position = 0; position < rows; ++position) {
-        const Record& record = dataSet.rowAt(view ? view->sourceRow(position) : position).current;
+        const Record& record =
+            dataSet.storedRow(view ? view->sourceRow(position) : position).current;
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const int column = static_cast<int>(c);
             if (c > 0)
