@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+class QLabel;
+class QPushButton;
+
+namespace lirko {
+
+// The small modal window of long work (a big open, start-up, the exit save, an export). It
+// appears only once the work has taken longer than showAfterMs, so short work shows nothing; it
+// says what is being done and how many rows so far, and offers Cancel where the work can stop.
+//
+// The work calls step() on the GUI thread, from its own loop or from a loop that waits for
+// other threads. step() lets the windows repaint; until the window shows, no user input is let
+// through, and once it shows, its modality keeps every other window from being clicked, so no
+// other action can start in the middle of the work.
+class ProgressWindow : public QDialog {
+public:
+    static constexpr int showAfterMs = 300;
+
+    ProgressWindow(const QString& text, bool cancellable, QWidget* parent = nullptr);
+
+    // Rows done so far (negative: no count shown). Returns false once Cancel was chosen.
+    bool step(qint64 rows = -1);
+    bool cancelled() const { return cancelled_; }
+
+    void setText(const QString& text);
+    QString text() const;
+    QString countText() const;
+    bool cancellable() const { return cancelButton_ != nullptr; }
+
+    // Qt Test and scripted runs: the delay before the window appears.
+    void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
+
+protected:
+    void reject() override; // Escape and the window's close button: Cancel where it exists
+
+private:
+    void cancel();
+
+    QLabel* text_;
+    QLabel* count_;
+    QPushButton* cancelButton_ = nullptr;
+    QElapsedTimer started_;
+    QElapsedTimer lastEvents_;
+    int showAfterMs_ = showAfterMs;
+    bool cancelled_ = false;
+};
+
+} // namespace lirko

@@ -1,0 +1,109 @@
+#include "components/ProgressWindow.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace lirko::test {
+namespace {
+
+// Work of the given length that steps the window every few milliseconds, as a row loop does;
+// `during` runs once the window is visible (or never, when it does not show).
+struct WorkResult {
+    bool shown = false;
+    bool stopped = false; // step() said Cancel
+    qint64 rows = 0;
+};
+
+WorkResult work(ProgressWindow& window, int milliseconds,
+                const std::function<void()>& during = {}) {
+    WorkResult result;
+    QElapsedTimer clock;
+    clock.start();
+    bool ran = false;
+    while (clock.elapsed() < milliseconds) {
+        QThread::msleep(2);
+        ++result.rows;
+        if (!window.step(result.rows)) {
+            result.stopped = true;
+            break;
+        }
+        result.shown = result.shown || window.isVisible();
+        if (window.isVisible() && during && !ran) {
+            ran = true;
+            during();
+        }
+    }
+    return result;
+}
+
+TEST(ProgressWindow, AppearsOnlyForWorkLongerThanItsDelay) {
+    struct Case {
+        const char* name;
+        int workMs;
+        bool shown;
+    };
+    for (const Case& c : {Case{"short work", 100, false}, Case{"long work", 700, true}}) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow window(QStringLiteral("Reading rows…"), true);
+        const WorkResult result = work(window, c.workMs);
+        EXPECT_EQ(result.shown, c.shown);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(window.countText(),
+                  QStringLiteral("%1 rows").arg(QLocale().toString(result.rows)));
+    }
+}
+
+TEST(ProgressWindow, CancelStopsTheWorkAtItsNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(ProgressWindow&)> choose;
+    };
+    const Case cases[] = {
+        {"the Cancel button",
+         [](ProgressWindow& w) {
+             auto* cancel = w.findChild<QPushButton*>();
+             ASSERT_NE(cancel, nullptr);
+             QTest::mouseClick(cancel, Qt::LeftButton);
+         }},
+        {"Escape", [](ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow window(QStringLiteral("Reading rows…"), true);
+        window.setShowAfter(0);
+        const WorkResult result = work(window, 5000, [&] { c.choose(window); });
+        EXPECT_TRUE(result.stopped);
+        EXPECT_TRUE(window.cancelled());
+    }
+}
+
+TEST(ProgressWindow, WorkThatCannotStopOffersNoWayToStopIt) {
+    ProgressWindow window(QStringLiteral("Saving lir.xml…"), false);
+    window.setShowAfter(0);
+    EXPECT_FALSE(window.cancellable());
+    EXPECT_EQ(window.findChild<QPushButton*>(), nullptr);
+    const WorkResult result = work(window, 300, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+    EXPECT_FALSE(result.stopped);
+    EXPECT_FALSE(window.cancelled());
+    EXPECT_TRUE(window.isVisible());
+}
+
+// Another window's button clicked while the window shows must not act in the middle of the work.
+TEST(ProgressWindow, NoOtherWindowActsWhileItShows) {
+    QPushButton other(QStringLiteral("&Hae"));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    ProgressWindow window(QStringLiteral("Reading rows…"), true);
+    window.setShowAfter(0);
+    work(window, 300, [&] { QTest::mouseClick(&other, Qt::LeftButton); });
+    EXPECT_EQ(clicks, 0);
+}
+
+} // namespace
+} // namespace lirko::test
