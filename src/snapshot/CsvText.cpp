@@ -45,10 +45,20 @@ CellKind cellKind(const FieldDef& field) {
 
 } // namespace
 
-void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out) {
-    const std::vector<FieldDef>& fields = dataSet.fieldDefs();
-    std::vector<CellKind> kinds;
-    std::vector<SlotKind> slotKinds;
+CsvWriter::CsvWriter(const ClientDataSet& dataSet, const DataSetView* view)
+    : dataSet_(dataSet), view_(view) {
+    for (const FieldDef& field : dataSet.fieldDefs()) {
+        kinds_.push_back(static_cast<std::uint8_t>(cellKind(field)));
+        slotKinds_.push_back(slotKind(field.type));
+    }
+}
+
+int CsvWriter::rowCount() const {
+    return view_ ? view_->count() : dataSet_.storedCount();
+}
+
+void CsvWriter::appendHeader(std::string& out) const {
+    const std::vector<FieldDef>& fields = dataSet_.fieldDefs();
     std::string cell;
     for (std::size_t column = 0; column < fields.size(); ++column) {
         if (column > 0)
@@ -56,15 +66,16 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
         cell.clear();
         appendUtf8(fields[column].name, cell);
         appendField(cell, out);
-        kinds.push_back(cellKind(fields[column]));
-        slotKinds.push_back(slotKind(fields[column].type));
     }
     out += "\r\n";
+}
 
-    const int rows = view ? view->count() : dataSet.storedCount();
-    for (int position = 0; position < rows; ++position) {
+void CsvWriter::appendRows(int begin, int end, std::string& out) const {
+    const std::vector<FieldDef>& fields = dataSet_.fieldDefs();
+    std::string cell;
+    for (int position = begin; position < end; ++position) {
         const Record& record =
-            dataSet.storedRow(view ? view->sourceRow(position) : position).current;
+            dataSet_.storedRow(view_ ? view_->sourceRow(position) : position).current;
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const int column = static_cast<int>(c);
             if (c > 0)
@@ -72,12 +83,12 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
             if (record.isNull(column))
                 continue; // NULL: nothing between the commas
             cell.clear();
-            switch (kinds[c]) {
+            switch (static_cast<CellKind>(kinds_[c])) {
             case CellKind::Shown:
-                appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds[c])), cell);
+                appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds_[c])), cell);
                 break;
             case CellKind::Memo:
-                appendUtf8(fieldEditText(fields[c], record.value(column, slotKinds[c])), cell);
+                appendUtf8(fieldEditText(fields[c], record.value(column, slotKinds_[c])), cell);
                 break;
             case CellKind::Binary: {
                 const std::string_view bytes = record.bytesValue(column);
@@ -92,6 +103,12 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
         }
         out += "\r\n";
     }
+}
+
+void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out) {
+    const CsvWriter writer(dataSet, view);
+    writer.appendHeader(out);
+    writer.appendRows(0, writer.rowCount(), out);
 }
 
 std::string csvText(const ClientDataSet& dataSet, const DataSetView* view) {
