@@ -71,11 +71,17 @@ void CsvWriter::appendHeader(std::string& out) const {
 }
 
 void CsvWriter::appendRows(int begin, int end, std::string& out) const {
-    const std::vector<FieldDef>& fields = dataSet_.fieldDefs();
+    // Locals, not members: the writes into out may alias any member, which would be read again
+    // for every cell.
+    const ClientDataSet& dataSet = dataSet_;
+    const DataSetView* const view = view_;
+    const std::vector<FieldDef>& fields = dataSet.fieldDefs();
+    const std::vector<std::uint8_t> kinds = kinds_;
+    const std::vector<SlotKind> slotKinds = slotKinds_;
     std::string cell;
     for (int position = begin; position < end; ++position) {
         const Record& record =
-            dataSet_.storedRow(view_ ? view_->sourceRow(position) : position).current;
+            dataSet.storedRow(view ? view->sourceRow(position) : position).current;
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const int column = static_cast<int>(c);
             if (c > 0)
@@ -83,12 +89,12 @@ void CsvWriter::appendRows(int begin, int end, std::string& out) const {
             if (record.isNull(column))
                 continue; // NULL: nothing between the commas
             cell.clear();
-            switch (static_cast<CellKind>(kinds_[c])) {
+            switch (static_cast<CellKind>(kinds[c])) {
             case CellKind::Shown:
-                appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds_[c])), cell);
+                appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds[c])), cell);
                 break;
             case CellKind::Memo:
-                appendUtf8(fieldEditText(fields[c], record.value(column, slotKinds_[c])), cell);
+                appendUtf8(fieldEditText(fields[c], record.value(column, slotKinds[c])), cell);
                 break;
             case CellKind::Binary: {
                 const std::string_view bytes = record.bytesValue(column);
