@@ -1,12 +1,12 @@
 #include "components/CsvExport.h"
 
+#include "components/FileChooser.h"
 #include "components/ProgressWindow.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "snapshot/CsvText.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -21,8 +21,7 @@ constexpr int kRowsPerPiece = 20000;
 class DialogQuestions final : public CsvExportQuestions {
 public:
     QString fileName(QWidget* parent) override {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export as CSV"), QString(),
-                                            QStringLiteral("CSV files (*.csv);;All files (*)"));
+        return chooseFile(parent, FileChoice::Save, QStringLiteral("Export as CSV"));
     }
 
     Rows rows(QWidget* parent, int shown, int all) override {
