@@ -39,8 +39,8 @@ const QString kAbsent = QStringLiteral("qqq");
 
 bool bareFind(const ClientDataSet& set) {
     const std::vector<FieldDef>& fields = set.fieldDefs();
-    for (int row = 0; row < set.recordCount(); ++row) {
-        const Record& record = set.rowAt(row).current;
+    for (int row = 0; row < set.storedCount(); ++row) {
+        const Record& record = set.storedRow(row).current;
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const QString shown = fieldDisplayText(
                 fields[c], record.value(static_cast<int>(c), slotKind(fields[c].type)));
@@ -76,11 +76,11 @@ void BM_bare_sort(benchmark::State& state) {
     const QCollator collator;
     for (auto _ : state) {
         std::vector<std::pair<QCollatorSortKey, int>> keyed;
-        keyed.reserve(static_cast<std::size_t>(set.recordCount()));
-        for (int row = 0; row < set.recordCount(); ++row) {
+        keyed.reserve(static_cast<std::size_t>(set.storedCount()));
+        for (int row = 0; row < set.storedCount(); ++row) {
             keyed.emplace_back(
                 collator.sortKey(fieldDisplayText(
-                    field, set.rowAt(row).current.value(kTextColumn, SlotKind::Bytes))),
+                    field, set.storedRow(row).current.value(kTextColumn, SlotKind::Bytes))),
                 row);
         }
         std::stable_sort(keyed.begin(), keyed.end(),
@@ -105,8 +105,8 @@ void BM_bare_csv(benchmark::State& state) {
     const std::vector<FieldDef>& fields = set.fieldDefs();
     for (auto _ : state) {
         std::string out;
-        for (int row = 0; row < set.recordCount(); ++row) {
-            const Record& record = set.rowAt(row).current;
+        for (int row = 0; row < set.storedCount(); ++row) {
+            const Record& record = set.storedRow(row).current;
             for (std::size_t c = 0; c < fields.size(); ++c) {
                 if (c > 0)
                     out += ',';

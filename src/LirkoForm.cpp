@@ -4,9 +4,14 @@
 #include "components/Application.h"
 #include "components/BusyCursor.h"
 #include "components/ChangeMenu.h"
+#include "components/ColumnFit.h"
+#include "components/CsvExport.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
+#include "components/DataSetModel.h"
+#include "components/FindBar.h"
+#include "components/GridTitleSort.h"
 #include "components/Memo.h"
 #include "components/OpenProgress.h"
 #include "components/Panel.h"
@@ -55,6 +60,18 @@ QFont gridTitleFont() {
     // Weight 40 of 0..99 lies between light and normal on Qt's 1..1000 scale.
     font.setWeight(static_cast<QFont::Weight>(400 * 40 / 50));
     return font;
+}
+
+// Find, filter, title-click sort, fitted columns and CSV export for a grid on its page.
+void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
+    auto* bar = new FindBar(grid, page);
+    layout->addAligned(bar, AlignLayout::Align::Top, bar->sizeHint().height());
+    new GridTitleSort(grid);
+    new ColumnFit(grid);
+    grid->setExportHandler([grid] {
+        if (DataSetModel* model = grid->dataModel(); model->active())
+            exportCsv(grid, *model->dataSet());
+    });
 }
 
 } // namespace
@@ -165,6 +182,7 @@ void TFormLirko::buildControls() {
     DBGrid1 = new DBGrid(QStringLiteral("DBGrid1"), taulu);
     DBGrid1->setTitleFont(gridTitleFont());
     tauluLayout->addAligned(DBGrid1, AlignLayout::Align::Client);
+    addGridTools(DBGrid1, taulu, tauluLayout);
 
     auto [lomake, lomakeLayout] =
         addPage(QStringLiteral("TabSheetLomake"), QStringLiteral("Lomake"));
@@ -180,6 +198,7 @@ void TFormLirko::buildControls() {
     DBGrid2 = new DBGrid(QStringLiteral("DBGrid2"), xml);
     DBGrid2->setTitleFont(gridTitleFont());
     xmlLayout->addAligned(DBGrid2, AlignLayout::Align::Client);
+    addGridTools(DBGrid2, xml, xmlLayout);
 
     auto [html, htmlLayout] = addPage(QStringLiteral("TabSheetHTML"), QStringLiteral("HTML"));
     TabSheetHTML = html;

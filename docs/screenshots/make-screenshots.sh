@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README screenshots: one PNG per page ("Taulu", "Lomake", "XML", "HTML") of the window
-# and one of the pending-changes listing, on the demo database, 1280x800, under a private Xvfb.
+# Makes the README screenshots: one PNG per page ("Taulu", "Lomake", "XML", "HTML") of the window,
+# one of the find bar over a sorted grid and one of the pending-changes listing, on the demo
+# database, 1280x800, under a private Xvfb.
 # The program runs twice: the first run writes lir.xml, which the second shows on the pages XML
 # and HTML.
 # Usage: docs/screenshots/make-screenshots.sh [LIRKO_BINARY]   (default: build/src/lirko)
@@ -91,6 +92,29 @@ for page in Taulu Lomake XML HTML; do
     convert "$scratch/$lower.png" -strip -dither None -colors 64 "PNG8:$here/$lower.png"
     echo "$here/$lower.png: $(stat -c %s "$here/$lower.png") bytes"
 done
+
+# The find bar over a grid sorted by PALKKA, descending (two clicks on its title), after Ctrl+F,
+# a text and Enter. Escape and a third click put the page back as it was.
+palkka_title=(332 111)
+xdotool mousemove --window "$window" "${tab_x[Taulu]}" "$tab_y" click 1
+sleep 0.5
+xdotool mousemove --window "$window" "${palkka_title[@]}" click 1
+sleep 0.3
+xdotool click 1
+sleep 0.3
+xdotool mousemove --window "$window" 120 128 click 1
+sleep 0.3
+xdotool key ctrl+f
+xdotool type --delay 20 "hki"
+xdotool key Return
+xdotool mousemove 1279 799
+sleep 0.7
+import -window "$window" "$scratch/find.png"
+convert "$scratch/find.png" -strip -dither None -colors 64 "PNG8:$here/find.png"
+echo "$here/find.png: $(stat -c %s "$here/find.png") bytes"
+xdotool key Escape
+xdotool mousemove --window "$window" "${palkka_title[@]}" click 1
+sleep 0.3
 
 # The pending changes: a name changed in the grid, a row deleted, then Ctrl+Shift+U.
 xdotool mousemove --window "$window" "${tab_x[Taulu]}" "$tab_y" click 1

@@ -46,7 +46,7 @@ QSize AlignLayout::sizeHint() const {
 QSize AlignLayout::minimumSize() const {
     int height = 0;
     for (const Entry& entry : entries_) {
-        if (entry.placement == Align::Top)
+        if (entry.placement == Align::Top && !entry.item->isEmpty())
             height += entry.height;
     }
     return {0, height};
@@ -56,7 +56,8 @@ void AlignLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     int top = rect.top();
     for (const Entry& entry : entries_) {
-        if (entry.placement == Align::Top) {
+        // A hidden strip (a closed bar) takes no room.
+        if (entry.placement == Align::Top && !entry.item->isEmpty()) {
             entry.item->setGeometry(QRect(rect.left(), top, rect.width(), entry.height));
             top += entry.height;
         }

@@ -15,7 +15,8 @@ public:
     explicit AlignLayout(QWidget* parent);
     ~AlignLayout() override;
 
-    // A top strip keeps the height it is given; the client control takes the rest.
+    // A top strip keeps the height it is given, none while hidden; the client control takes the
+    // rest.
     void addAligned(QWidget* widget, Align placement, int height = 0);
 
     void addItem(QLayoutItem* item) override;

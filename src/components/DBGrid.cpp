@@ -541,6 +541,10 @@ void DBGrid::setPendingChangesHandler(std::function<void()> handler) {
     pendingChanges_ = std::move(handler);
 }
 
+void DBGrid::setExportHandler(std::function<void()> handler) {
+    export_ = std::move(handler);
+}
+
 QMenu* DBGrid::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     ChangeCommands commands;
@@ -569,6 +573,12 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.canPaste = ds->canModify();
     }
     addChangeItems(*menu, commands);
+    if (export_) {
+        menu->addSeparator();
+        QAction* item = menu->addAction(QStringLiteral("Export as CSV..."));
+        item->setEnabled(activeDataSet() != nullptr);
+        connect(item, &QAction::triggered, menu, [this] { runStep(export_); });
+    }
     return menu;
 }
 

@@ -65,6 +65,8 @@ public:
     void pasteCells();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
+    // What the menu item "Export as CSV..." does; without one there is no item.
+    void setExportHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
 
@@ -119,6 +121,7 @@ private:
     bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
     bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
     std::function<void()> pendingChanges_;
+    std::function<void()> export_;
 };
 
 } // namespace lirko

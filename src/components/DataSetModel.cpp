@@ -86,6 +86,8 @@ void DataSetModel::reload() {
     columns_ = on ? dataSet()->fieldCount() : 0;
     indicatorRow_ = -1;
     endResetModel();
+    if (onReloaded)
+        onReloaded();
     scrolled();
 }
 

@@ -37,6 +37,9 @@ public:
     std::function<void(const Field& field)> onFocusField;
     // Called before a post: the view writes a changed cell into the row.
     std::function<void()> onUpdateData;
+    // Called after the model read a new result (or a new field list): not for rows that came,
+    // went or changed.
+    std::function<void()> onReloaded;
     // Called when the dataset entered or left the edit or insert state.
     std::function<void()> onEditingChanged;
 

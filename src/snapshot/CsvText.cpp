@@ -45,10 +45,20 @@ CellKind cellKind(const FieldDef& field) {
 
 } // namespace
 
-void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out) {
-    const std::vector<FieldDef>& fields = dataSet.fieldDefs();
-    std::vector<CellKind> kinds;
-    std::vector<SlotKind> slotKinds;
+CsvWriter::CsvWriter(const ClientDataSet& dataSet, const DataSetView* view)
+    : dataSet_(dataSet), view_(view) {
+    for (const FieldDef& field : dataSet.fieldDefs()) {
+        kinds_.push_back(static_cast<std::uint8_t>(cellKind(field)));
+        slotKinds_.push_back(slotKind(field.type));
+    }
+}
+
+int CsvWriter::rowCount() const {
+    return view_ ? view_->count() : dataSet_.storedCount();
+}
+
+void CsvWriter::appendHeader(std::string& out) const {
+    const std::vector<FieldDef>& fields = dataSet_.fieldDefs();
     std::string cell;
     for (std::size_t column = 0; column < fields.size(); ++column) {
         if (column > 0)
@@ -56,14 +66,22 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
         cell.clear();
         appendUtf8(fields[column].name, cell);
         appendField(cell, out);
-        kinds.push_back(cellKind(fields[column]));
-        slotKinds.push_back(slotKind(fields[column].type));
     }
     out += "\r\n";
+}
 
-    const int rows = view ? view->count() : dataSet.recordCount();
-    for (int position = 0; position < rows; ++position) {
-        const Record& record = dataSet.rowAt(view ? view->sourceRow(position) : position).current;
+void CsvWriter::appendRows(int begin, int end, std::string& out) const {
+    // Locals, not members: the writes into out may alias any member, which would be read again
+    // for every cell.
+    const ClientDataSet& dataSet = dataSet_;
+    const DataSetView* const view = view_;
+    const std::vector<FieldDef>& fields = dataSet.fieldDefs();
+    const std::vector<std::uint8_t> kinds = kinds_;
+    const std::vector<SlotKind> slotKinds = slotKinds_;
+    std::string cell;
+    for (int position = begin; position < end; ++position) {
+        const Record& record =
+            dataSet.storedRow(view ? view->sourceRow(position) : position).current;
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const int column = static_cast<int>(c);
             if (c > 0)
@@ -71,7 +89,7 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
             if (record.isNull(column))
                 continue; // NULL: nothing between the commas
             cell.clear();
-            switch (kinds[c]) {
+            switch (static_cast<CellKind>(kinds[c])) {
             case CellKind::Shown:
                 appendUtf8(fieldDisplayText(fields[c], record.value(column, slotKinds[c])), cell);
                 break;
@@ -91,6 +109,12 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
         }
         out += "\r\n";
     }
+}
+
+void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out) {
+    const CsvWriter writer(dataSet, view);
+    writer.appendHeader(out);
+    writer.appendRows(0, writer.rowCount(), out);
 }
 
 std::string csvText(const ClientDataSet& dataSet, const DataSetView* view) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/dataset/FieldType.h"
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lirko {
 class ClientDataSet;
@@ -21,6 +25,22 @@ namespace lirko::snapshot {
 // With a view, the rows the view shows in its order; otherwise all rows in the order read.
 // Needs the dataset in browse state.
 void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::string& out);
+
+// The same text in pieces, for a writer that reports progress between them: the header line,
+// then the rows at view positions [begin, end) (or places in the order read, without a view).
+class CsvWriter {
+public:
+    CsvWriter(const ClientDataSet& dataSet, const DataSetView* view);
+    int rowCount() const;
+    void appendHeader(std::string& out) const;
+    void appendRows(int begin, int end, std::string& out) const;
+
+private:
+    const ClientDataSet& dataSet_;
+    const DataSetView* view_;
+    std::vector<std::uint8_t> kinds_;
+    std::vector<SlotKind> slotKinds_;
+};
 std::string csvText(const ClientDataSet& dataSet, const DataSetView* view = nullptr);
 
 } // namespace lirko::snapshot

@@ -13,8 +13,8 @@ public:
         : dataSet_(dataSet), deleted_(dataSet.deletedRows()) {}
 
     const std::vector<FieldDef>& fields() const override { return dataSet_.fieldDefs(); }
-    int rowCount() const override { return dataSet_.recordCount(); }
-    const Row& row(int index) const override { return dataSet_.rowAt(index); }
+    int rowCount() const override { return dataSet_.storedCount(); }
+    const Row& row(int index) const override { return dataSet_.storedRow(index); }
     int deletedCount() const override { return static_cast<int>(deleted_.size()); }
     const Row& deletedRow(int index) const override {
         return *deleted_[static_cast<std::size_t>(index)];

@@ -112,6 +112,9 @@ void ClientDataSet::Impl::releaseData() {
     dataChanged = false;
     current = -1;
     bof = eof = true;
+    // A new result starts in the order read, unfiltered.
+    if (view && view->active())
+        view = std::make_unique<DataSetView>(self);
 }
 
 std::vector<ClientDataSet::Impl::LogEntry> ClientDataSet::Impl::collectLog() const {
@@ -142,6 +145,7 @@ void ClientDataSet::Impl::merge() {
 
 ClientDataSet::ClientDataSet(QString name)
     : name_(std::move(name)), d_(std::make_unique<Impl>(*this)) {
+    d_->view = std::make_unique<DataSetView>(*this);
 }
 
 ClientDataSet::~ClientDataSet() {
@@ -276,6 +280,7 @@ void ClientDataSet::refresh() {
         d_->eof = d_->eof && d_->current == d_->rows.size() - 1;
         d_->bof = d_->bof && d_->current == 0;
     }
+    d_->viewRowsChanged();
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
 }
 
@@ -322,6 +327,7 @@ std::vector<const Row*> ClientDataSet::changeLog() const {
 
 void ClientDataSet::mergeChangeLog() {
     d_->merge();
+    d_->viewRowsChanged();
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
 }
 
@@ -358,6 +364,7 @@ int ClientDataSet::applyUpdates(int maxErrors) {
             }
         }
     }
+    d_->viewRowsChanged();
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
     return result.errorCount;
 }
@@ -369,7 +376,7 @@ const std::vector<UpdateError>& ClientDataSet::updateErrors() const {
 // --- whole data
 
 const Row& ClientDataSet::rowAt(int index) const {
-    return d_->rows.at(index);
+    return d_->rows.at(d_->viewOn() ? d_->view->sourceRow(index) : index);
 }
 
 std::vector<const Row*> ClientDataSet::deletedRows() const {

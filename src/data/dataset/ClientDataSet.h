@@ -3,6 +3,7 @@
 #include "data/dataset/DataPacket.h"
 #include "data/dataset/DataProvider.h"
 #include "data/dataset/Field.h"
+#include "data/dataset/RowOrder.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@
 namespace lirko {
 
 class DataLink;
+class DataSetView;
 class DataSource;
 
 enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -122,8 +124,21 @@ public:
     // applied, deleted ones back in their places. The undo history is cleared.
     void revertAll();
 
-    // --- whole data, for the snapshot writer
-    const Row& rowAt(int index) const; // 0-based, in shown order
+    // --- the view: a filter and an order of the shown rows, none until one is set. The cursor,
+    // recordCount, recNo and rowAt follow it, and so does every bound control; the rows, the
+    // change log, the apply order and the snapshot keep the order read. It is rebuilt, keeping
+    // the current row, whenever the rows change; closing drops it.
+    void setFilter(const QString& text, int column = -1,
+                   Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    void setSort(int column, SortDirection direction);
+    const DataSetView& view() const;
+
+    // --- whole data
+    const Row& rowAt(int index) const; // 0-based, in shown order (the view's, when set)
+    // The rows in the order read, which no view changes: for the snapshot writer and exports.
+    int storedCount() const;
+    const Row& storedRow(int index) const;
+    int storedRecNo() const; // 1-based place of the current row in the order read, 0 when none
     std::vector<const Row*> deletedRows() const;
     int lcid() const;
 

@@ -2,6 +2,8 @@
 #include "data/dataset/ClientDataSetImpl.h"
 #include "data/dataset/FieldText.h"
 
+#include <algorithm>
+
 namespace lirko {
 namespace {
 
@@ -72,6 +74,8 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
 void ClientDataSet::Impl::dropPending() {
     if (state == DataSetState::dsInsert && insertIndex >= 0) {
         rows.erase(insertIndex);
+        if (viewOn())
+            view->rowRemoved(insertIndex);
         current = currentBeforeInsert;
         bof = bofBeforeInsert;
         eof = eofBeforeInsert;
@@ -121,14 +125,17 @@ void ClientDataSet::Impl::postPending() {
     }
     insertIndex = -1; // the new row stays
     dropPending();
+    viewRowsChanged();
 }
 
-void ClientDataSet::Impl::beginInsert(int index) {
+void ClientDataSet::Impl::beginInsert(int index, int viewPosition) {
     currentBeforeInsert = current;
     bofBeforeInsert = bof;
     eofBeforeInsert = eof;
     // The new row shows among the rows at once, all null, so that views can draw it.
     rows.insert(index, Row{writer->finish(), nullptr});
+    if (viewOn())
+        view->rowInserted(index, viewPosition);
     insertIndex = index;
     current = index;
     bof = eof = false;
@@ -163,8 +170,8 @@ void ClientDataSet::edit() {
     if (d_->editing())
         return;
     d_->checkCanModify();
-    if (d_->rows.empty()) {
-        // Nothing to change yet: start a new row instead.
+    if (d_->rows.empty() || d_->current < 0) {
+        // Nothing to change yet (or nothing shown): start a new row instead.
         insert();
         return;
     }
@@ -183,14 +190,17 @@ void ClientDataSet::insert() {
     d_->checkActive();
     checkBrowseMode();
     d_->checkCanModify();
-    d_->beginInsert(d_->current < 0 ? 0 : d_->current);
+    // Through a view the new row shows in the current row's place and goes before it in the
+    // order read; with no row shown, before the first row.
+    const int shownAt = d_->viewOn() ? std::max(0, d_->view->positionOf(d_->current)) : -1;
+    d_->beginInsert(d_->current < 0 ? 0 : d_->current, shownAt);
 }
 
 void ClientDataSet::append() {
     d_->checkActive();
     checkBrowseMode();
     d_->checkCanModify();
-    d_->beginInsert(d_->rows.size());
+    d_->beginInsert(d_->rows.size(), d_->viewOn() ? d_->view->count() : -1);
 }
 
 void ClientDataSet::post() {
@@ -235,15 +245,23 @@ void ClientDataSet::deleteRecord() {
         cancel();
         return;
     }
-    if (d_->rows.empty())
+    if (d_->rows.empty() || d_->current < 0)
         d_->fail("Cannot perform this operation on an empty dataset");
     d_->checkCanModify();
     // In the edit state the row's pending changes go with it.
     const bool wasEditing = d_->editing();
     d_->dropPending();
-    d_->history.remove(d_->undoTarget(), d_->current);
+    const int removed = d_->current;
+    const int position = d_->viewOn() ? d_->view->positionOf(removed) : -1;
+    d_->history.remove(d_->undoTarget(), removed);
     d_->dataChanged = true;
-    if (d_->rows.empty()) {
+    if (d_->viewOn()) {
+        // The next row of the view becomes current, as the next row does without one.
+        d_->view->rowRemoved(removed);
+        const int count = d_->view->count();
+        d_->current = count == 0 ? -1 : d_->view->sourceRow(std::min(position, count - 1));
+        d_->bof = d_->eof = count == 0;
+    } else if (d_->rows.empty()) {
         d_->current = -1;
         d_->bof = d_->eof = true;
     } else {

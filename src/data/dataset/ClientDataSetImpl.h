@@ -4,6 +4,7 @@
 
 #include "data/dataset/ChangeLog.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetView.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/RowStore.h"
 #include "data/dataset/UndoHistory.h"
@@ -59,6 +60,19 @@ struct ClientDataSet::Impl {
 
     std::vector<DataSource*> sources;
 
+    // The rows as the user looks at them; inactive (the order read) unless a filter or an order
+    // is set. The cursor above always holds a row index in the order read.
+    std::unique_ptr<DataSetView> view;
+    bool viewOn() const { return view && view->active(); }
+    // The cursor through an active view (ClientDataSetView.cpp).
+    void viewFirst();
+    void viewLast();
+    int viewMoveBy(int distance);
+    // The rows changed: the view reads them again, keeping the current row when it is shown.
+    void viewRowsChanged();
+    // A filter or an order was set: the cursor stays on its row when shown; the links hear of it.
+    void viewSettingsChanged();
+
     bool active() const { return state != DataSetState::dsInactive; }
     bool editing() const {
         return state == DataSetState::dsEdit || state == DataSetState::dsInsert;
@@ -79,7 +93,8 @@ struct ClientDataSet::Impl {
     bool fieldIsNull(int column) const;
     void setFieldValue(Field& field, Value value);
 
-    void beginInsert(int index);
+    // viewPosition: where an active view shows the new row.
+    void beginInsert(int index, int viewPosition);
     void dropPending();
     void postPending();
     void checkRequired();

@@ -9,6 +9,10 @@ namespace lirko {
 void ClientDataSet::first() {
     d_->checkActive();
     checkBrowseMode();
+    if (d_->viewOn()) {
+        d_->viewFirst();
+        return;
+    }
     const int before = d_->current;
     d_->setCursorToStart();
     d_->notify(
@@ -18,6 +22,10 @@ void ClientDataSet::first() {
 void ClientDataSet::last() {
     d_->checkActive();
     checkBrowseMode();
+    if (d_->viewOn()) {
+        d_->viewLast();
+        return;
+    }
     const int before = d_->current;
     d_->current = d_->rows.size() - 1;
     d_->eof = true;
@@ -37,6 +45,8 @@ void ClientDataSet::prior() {
 int ClientDataSet::moveBy(int distance) {
     d_->checkActive();
     checkBrowseMode();
+    if (d_->viewOn())
+        return d_->viewMoveBy(distance);
     if (distance == 0 || (distance > 0 && d_->eof) || (distance < 0 && d_->bof))
         return 0;
     d_->bof = false;
@@ -68,23 +78,24 @@ bool ClientDataSet::eof() const {
 }
 
 bool ClientDataSet::isEmpty() const {
-    return d_->rows.empty();
+    return recordCount() == 0;
 }
 
 int ClientDataSet::recordCount() const {
-    return d_->rows.size();
+    return d_->viewOn() ? d_->view->count() : d_->rows.size();
 }
 
 int ClientDataSet::recNo() const {
-    return d_->current + 1;
+    return d_->viewOn() ? d_->view->positionOf(d_->current) + 1 : d_->current + 1;
 }
 
 void ClientDataSet::setRecNo(int recNo) {
     d_->checkActive();
     checkBrowseMode();
-    if (recNo < 1 || recNo > d_->rows.size() || recNo == d_->current + 1)
+    const int now = this->recNo();
+    if (recNo < 1 || recNo > recordCount() || recNo == now)
         return;
-    moveBy(recNo - (d_->current + 1));
+    moveBy(recNo - now);
 }
 
 } // namespace lirko

@@ -12,6 +12,7 @@ void ClientDataSet::Impl::placeCursorNear(int index) {
         current = std::clamp(index, 0, rows.size() - 1);
         bof = eof = false;
     }
+    viewRowsChanged();
 }
 
 bool ClientDataSet::canUndo() const {

@@ -9,7 +9,7 @@
 namespace lirko {
 
 DataSetView::DataSetView(const ClientDataSet& dataSet) : dataSet_(&dataSet) {
-    const int current = dataSet.active() ? dataSet.recNo() - 1 : -1;
+    const int current = dataSet.active() ? dataSet.storedRecNo() - 1 : -1;
     setCurrentPosition(current);
 }
 
@@ -40,7 +40,7 @@ void DataSetView::setCollationLocale(const QLocale& locale) {
 
 int DataSetView::count() const {
     if (!active())
-        return dataSet_->active() ? dataSet_->recordCount() : 0;
+        return dataSet_->active() ? dataSet_->storedCount() : 0;
     return static_cast<int>(rows_.size());
 }
 
@@ -58,14 +58,14 @@ int DataSetView::positionOf(int sourceRow) const {
 
 void DataSetView::rebuild() {
     // The view's own source rows may be stale; the dataset's cursor is on the changed row.
-    rebuildKeeping(dataSet_->active() ? dataSet_->recNo() - 1 : -1);
+    rebuildKeeping(dataSet_->active() ? dataSet_->storedRecNo() - 1 : -1);
 }
 
 void DataSetView::rebuildKeeping(int keep) {
     rows_.clear();
     positions_.clear();
     if (active() && dataSet_->active()) {
-        const int total = dataSet_->recordCount();
+        const int total = dataSet_->storedCount();
         rows_.reserve(static_cast<std::size_t>(total));
         if (filterText_.isEmpty()) {
             rows_.resize(static_cast<std::size_t>(total));
@@ -74,25 +74,57 @@ void DataSetView::rebuildKeeping(int keep) {
             const RowMatcher matcher(dataSet_->fieldDefs(), filterText_, filterColumn_,
                                      filterCase_);
             for (int row = 0; row < total; ++row) {
-                if (matcher.matches(dataSet_->rowAt(row).current))
+                if (matcher.matches(dataSet_->storedRow(row).current))
                     rows_.push_back(row);
             }
         }
         if (sortDirection_ != SortDirection::None && sortColumn_ < dataSet_->fieldCount()) {
             sortRows(
-                rows_, [this](int row) -> const Record& { return dataSet_->rowAt(row).current; },
+                rows_,
+                [this](int row) -> const Record& { return dataSet_->storedRow(row).current; },
                 dataSet_->fieldDefs()[static_cast<std::size_t>(sortColumn_)], sortColumn_,
                 sortDirection_, collator_);
         }
-        positions_.assign(static_cast<std::size_t>(total), -1);
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            positions_[static_cast<std::size_t>(rows_[i])] = static_cast<int>(i);
+        placeRows();
     }
     keepCurrent(keep);
 }
 
+void DataSetView::rowInserted(int sourceRow, int position) {
+    if (!active())
+        return;
+    for (int& row : rows_) {
+        if (row >= sourceRow)
+            ++row;
+    }
+    position = std::clamp(position, 0, static_cast<int>(rows_.size()));
+    rows_.insert(rows_.begin() + position, sourceRow);
+    placeRows();
+    setCurrentPosition(position);
+}
+
+void DataSetView::rowRemoved(int sourceRow) {
+    if (!active())
+        return;
+    const int position = positionOf(sourceRow);
+    if (position >= 0)
+        rows_.erase(rows_.begin() + position);
+    for (int& row : rows_) {
+        if (row > sourceRow)
+            --row;
+    }
+    placeRows();
+    setCurrentPosition(std::min(current_, count() - 1));
+}
+
+void DataSetView::placeRows() {
+    positions_.assign(static_cast<std::size_t>(dataSet_->storedCount()), -1);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        positions_[static_cast<std::size_t>(rows_[i])] = static_cast<int>(i);
+}
+
 void DataSetView::keepCurrent(int sourceRow) {
-    const int total = dataSet_->active() ? dataSet_->recordCount() : 0;
+    const int total = dataSet_->active() ? dataSet_->storedCount() : 0;
     if (sourceRow < 0 || count() == 0) {
         setCurrentPosition(count() > 0 ? 0 : -1);
         return;

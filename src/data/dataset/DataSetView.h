@@ -16,8 +16,8 @@ class ClientDataSet;
 // no sort it is the dataset's own order and costs nothing.
 //
 // Positions are 0-based places in the view; source rows are 0-based places in the dataset's
-// shown rows (ClientDataSet::rowAt). The view keeps its own current row, which stays the same
-// source row when the filter or the order changes.
+// rows in the order read (ClientDataSet::storedRow). The view keeps its own current row, which
+// stays the same source row when the filter or the order changes.
 class DataSetView {
 public:
     // The dataset's current row (if any) becomes the view's.
@@ -44,6 +44,13 @@ public:
     // shown, as for a filter change).
     void rebuild();
 
+    // The dataset inserted a row at sourceRow (later rows move up by one): it shows at position
+    // whatever the filter and the order, and becomes current, until the next rebuild.
+    void rowInserted(int sourceRow, int position);
+    // The dataset's row at sourceRow went (later rows move down by one); the others keep their
+    // order.
+    void rowRemoved(int sourceRow);
+
     int count() const;
     int sourceRow(int position) const;
     // -1 when the filter hides the row.
@@ -67,6 +74,7 @@ private:
     // Builds the rows from the current settings; keep is the source row current before.
     void rebuildKeeping(int keep);
     void setCurrentPosition(int position);
+    void placeRows(); // positions_ from rows_
     // The row kept current: the same source row when shown, otherwise the nearest shown after it
     // in the order read, otherwise the nearest before it.
     void keepCurrent(int sourceRow);

@@ -26,7 +26,7 @@ SearchMatch findRow(const ClientDataSet& dataSet, const DataSetView& view, int f
         else if (position < 0)
             position = total - 1;
         const bool wrapped = forward ? position <= from : position >= from;
-        if (matcher.matches(dataSet.rowAt(view.sourceRow(position)).current))
+        if (matcher.matches(dataSet.storedRow(view.sourceRow(position)).current))
             return {position, wrapped};
     }
     return {};

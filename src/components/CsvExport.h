@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace lirko {
+
+class ClientDataSet;
+class DataSetView;
+class ProgressWindow;
+
+// What an export asks the user: where to save, and (with a filter active) which rows. The
+// program asks with dialogs; tests answer themselves.
+class CsvExportQuestions {
+public:
+    enum class Rows { All, Shown, Cancel };
+
+    virtual ~CsvExportQuestions() = default;
+    // The file to write; empty when the user cancelled.
+    virtual QString fileName(QWidget* parent) = 0;
+    // Asked only while a filter hides rows.
+    virtual Rows rows(QWidget* parent, int shown, int all) = 0;
+};
+
+// The questions the program asks: the dialogs, unless a test put its own answers in place
+// (null puts the dialogs back).
+CsvExportQuestions& csvExportQuestions();
+void setCsvExportQuestions(CsvExportQuestions* questions);
+
+// "Export as CSV...": completes a pending edit, asks, and writes the result set's rows (all in
+// the order read, or the rows shown in the view's order) as CSV text. False when the user
+// cancelled at a question or in the progress window. Raises EFCreateError when the file cannot
+// be written.
+bool exportCsv(QWidget* parent, ClientDataSet& dataSet);
+
+// Writes the rows (those of view, or all in the order read without one) to fileName at once:
+// the file appears whole or not at all, an earlier file staying as it was on failure or cancel.
+// Steps progress, when given, between pieces; false when it was cancelled there.
+bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const DataSetView* view,
+                  ProgressWindow* progress = nullptr);
+
+} // namespace lirko
