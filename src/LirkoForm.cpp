@@ -11,6 +11,8 @@
 #include "components/Panel.h"
 #include "components/PendingChangesDialog.h"
 #include "components/PendingQuestion.h"
+#include "components/ProgressWait.h"
+#include "components/ProgressWindow.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
@@ -23,6 +25,7 @@
 #include "dynkent.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
 #include "snapshot/XmlPacketFile.h"
 
@@ -30,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <limits>
 
@@ -64,6 +68,7 @@ struct TFormLirko::Owned {
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
     DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
     ClientDataSet clientDataSetLir{QStringLiteral("ClientDataSetLir")};
+    std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
     snapshot::XmlPacketFile packetFile;
     ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
     DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
@@ -72,7 +77,14 @@ struct TFormLirko::Owned {
 };
 
 TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
+    : TFormLirko(settings, nullptr, parent) {
+}
+
+TFormLirko::TFormLirko(const InstallationSettings& settings,
+                       std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent)
     : QWidget(parent), owned_(std::make_unique<Owned>()) {
+    owned_->snapshotPreload = std::move(snapshotPreload);
+    owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
     buildControls();
     buildDataComponents(settings);
@@ -274,6 +286,11 @@ void TFormLirko::FormCreate() {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
         EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
         RunQuery(EditHakuehto->text());
+        // The snapshot file has been read since the start; what is still to come is waited for
+        // here, in a progress window when it takes long. The load itself is step 4 as ever.
+        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
+            waitWithProgress(QStringLiteral("Loading lir.xml…"),
+                             [preload](int ms) { return preload->waitFor(ms); });
         ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
@@ -347,6 +364,11 @@ void TFormLirko::FormDestroy() {
     if (auto* app = Application::instance())
         app->setTerminating(true);
     try {
+        // A big cache takes seconds to save: the progress window shows it, without Cancel.
+        ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
+        owned_->packetFile.setWriteProgress(
+            [&progress](std::int64_t rows) { progress.step(rows); });
+        const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
         FKentat.reset();
