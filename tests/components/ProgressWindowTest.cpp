@@ -101,8 +101,15 @@ TEST(ProgressWindow, NoOtherWindowActsWhileItShows) {
     QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
     ProgressWindow window(QStringLiteral("Reading rows…"), true);
     window.setShowAfter(0);
-    work(window, 300, [&] { QTest::mouseClick(&other, Qt::LeftButton); });
+    // Through the window system, as a user's click comes, so that modality applies.
+    const auto clickOther = [&] {
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    };
+    work(window, 300, clickOther);
     EXPECT_EQ(clicks, 0);
+    window.hide();
+    clickOther(); // the same click reaches the button once the work is over
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
