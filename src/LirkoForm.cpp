@@ -294,6 +294,10 @@ void TFormLirko::FormCreate() {
         ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
+    // The file is read once per run: a read ahead that step 4 did not take (an earlier step
+    // failed) stops and lets go of its rows.
+    owned_->packetFile.setPreload(nullptr);
+    owned_->snapshotPreload.reset();
 }
 
 bool TFormLirko::ResolvePendingChanges() {
