@@ -30,6 +30,20 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
             commands.canUndo);
     addItem(menu, QStringLiteral("Revert row"), {}, commands.revertRow, commands.rowPending);
     addItem(menu, QStringLiteral("Revert all..."), {}, commands.revertAll, commands.anyPending);
+    if (commands.editWholeValue) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Edit whole value..."), QStringLiteral("Ctrl+Enter"),
+                commands.editWholeValue, commands.canEditWholeValue);
+    }
+    if (commands.copyCell || commands.copyRow || commands.copyAllRows || commands.paste) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Copy"), QStringLiteral("Ctrl+C"), commands.copyCell,
+                commands.hasRows);
+        addItem(menu, QStringLiteral("Copy row"), {}, commands.copyRow, commands.hasRows);
+        addItem(menu, QStringLiteral("Copy all rows"), {}, commands.copyAllRows, commands.hasRows);
+        addItem(menu, QStringLiteral("Paste"), QStringLiteral("Ctrl+V"), commands.paste,
+                commands.canPaste);
+    }
     if (commands.setNull) {
         menu.addSeparator();
         addItem(menu, QStringLiteral("Set to NULL"), QStringLiteral("Ctrl+Shift+N"),
@@ -52,6 +66,18 @@ bool isSetNullKey(const QKeyEvent* event) {
 
 bool isPendingChangesKey(const QKeyEvent* event) {
     return isCtrlKey(event, Qt::Key_U, true);
+}
+
+bool isWholeValueKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_Return, false) || isCtrlKey(event, Qt::Key_Enter, false);
+}
+
+bool isCopyKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_C, false);
+}
+
+bool isPasteKey(const QKeyEvent* event) {
+    return isCtrlKey(event, Qt::Key_V, false);
 }
 
 QString revertAllQuestion() {

@@ -16,20 +16,32 @@ struct ChangeCommands {
     std::function<void()> revertAll;
     std::function<void()> setNull;
     std::function<void()> pendingChanges;
+    std::function<void()> editWholeValue;
+    std::function<void()> copyCell;
+    std::function<void()> copyRow;
+    std::function<void()> copyAllRows;
+    std::function<void()> paste;
     bool canUndo = false;
     bool rowPending = false;
     bool anyPending = false;
     bool canSetNull = false;
+    bool canEditWholeValue = false;
+    bool hasRows = false;
+    bool canPaste = false;
 };
 
-// Adds the items ("Undo", "Revert row", "Revert all...", "Set to NULL", "Pending changes...")
-// to the menu; each runs its command when triggered.
+// Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
+// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...") to the menu; each runs
+// its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 
-// The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U.
+// The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U, Ctrl+Enter, Ctrl+C, Ctrl+V.
 bool isUndoKey(const QKeyEvent* event);
 bool isSetNullKey(const QKeyEvent* event);
 bool isPendingChangesKey(const QKeyEvent* event);
+bool isWholeValueKey(const QKeyEvent* event);
+bool isCopyKey(const QKeyEvent* event);
+bool isPasteKey(const QKeyEvent* event);
 
 // The question before every pending change is thrown away.
 QString revertAllQuestion();

@@ -1,11 +1,16 @@
 #include "components/DBGrid.h"
 
 #include "components/Application.h"
+#include "components/CellClipboard.h"
 #include "components/ChangeMenu.h"
 #include "components/Confirm.h"
 #include "components/DataSetModel.h"
 #include "components/GridCellDelegate.h"
+#include "components/ValueEditorDialog.h"
+#include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/PasteRows.h"
+#include "data/dataset/RowTexts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <algorithm>
 #include <memory>
 
@@ -419,6 +425,65 @@ Field* DBGrid::currentField() const {
     return &ds->field(column);
 }
 
+int DBGrid::currentColumn() const {
+    if (cellEditor() != nullptr)
+        return editIndex_.column();
+    if (currentIndex().isValid())
+        return currentIndex().column();
+    return std::clamp(lastColumn_, 0, std::max(0, model_->columnCount() - 1));
+}
+
+bool DBGrid::opensWholeValue() const {
+    const Field* field = currentField();
+    return field != nullptr && model_->rowCount() > 0 && editsWholeValue(field->def());
+}
+
+void DBGrid::editWholeValue() {
+    const Field* field = currentField();
+    if (field == nullptr || model_->rowCount() == 0 || !hasWholeValue(field->def()))
+        return;
+    const int column = field->index();
+    // What was typed in the cell is part of the value the editor shows.
+    if (!runStep([this] { writeCell(); }))
+        return;
+    hideEditor();
+    openWholeValueEditor(this, *model_->dataSource(), column);
+}
+
+void DBGrid::copyCurrentCell() {
+    const Field* field = currentField();
+    if (field == nullptr || model_->rowCount() == 0)
+        return;
+    copyCell(field->isNull() ? TextCell() : TextCell(field->editText()));
+}
+
+void DBGrid::copyCurrentRow() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds != nullptr && model_->rowCount() > 0)
+        copyRows(rowTexts(*ds, ds->recNo(), 1, true));
+}
+
+void DBGrid::copyAllRows() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds != nullptr && model_->rowCount() > 0)
+        copyRows(rowTexts(*ds, 1, ds->recordCount(), true));
+}
+
+void DBGrid::pasteCells() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr || !ds->canModify())
+        return;
+    const TextBlock block = pastedCells();
+    if (block.empty())
+        return;
+    const int column = currentColumn();
+    runStep([this, ds, column, &block] {
+        writeCell();
+        hideEditor();
+        pasteRows(*ds, std::max(1, ds->recNo()), column, block);
+    });
+}
+
 void DBGrid::undoChange() {
     ClientDataSet* ds = activeDataSet();
     if (ds == nullptr)
@@ -483,6 +548,11 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
     commands.revertRow = [this] { revertCurrentRow(); };
     commands.revertAll = [this] { revertAllChanges(); };
     commands.setNull = [this] { setCellNull(); };
+    commands.editWholeValue = [this] { editWholeValue(); };
+    commands.copyCell = [this] { copyCurrentCell(); };
+    commands.copyRow = [this] { copyCurrentRow(); };
+    commands.copyAllRows = [this] { copyAllRows(); };
+    commands.paste = [this] { pasteCells(); };
     if (pendingChanges_)
         commands.pendingChanges = [this] { runStep(pendingChanges_); };
     if (ClientDataSet* ds = activeDataSet()) {
@@ -493,6 +563,10 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.anyPending = editing || cellModified() || ds->changeCount() > 0;
         const Field* field = currentField();
         commands.canSetNull = field != nullptr && model_->rowCount() > 0 && field->canModify();
+        commands.canEditWholeValue =
+            field != nullptr && model_->rowCount() > 0 && hasWholeValue(field->def());
+        commands.hasRows = model_->rowCount() > 0;
+        commands.canPaste = ds->canModify();
     }
     addChangeItems(*menu, commands);
     return menu;
@@ -501,6 +575,17 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
 void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createContextMenu(this));
     menu->exec(event->globalPos());
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press before it made the cell current; a cell too small for its value opens it whole
+    // instead of the cell editor.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index == currentIndex() && opensWholeValue()) {
+        editWholeValue();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 bool DBGrid::gridKey(QKeyEvent* event) {
@@ -512,6 +597,11 @@ bool DBGrid::gridKey(QKeyEvent* event) {
     }
     if (isPendingChangesKey(event) && pendingChanges_) {
         runStep(pendingChanges_);
+        return true;
+    }
+    // On any other cell Ctrl+Enter stays Enter.
+    if (isWholeValueKey(event) && opensWholeValue()) {
+        editWholeValue();
         return true;
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -578,6 +668,15 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     // With the cell editor open, Ctrl+Z is the editor's own undo of its text.
     if (isUndoKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {
         undoChange();
+        return;
+    }
+    // Likewise Ctrl+C and Ctrl+V copy and paste the editor's text while it is open.
+    if (isCopyKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {
+        copyCurrentCell();
+        return;
+    }
+    if (isPasteKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {
+        pasteCells();
         return;
     }
     ClientDataSet* ds = activeDataSet();

@@ -51,6 +51,18 @@ public:
     void revertAllChanges(); // asks first
     // The current cell becomes NULL through the edit path of typing (AutoEdit, not posted).
     void setCellNull();
+    // Opens the whole-value editor on the current cell (Ctrl+Enter and a double-click on a memo,
+    // binary or long text cell, and the menu item "Edit whole value..."); a changed cell is
+    // written first.
+    void editWholeValue();
+    // Ctrl+C (no cell editor open): the current cell's editing text, NULL as nothing; "Copy row"
+    // and "Copy all rows": tab-separated text with a line of the field names first.
+    void copyCurrentCell();
+    void copyCurrentRow();
+    void copyAllRows();
+    // Ctrl+V (no cell editor open): the clipboard's cells from the current cell on, each row
+    // posted as a change (pasteRows); a value that fails stops the paste and is shown.
+    void pasteCells();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
@@ -62,6 +74,7 @@ protected:
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     ClientDataSet* activeDataSet() const;
@@ -94,6 +107,8 @@ private:
     bool within(const QWidget* widget) const;
     void dropCellText();
     Field* currentField() const;
+    int currentColumn() const;    // the cell editor's, the current cell's, or the last one's
+    bool opensWholeValue() const; // the current cell is one whose value a cell cannot show whole
 
     DataSetModel* model_;
     QPointer<QLineEdit> editor_;

@@ -53,7 +53,8 @@ public:
     }
 
     // Prepares, describes and fetches one row into buffers of the described types.
-    RawValue fetchFirst(const std::string& sql) {
+    // A BLOB column is read whole into the bytes.
+    RawValue fetchFirst(const std::string& sql, bool blob = false) {
         RawValue raw;
         isc_tr_handle tr = 0;
         isc_stmt_handle stmt = 0;
@@ -77,7 +78,11 @@ public:
                 fail(sql);
             } else if (null >= 0) {
                 raw.null = false;
-                if (raw.sqlType == SQL_VARYING) {
+                if (blob) {
+                    ISC_QUAD id;
+                    std::memcpy(&id, buffer.data(), sizeof id);
+                    raw.bytes = readBlob(tr, id, sql);
+                } else if (raw.sqlType == SQL_VARYING) {
                     short length = 0;
                     std::memcpy(&length, buffer.data(), sizeof length);
                     raw.bytes = buffer.substr(sizeof length, static_cast<std::size_t>(length));
@@ -94,10 +99,37 @@ public:
         return raw;
     }
 
+    std::string fetchBlob(const std::string& sql) {
+        RawValue raw = fetchFirst(sql, true);
+        return raw.null ? std::string("<null>") : raw.bytes;
+    }
+
 private:
     bool fail(const std::string& sql) {
         ADD_FAILURE() << sql << "\n" << statusText(status_);
         return false;
+    }
+
+    std::string readBlob(isc_tr_handle& tr, ISC_QUAD& id, const std::string& sql) {
+        isc_blob_handle blob = 0;
+        std::string bytes;
+        if (isc_open_blob2(status_, &db_, &tr, &blob, &id, 0, nullptr)) {
+            fail(sql);
+            return bytes;
+        }
+        char segment[8192];
+        for (;;) {
+            unsigned short length = 0;
+            const ISC_STATUS rc = isc_get_segment(status_, &blob, &length, sizeof segment, segment);
+            if (rc != 0 && rc != isc_segment)
+                break;
+            bytes.append(segment, length);
+        }
+        if (status_[1] != isc_segstr_eof)
+            fail(sql);
+        ISC_STATUS ignored[ISC_STATUS_LENGTH];
+        isc_close_blob(ignored, &blob);
+        return bytes;
     }
 
     ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
@@ -183,6 +215,11 @@ std::string TestDatabase::queryText(const std::string& query) const {
 RawValue TestDatabase::queryRaw(const std::string& query) const {
     Attachment attachment(path_, dialect_);
     return attachment.fetchFirst(query);
+}
+
+std::string TestDatabase::queryBlob(const std::string& query) const {
+    Attachment attachment(path_, dialect_);
+    return attachment.fetchBlob(query);
 }
 
 std::int64_t TestDatabase::generatorValue(const std::string& name) const {

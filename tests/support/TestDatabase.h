@@ -37,6 +37,8 @@ public:
     // The first column of the first row in the database's own form, to compare values exactly.
     // BLOB columns are not supported; cast them to a character set OCTETS varchar.
     RawValue queryRaw(const std::string& query) const;
+    // The bytes of a BLOB, the first column of the first row, as stored; "<null>" for NULL.
+    std::string queryBlob(const std::string& query) const;
 
 private:
     std::filesystem::path directory_;

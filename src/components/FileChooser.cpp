@@ -1,0 +1,26 @@
+#include "components/FileChooser.h"
+
+#include <QFileDialog>
+
+namespace lirko {
+namespace {
+
+std::function<QString(FileChoice, const QString&)>& chooserHook() {
+    static std::function<QString(FileChoice, const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+QString chooseFile(QWidget* parent, FileChoice choice, const QString& caption) {
+    if (chooserHook())
+        return chooserHook()(choice, caption);
+    return choice == FileChoice::Open ? QFileDialog::getOpenFileName(parent, caption)
+                                      : QFileDialog::getSaveFileName(parent, caption);
+}
+
+void setFileChooserHook(std::function<QString(FileChoice, const QString&)> hook) {
+    chooserHook() = std::move(hook);
+}
+
+} // namespace lirko

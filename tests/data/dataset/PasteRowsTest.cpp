@@ -1,0 +1,218 @@
+// Copying rows as editing texts and pasting rows of texts into a dataset, with undo after.
+#include "data/dataset/PasteRows.h"
+
+#include "TestDoubles.h"
+#include "data/dataset/FieldText.h"
+#include "data/dataset/RowTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+using test::makeRecord;
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// ID integer (required), NIMI string(10), NOTE memo, KUVA binary.
+std::vector<FieldDef> fields() {
+    std::vector<FieldDef> defs = test::personFields(true);
+    defs.push_back(FieldDef{QStringLiteral("KUVA"), FieldType::ftBlob, 0, 0, 0, false, false});
+    return defs;
+}
+
+DataPacket threeRows() {
+    DataPacket packet;
+    packet.fields = fields();
+    packet.rows.push_back(
+        Row{makeRecord({std::int64_t{1}, std::string("yksi"), Value{}, std::string("\x01\x02")}),
+            nullptr});
+    packet.rows.push_back(
+        Row{makeRecord({std::int64_t{2}, std::string("kaksi"), std::string("a\r\nb"), Value{}}),
+            nullptr});
+    packet.rows.push_back(
+        Row{makeRecord({std::int64_t{3}, Value{}, std::string(""), Value{}}), nullptr});
+    return packet;
+}
+
+// Every row as "ID|NIMI|NOTE|KUVA" by the editing texts, NULL as <null> and the empty text as
+// '', rows apart by " / ".
+std::string rowsText(const ClientDataSet& set) {
+    std::string text;
+    for (int i = 0; i < set.recordCount(); ++i) {
+        if (i > 0)
+            text += " / ";
+        for (int column = 0; column < set.fieldCount(); ++column) {
+            if (column > 0)
+                text += '|';
+            const FieldDef& def = set.fieldDefs()[static_cast<std::size_t>(column)];
+            const Value value = set.rowAt(i).current.value(column, slotKind(def.type));
+            const QString shown = fieldEditText(def, value);
+            text += isNull(value)     ? std::string("<null>")
+                    : shown.isEmpty() ? std::string("''")
+                                      : shown.toStdString();
+        }
+    }
+    return text;
+}
+
+const char* const kAsRead = "1|yksi|<null>|(BLOB) / 2|kaksi|a\r\nb|<null> / 3|<null>|''|<null>";
+
+TEST(PasteRowsTest, PastedRowsArePostedOneByOneAndUndoTakesThemBack) {
+    const TextCell null;
+    const struct {
+        const char* name;
+        int recNo;
+        int column;
+        TextBlock block;
+        const char* rows; // after the paste
+        int changes;
+        int currentRecNo;
+        const char* error; // empty: the paste succeeds
+    } cases[] = {
+        {"overwrites the following cells and rows",
+         1,
+         1,
+         {{u8("Ä\tö"), u8("m1")}, {u8("b"), null}},
+         "1|Ä\tö|m1|(BLOB) / 2|b|<null>|<null> / 3|<null>|''|<null>",
+         2,
+         2,
+         ""},
+        {"overwrites to the end and appends past it",
+         2,
+         0,
+         {{u8("2"), u8("uusi")}, {u8("4"), u8("neljä")}, {u8("5"), null, u8("x\ny")}},
+         "1|yksi|<null>|(BLOB) / 2|uusi|a\r\nb|<null> / 4|neljä|''|<null> / "
+         "5|<null>|x\ny|<null>",
+         3,
+         4,
+         ""},
+        {"an empty cell sets NULL, two quotes the empty text",
+         1,
+         1,
+         {{null, u8("")}},
+         "1|<null>|''|(BLOB) / 2|kaksi|a\r\nb|<null> / 3|<null>|''|<null>",
+         1,
+         1,
+         ""},
+        {"a binary field keeps its value for its placeholder, NULL clears it",
+         1,
+         3,
+         {{null}, {u8("(BLOB)")}, {u8("(Blob)")}},
+         "1|yksi|<null>|<null> / 2|kaksi|a\r\nb|<null> / 3|<null>|''|<null>",
+         1,
+         3,
+         ""},
+        {"a row that holds the pasted texts already is no change",
+         2,
+         0,
+         {{u8("2"), u8("kaksi"), u8("a\r\nb")}},
+         kAsRead,
+         0,
+         2,
+         ""},
+        {"a first line of field names places the columns by name",
+         3,
+         1,
+         {{u8("NOTE"), u8("ID")}, {u8("m"), u8("7")}, {null, u8("8")}},
+         "1|yksi|<null>|(BLOB) / 2|kaksi|a\r\nb|<null> / 7|<null>|m|<null> / "
+         "8|<null>|<null>|<null>",
+         2,
+         4,
+         ""},
+        {"stops at a value that fails, the rows before stay",
+         1,
+         0,
+         {{u8("10"), u8("x")}, {u8("zz"), u8("y")}, {u8("30"), u8("z")}},
+         "10|x|<null>|(BLOB) / 2|kaksi|a\r\nb|<null> / 3|<null>|''|<null>",
+         1,
+         2,
+         "'zz' is not a valid integer value"},
+        {"stops at a new row the required check refuses",
+         3,
+         1,
+         {{u8("c")}, {u8("d")}},
+         "1|yksi|<null>|(BLOB) / 2|kaksi|a\r\nb|<null> / 3|c|''|<null>",
+         1,
+         3,
+         "Field 'ID' must have a value"},
+        {"text into binary data is refused",
+         1,
+         3,
+         {{u8("bytes")}},
+         kAsRead,
+         0,
+         1,
+         "Field 'KUVA' cannot be modified"},
+        {"a block wider than the fields from its column changes nothing",
+         2,
+         2,
+         {{u8("a")}, {u8("b"), u8("c"), u8("d")}},
+         kAsRead,
+         0,
+         1,
+         "The pasted rows have 3 columns, but from field 'NOTE' on there are only 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet set(QStringLiteral("Paste"));
+        set.openPacket(threeRows());
+        if (*c.error == '\0') {
+            EXPECT_EQ(pasteRows(set, c.recNo, c.column, c.block),
+                      static_cast<int>(c.block.size()) -
+                          (c.block.front().front() == u8("NOTE") ? 1 : 0));
+        } else {
+            try {
+                pasteRows(set, c.recNo, c.column, c.block);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.message(), u8(c.error));
+            }
+        }
+        EXPECT_EQ(set.state(), DataSetState::dsBrowse);
+        EXPECT_EQ(rowsText(set), c.rows);
+        EXPECT_EQ(set.changeCount(), c.changes);
+        EXPECT_EQ(set.recNo(), c.currentRecNo);
+        // Undo takes the pasted rows back, one a step.
+        int steps = 0;
+        while (set.undo())
+            ++steps;
+        EXPECT_EQ(steps, c.changes);
+        EXPECT_EQ(set.changeCount(), 0);
+        EXPECT_EQ(rowsText(set), kAsRead);
+    }
+}
+
+TEST(PasteRowsTest, APasteIntoTheNewRowAtTheEndFillsIt) {
+    ClientDataSet set(QStringLiteral("Paste"));
+    set.openPacket(threeRows());
+    set.last();
+    set.append(); // as Down on the last row leaves it: untouched
+    pasteRows(set, set.recNo(), 0, {{u8("4"), u8("d")}, {u8("5"), u8("e")}});
+    EXPECT_EQ(set.changeCount(), 2);
+    EXPECT_EQ(rowsText(set), std::string(kAsRead) + " / 4|d|<null>|<null> / 5|e|<null>|<null>");
+}
+
+TEST(PasteRowsTest, CopiedRowsAreTheEditingTextsWithThePendingRowAsItIsNow) {
+    ClientDataSet set(QStringLiteral("Copy"));
+    set.openPacket(threeRows());
+    set.setRecNo(2);
+    set.edit();
+    set.fieldByName(QStringLiteral("NIMI")).setText(u8("muutettu"));
+    const TextCell null;
+    const TextBlock all = {
+        {u8("ID"), u8("NIMI"), u8("NOTE"), u8("KUVA")},
+        {u8("1"), u8("yksi"), null, u8("(BLOB)")},
+        {u8("2"), u8("muutettu"), u8("a\r\nb"), null},
+        {u8("3"), null, u8(""), null},
+    };
+    EXPECT_EQ(rowTexts(set, 1, 3, true), all);
+    EXPECT_EQ(rowTexts(set, 2, 1, false), TextBlock(all.begin() + 2, all.begin() + 3));
+    // Past the end there is nothing.
+    EXPECT_EQ(rowTexts(set, 3, 5, false), TextBlock(all.begin() + 3, all.end()));
+}
+
+} // namespace
+} // namespace lirko
