@@ -1,15 +1,23 @@
 // What the window adds: the HTML table of the first rows, the grid over a large result and
 // the start-up to a shown window.
+#include "BareXml.h"
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "LirkoForm.h"
+#include "RawClient.h"
+#include "components/Application.h"
 #include "components/DBGrid.h"
 #include "data/dataset/DataSource.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/PacketFile.h"
+#include "snapshot/PacketPreload.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -164,6 +172,85 @@ void BM_startup_window(benchmark::State& state) {
     }
 }
 
+// --- start-up with a million rows behind the default query and in the snapshot file
+
+// A folder of its own, apart from the other start-up case's snapshot and from other runs' working
+// folders, with "lir.xml" and the bare loop's file, both of the same million rows, written once
+// per run and removed at exit.
+const QDir& millionFolder() {
+    static QTemporaryDir made(QDir::temp().filePath(QStringLiteral("lirko-startup-1m-XXXXXX")));
+    static const QDir folder = [] {
+        if (!made.isValid())
+            throw std::runtime_error("startup_1m: no temporary folder");
+        const QDir dir(made.path());
+        const DataPacket packet = demoPacket(kLarge);
+        snapshot::writePacketFile(snapshot::DataPacketSource(packet),
+                                  dir.filePath(QStringLiteral("lir.xml")), DataPacketFormat::Xml);
+        bareXmlWrite(packet, dir.filePath(QStringLiteral("bare.xml")));
+        return dir;
+    }();
+    return folder;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// As the program starts: the snapshot read ahead from the start, the window built, its create
+// sequence run (the default query over a million rows twice, as specified, then the snapshot
+// taken at step 4 and its HTML table) and shown.
+void BM_startup_1m(benchmark::State& state) {
+    InstallationSettings settings;
+    settings.database = QString::fromStdString(lirDatabase(kLarge));
+    settings.userName = QStringLiteral("sysdba");
+    settings.password = QStringLiteral("masterkey");
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(millionFolder().path());
+    double wall = 0;
+    for (auto _ : state) {
+        // The previous window's exit left the application terminating: errors would not show.
+        Application::instance()->setTerminating(false);
+        const auto begin = std::chrono::steady_clock::now();
+        auto form = std::make_unique<TFormLirko>(
+            settings, std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml")));
+        form->FormCreate();
+        form->show();
+        QApplication::processEvents();
+        wall += secondsSince(begin);
+        state.PauseTiming();
+        if (form->ClientDataSetLir->recordCount() != kLarge ||
+            form->ClientDataSetXML->recordCount() != kLarge)
+            throw std::runtime_error(
+                "startup_1m: the window shows " +
+                std::to_string(form->ClientDataSetLir->recordCount()) + " rows and " +
+                std::to_string(form->ClientDataSetXML->recordCount()) + " snapshot rows");
+        // Closed, the cache writes no snapshot at exit: the file stays the one measured.
+        form->ClientDataSetLir->close();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    QDir::setCurrent(home);
+    state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+}
+
+// The raw fetch loop over the same table, then the bare XML load loop over the same rows.
+void BM_startup_1m_bare(benchmark::State& state) {
+    const std::string& database = lirDatabase(kLarge);
+    const QString bare = millionFolder().filePath(QStringLiteral("bare.xml"));
+    double wall = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        {
+            RawAttachment attachment(database);
+            benchmark::DoNotOptimize(rawFetchAll(attachment).size());
+        }
+        benchmark::DoNotOptimize(bareXmlRead(bare));
+        wall += secondsSince(begin);
+    }
+    state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_html_bare)
     ->Arg(kSmall)
     ->Arg(kMedium)
@@ -195,11 +282,30 @@ BENCHMARK(BM_startup_window)
     ->DisplayAggregatesOnly(true)
     ->UseRealTime();
 
+// Process CPU time: the read ahead runs on a thread of its own.
+BENCHMARK(BM_startup_1m)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_startup_1m_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 const bool registered = [] {
     const std::string large = "/" + std::to_string(kLarge);
     addRatio("html_first_20_rows", "BM_html_producer" + large, "BM_html_bare" + large, 2.0);
     addRatio("grid_open_last_1m", "BM_grid_view" + large, "BM_grid_bare" + large, 1.1);
     addRatio("startup_window", "BM_startup_window", "BM_startup_bare", 0);
+    // Compared by wall clock: what the read ahead gains is time, not work.
+    addRatio("startup_1m", "BM_startup_1m", "BM_startup_1m_bare", 0.7, "wall_s");
+    addRatio("startup_1m_cpu", "BM_startup_1m", "BM_startup_1m_bare", 0);
     return true;
 }();
 

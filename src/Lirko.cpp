@@ -4,6 +4,7 @@
 #include "LirkoForm.h"
 #include "components/Application.h"
 #include "components/TerminationSignal.h"
+#include "snapshot/PacketPreload.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -11,13 +12,23 @@
 using namespace lirko;
 
 int main(int argc, char** argv) {
+    // The snapshot file is read and parsed while the database is reached and the default query
+    // runs; create step 4 takes the result.
+    const auto preloadSnapshot = [] {
+        return std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
+    };
+    auto snapshotPreload = preloadSnapshot();
     Application application(argc, argv);
     // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
     const bool demoRun = application.arguments().indexOf(QStringLiteral("--demo"), 1) > 0;
     std::unique_ptr<TFormLirko> formLirko;
     try {
-        formLirko =
-            std::make_unique<TFormLirko>(demoRun ? demo::start() : InstallationSettings::load());
+        const InstallationSettings settings =
+            demoRun ? demo::start() : InstallationSettings::load();
+        // The demo works in a folder of its own: its snapshot is the one there.
+        if (demoRun)
+            snapshotPreload = preloadSnapshot();
+        formLirko = std::make_unique<TFormLirko>(settings, std::move(snapshotPreload));
     } catch (const std::exception& error) {
         showLastChance(error);
         return 1;

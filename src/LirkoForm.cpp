@@ -17,6 +17,8 @@
 #include "components/Panel.h"
 #include "components/PendingChangesDialog.h"
 #include "components/PendingQuestion.h"
+#include "components/ProgressWait.h"
+#include "components/ProgressWindow.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
@@ -30,6 +32,7 @@
 #include "dynkent.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
 #include "snapshot/XmlPacketFile.h"
 
@@ -37,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <limits>
 
@@ -83,6 +87,7 @@ struct TFormLirko::Owned {
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
     DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
     ClientDataSet clientDataSetLir{QStringLiteral("ClientDataSetLir")};
+    std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
     snapshot::XmlPacketFile packetFile;
     ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
     DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
@@ -91,8 +96,15 @@ struct TFormLirko::Owned {
 };
 
 TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
+    : TFormLirko(settings, nullptr, parent) {
+}
+
+TFormLirko::TFormLirko(const InstallationSettings& settings,
+                       std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent)
     : QWidget(parent), openProgress_(std::make_unique<OpenProgress>(this)),
       owned_(std::make_unique<Owned>()) {
+    owned_->snapshotPreload = std::move(snapshotPreload);
+    owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
     buildControls();
     buildDataComponents(settings);
@@ -298,9 +310,18 @@ void TFormLirko::FormCreate() {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
         EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
         RunQuery(EditHakuehto->text());
+        // The snapshot file has been read since the start; what is still to come is waited for
+        // here, in a progress window when it takes long. The load itself is step 4 as ever.
+        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
+            waitWithProgress(QStringLiteral("Loading lir.xml…"),
+                             [preload](int ms) { return preload->waitFor(ms); });
         ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
+    // The file is read once per run: a read ahead that step 4 did not take (an earlier step
+    // failed) stops and lets go of its rows.
+    owned_->packetFile.setPreload(nullptr);
+    owned_->snapshotPreload.reset();
 }
 
 bool TFormLirko::ResolvePendingChanges() {
@@ -373,6 +394,11 @@ void TFormLirko::FormDestroy() {
     if (auto* app = Application::instance())
         app->setTerminating(true);
     try {
+        // A big cache takes seconds to save: the progress window shows it, without Cancel.
+        ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
+        owned_->packetFile.setWriteProgress(
+            [&progress](std::int64_t rows) { progress.step(rows); });
+        const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
         FKentat.reset();

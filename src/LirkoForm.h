@@ -16,7 +16,8 @@ class ClientDataSet;
 class DataSetProvider;
 namespace snapshot {
 class DataSetTableProducer;
-}
+class PacketPreload;
+} // namespace snapshot
 class DataSource;
 class DBEdit;
 class DBGrid;
@@ -33,6 +34,10 @@ class SQLQuery;
 class TFormLirko : public QWidget {
 public:
     explicit TFormLirko(const InstallationSettings& settings, QWidget* parent = nullptr);
+    // As above, with the snapshot file already being read since the program started: create
+    // step 4 takes its packet when the file still holds what it read.
+    TFormLirko(const InstallationSettings& settings,
+               std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent = nullptr);
     ~TFormLirko() override;
 
     // The create sequence; an error is shown in the error box and skips the steps after it.

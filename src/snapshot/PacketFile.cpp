@@ -79,6 +79,10 @@ QString absoluteFileName(const QString& fileName) {
 }
 
 DataPacket readPacketFile(const QString& fileName) {
+    return readPacketFile(fileName, [](const QByteArray& content) { return readPacket(content); });
+}
+
+DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
     const QString path = absoluteFileName(fileName);
     const QByteArray nativePath = QFile::encodeName(path);
     const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
@@ -107,7 +111,7 @@ DataPacket readPacketFile(const QString& fileName) {
             break;
         content.append(chunk, static_cast<qsizetype>(got));
     }
-    return readPacket(content);
+    return parse(content);
 }
 
 void writePacketFile(const PacketSource& source, const QString& fileName, DataPacketFormat format) {

@@ -5,6 +5,7 @@
 #include "snapshot/PacketSource.h"
 
 #include <QString>
+#include <functional>
 
 namespace lirko::snapshot {
 
@@ -19,6 +20,11 @@ QString absoluteFileName(const QString& fileName);
 // Reads the whole file as one packet. EFOpenError `Cannot open file "%s". %s` when it cannot be
 // opened (held open by another Lirko too); EDBClient when the content is not a packet.
 DataPacket readPacketFile(const QString& fileName);
+
+// What a read makes of the file's whole content; it runs while the file is still held open.
+using PacketParser = std::function<DataPacket(const QByteArray& content)>;
+// As above, with the content turned into the packet by `parse`.
+DataPacket readPacketFile(const QString& fileName, const PacketParser& parse);
 
 // Replaces the file's whole content through a temporary file in the same directory, so a failed
 // save leaves the previous file as it was. EFCreateError `Cannot create file "%s". %s`.

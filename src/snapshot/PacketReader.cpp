@@ -6,13 +6,24 @@
 #include <QIODevice>
 
 namespace lirko::snapshot {
+namespace {
 
-DataPacket readPacket(const QByteArray& content) {
+DataPacket read(const QByteArray& content, const std::atomic<bool>* stop) {
     if (content.isEmpty())
         return {};
     if (isBinaryPacket(content))
         return readBinaryPacket(content);
-    return readXmlPacket(content);
+    return readXmlPacket(content, stop);
+}
+
+} // namespace
+
+DataPacket readPacket(const QByteArray& content) {
+    return read(content, nullptr);
+}
+
+DataPacket readPacket(const QByteArray& content, const std::atomic<bool>& stop) {
+    return read(content, &stop);
 }
 
 DataPacket readPacket(QIODevice& device) {

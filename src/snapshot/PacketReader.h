@@ -3,6 +3,7 @@
 #include "data/dataset/DataPacket.h"
 
 #include <QByteArray>
+#include <atomic>
 
 class QIODevice;
 
@@ -12,5 +13,12 @@ namespace lirko::snapshot {
 // fields; anything that is not a packet raises EDBClient.
 DataPacket readPacket(const QByteArray& content);
 DataPacket readPacket(QIODevice& device);
+
+// Raised by a read that was told to stop before it ended; it carries no message, as nobody is
+// waiting for the packet any more.
+struct PacketReadStopped {};
+
+// As above; the XML form ends with PacketReadStopped at the next row once `stop` becomes true.
+DataPacket readPacket(const QByteArray& content, const std::atomic<bool>& stop);
 
 } // namespace lirko::snapshot

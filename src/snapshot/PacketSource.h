@@ -2,6 +2,8 @@
 
 #include "data/dataset/DataPacket.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lirko::snapshot {
@@ -38,6 +40,33 @@ public:
 
 private:
     const DataPacket& packet_;
+};
+
+// Told the rows a save has written so far.
+using WriteProgress = std::function<void(std::int64_t rowsWritten)>;
+
+// Another source as it is, telling `progress` every `every` rows how far a writer has read it, so
+// that a long save can be shown without the writers knowing of it.
+class ProgressSource final : public PacketSource {
+public:
+    ProgressSource(const PacketSource& source, WriteProgress progress, int every = 4096)
+        : source_(source), progress_(std::move(progress)), every_(every) {}
+
+    const std::vector<FieldDef>& fields() const override { return source_.fields(); }
+    int rowCount() const override { return source_.rowCount(); }
+    const Row& row(int index) const override {
+        if (index % every_ == 0 && progress_)
+            progress_(index);
+        return source_.row(index);
+    }
+    int deletedCount() const override { return source_.deletedCount(); }
+    const Row& deletedRow(int index) const override { return source_.deletedRow(index); }
+    int lcid() const override { return source_.lcid(); }
+
+private:
+    const PacketSource& source_;
+    WriteProgress progress_;
+    int every_;
 };
 
 } // namespace lirko::snapshot

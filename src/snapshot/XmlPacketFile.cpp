@@ -2,6 +2,9 @@
 
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/PacketFile.h"
+#include "snapshot/PacketPreload.h"
+
+#include <utility>
 
 namespace lirko::snapshot {
 namespace {
@@ -29,12 +32,21 @@ private:
 } // namespace
 
 DataPacket XmlPacketFile::read(const QString& fileName) {
+    if (preload_ != nullptr && absoluteFileName(fileName) == preload_->path()) {
+        PacketPreload* preload = std::exchange(preload_, nullptr);
+        return readPacketFile(
+            fileName, [preload](const QByteArray& content) { return preload->packetFor(content); });
+    }
     return readPacketFile(fileName);
 }
 
 void XmlPacketFile::write(const ClientDataSet& dataSet, const QString& fileName,
                           DataPacketFormat format) {
-    writePacketFile(ClientDataSetSource(dataSet), fileName, format);
+    const ClientDataSetSource source(dataSet);
+    if (writeProgress_)
+        writePacketFile(ProgressSource(source, writeProgress_), fileName, format);
+    else
+        writePacketFile(source, fileName, format);
 }
 
 } // namespace lirko::snapshot

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "data/dataset/DataProvider.h"
+#include "snapshot/PacketSource.h"
 
 namespace lirko::snapshot {
+
+class PacketPreload;
 
 // The packet files of client datasets: XML or binary, told apart when read.
 class XmlPacketFile final : public DataPacketFile {
@@ -10,6 +13,16 @@ public:
     DataPacket read(const QString& fileName) override;
     void write(const ClientDataSet& dataSet, const QString& fileName,
                DataPacketFormat format) override;
+
+    // The next read of the preload's file takes the preloaded packet where the file still holds
+    // what the preload read (PacketPreload); not owned, used once.
+    void setPreload(PacketPreload* preload) { preload_ = preload; }
+    // Told how many rows each save has written so far; empty: nobody is told.
+    void setWriteProgress(WriteProgress progress) { writeProgress_ = std::move(progress); }
+
+private:
+    PacketPreload* preload_ = nullptr;
+    WriteProgress writeProgress_;
 };
 
 } // namespace lirko::snapshot

@@ -1,6 +1,7 @@
 #include "snapshot/XmlPacketReader.h"
 
 #include "core/Exceptions.h"
+#include "snapshot/PacketReader.h"
 #include "snapshot/ValueText.h"
 #include "snapshot/XmlPacketNames.h"
 #include "snapshot/XmlPacketWriter.h"
@@ -17,7 +18,8 @@ using Token = QXmlStreamReader::TokenType;
 
 class XmlPacketReader {
 public:
-    explicit XmlPacketReader(const QByteArray& content) : xml_(content) {}
+    XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop)
+        : xml_(content), stop_(stop) {}
 
     DataPacket read() {
         expectStart(kRoot, QStringLiteral("the file is not a Lirko data packet"));
@@ -26,6 +28,8 @@ public:
         readFields();
         expectStart(kRows, {});
         while (nextSignificant() == Token::StartElement) {
+            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+                throw PacketReadStopped{};
             requireName(kRow);
             packet_.rows.push_back(readRow(false));
         }
@@ -355,6 +359,7 @@ private:
     }
 
     QXmlStreamReader xml_;
+    const std::atomic<bool>* stop_;
     DataPacket packet_;
     std::vector<ValueCodec> codecs_;
     std::optional<RecordWriter> writer_;
@@ -364,8 +369,8 @@ private:
 
 } // namespace
 
-DataPacket readXmlPacket(const QByteArray& content) {
-    return XmlPacketReader(content).read();
+DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop) {
+    return XmlPacketReader(content, stop).read();
 }
 
 } // namespace lirko::snapshot

@@ -1,0 +1,17 @@
+#include "components/ProgressWait.h"
+
+#include "components/ProgressWindow.h"
+
+namespace lirko {
+
+void waitWithProgress(const QString& text, const std::function<bool(int milliseconds)>& finished,
+                      QWidget* parent) {
+    if (finished(0))
+        return;
+    ProgressWindow window(text, false, parent);
+    // Short waits, so that the window appears and repaints on time.
+    while (!finished(10))
+        window.step();
+}
+
+} // namespace lirko
