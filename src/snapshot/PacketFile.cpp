@@ -78,6 +78,28 @@ QString absoluteFileName(const QString& fileName) {
     return QDir::current().absoluteFilePath(fileName);
 }
 
+int readWholeFile(int fd, QByteArray& content) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    content.clear();
+    content.reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        content.append(chunk, static_cast<qsizetype>(got));
+    }
+}
+
 DataPacket readPacketFile(const QString& fileName) {
     return readPacketFile(fileName, [](const QByteArray& content) { return readPacket(content); });
 }
@@ -91,26 +113,9 @@ DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
     // Another Lirko that is reading the file keeps us out meanwhile.
     if (const int held = lockForReading(file.get()))
         failOpen(path, held);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        failOpen(path, errno);
-    if (S_ISDIR(info.st_mode))
-        failOpen(path, EISDIR);
-
     QByteArray content;
-    content.reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            failOpen(path, errno);
-        }
-        if (got == 0)
-            break;
-        content.append(chunk, static_cast<qsizetype>(got));
-    }
+    if (const int error = readWholeFile(file.get(), content))
+        failOpen(path, error);
     return parse(content);
 }
 

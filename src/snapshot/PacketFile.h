@@ -21,6 +21,9 @@ QString absoluteFileName(const QString& fileName);
 // opened (held open by another Lirko too); EDBClient when the content is not a packet.
 DataPacket readPacketFile(const QString& fileName);
 
+// The whole content of an open file: 0, or the error that stopped the read (EISDIR for a folder).
+int readWholeFile(int fd, QByteArray& content);
+
 // What a read makes of the file's whole content; it runs while the file is still held open.
 using PacketParser = std::function<DataPacket(const QByteArray& content)>;
 // As above, with the content turned into the packet by `parse`.

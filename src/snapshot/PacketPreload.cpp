@@ -5,9 +5,7 @@
 #include "snapshot/PacketReader.h"
 
 #include <QFile>
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,25 +17,12 @@ std::optional<QByteArray> readUnlocked(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<QByteArray> content;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
-        content.emplace();
-        content->reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
-        char chunk[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                content.reset();
-            if (got <= 0)
-                break;
-            content->append(chunk, static_cast<qsizetype>(got));
-        }
-    }
+    QByteArray bytes;
+    const int error = readWholeFile(fd, bytes);
     ::close(fd);
-    return content;
+    if (error != 0)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
