@@ -10,6 +10,7 @@
 #include "data/sql/SQLQuery.h"
 #include "dynkent.h"
 #include "support/QtPrinters.h"
+#include "support/SlowRows.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
@@ -22,20 +23,6 @@
 
 namespace lirko {
 namespace {
-
-// Rows that take their time: a wait before the first, a wait before each.
-const char* const kSlowRows =
-    "create procedure SLOW_ROWS (FIRST_WAIT integer, ROW_WAIT integer, N integer) "
-    "returns (ID integer, NIMI varchar(40)) as "
-    "declare k integer = 0; "
-    "begin "
-    "  while (k < FIRST_WAIT) do k = k + 1; "
-    "  ID = 0; "
-    "  while (ID < N) do begin "
-    "    k = 0; while (k < ROW_WAIT) do k = k + 1; "
-    "    ID = ID + 1; NIMI = 'rivi ' || ID; suspend; "
-    "  end "
-    "end";
 
 class PaintCounter : public QObject {
 public:
@@ -70,7 +57,7 @@ TEST_F(OpenProgressTest, ALongOpenShowsItsProgressAndCancelLeavesTheWindowAsAFai
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> setup = test::kWindowLirTable;
-        setup.push_back(kSlowRows);
+        setup.push_back(test::kSlowRowsProcedure);
         test::TestDatabase db(setup);
         auto form = start(db);
         form->show();

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "support/QtPrinters.h"
+#include "support/SlowRows.h"
 #include "support/TestDatabase.h"
 
 #include <atomic>
@@ -305,19 +306,7 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
     monitor.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
                                    "NIMI varchar(40))"));
     monitor.execute(QStringLiteral("insert into LIR values (1, 'punainen')"));
-    // Rows that take their time: a wait before the first, a wait before each.
-    monitor.execute(QStringLiteral(
-        "create procedure SLOW_ROWS (FIRST_WAIT integer, ROW_WAIT integer, N integer) "
-        "returns (ID integer, NIMI varchar(40)) as "
-        "declare k integer = 0; "
-        "begin "
-        "  while (k < FIRST_WAIT) do k = k + 1; "
-        "  ID = 0; "
-        "  while (ID < N) do begin "
-        "    k = 0; while (k < ROW_WAIT) do k = k + 1; "
-        "    ID = ID + 1; NIMI = 'rivi ' || ID; suspend; "
-        "  end "
-        "end"));
+    monitor.execute(QString::fromLatin1(test::kSlowRowsProcedure));
 
     const struct {
         const char* name;
