@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -97,6 +98,39 @@ public:
         if (tr)
             isc_rollback_transaction(ignored, &tr);
         return raw;
+    }
+
+    // Runs an insert with one BLOB parameter, written in segments of at most `segment` bytes,
+    // as a stream BLOB when asked.
+    bool insertBlob(const std::string& sql, const std::string& bytes, std::size_t segment,
+                    bool stream) {
+        isc_tr_handle tr = 0;
+        isc_blob_handle blob = 0;
+        ISC_QUAD id{};
+        const char streamBpb[] = {isc_bpb_version1, isc_bpb_type, 1, isc_bpb_type_stream};
+        if (isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr) ||
+            isc_create_blob2(status_, &db_, &tr, &blob, &id, stream ? sizeof streamBpb : 0,
+                             stream ? streamBpb : nullptr))
+            return fail(sql);
+        for (std::size_t at = 0; at < bytes.size(); at += segment) {
+            const auto length = static_cast<unsigned short>(std::min(segment, bytes.size() - at));
+            if (isc_put_segment(status_, &blob, length, bytes.data() + at))
+                return fail(sql);
+        }
+        alignas(XSQLDA) char memory[XSQLDA_LENGTH(1)] = {};
+        auto* in = reinterpret_cast<XSQLDA*>(memory);
+        in->version = SQLDA_VERSION1;
+        in->sqln = in->sqld = 1;
+        short notNull = 0;
+        in->sqlvar[0].sqltype = SQL_BLOB + 1;
+        in->sqlvar[0].sqllen = sizeof id;
+        in->sqlvar[0].sqldata = reinterpret_cast<char*>(&id);
+        in->sqlvar[0].sqlind = &notNull;
+        if (isc_close_blob(status_, &blob) ||
+            isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(), dialect_, in) ||
+            isc_commit_transaction(status_, &tr))
+            return fail(sql);
+        return true;
     }
 
     std::string fetchBlob(const std::string& sql) {
@@ -215,6 +249,12 @@ std::string TestDatabase::queryText(const std::string& query) const {
 RawValue TestDatabase::queryRaw(const std::string& query) const {
     Attachment attachment(path_, dialect_);
     return attachment.fetchFirst(query);
+}
+
+void TestDatabase::insertBlob(const std::string& insert, const std::string& bytes,
+                              std::size_t segment, bool stream) const {
+    Attachment attachment(path_, dialect_);
+    attachment.insertBlob(insert, bytes, segment, stream);
 }
 
 std::string TestDatabase::queryBlob(const std::string& query) const {

@@ -39,6 +39,10 @@ public:
     RawValue queryRaw(const std::string& query) const;
     // The bytes of a BLOB, the first column of the first row, as stored; "<null>" for NULL.
     std::string queryBlob(const std::string& query) const;
+    // Runs an insert whose one parameter is a BLOB of these bytes, written in segments of at
+    // most `segment` bytes (1 to 65535), as a stream BLOB when asked.
+    void insertBlob(const std::string& insert, const std::string& bytes, std::size_t segment,
+                    bool stream = false) const;
 
 private:
     std::filesystem::path directory_;

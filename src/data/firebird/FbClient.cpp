@@ -46,6 +46,7 @@ std::shared_ptr<const FbClient> open(const std::string& vendorLib) {
         resolve(library, "isc_get_segment", client->getSegment) &&
         resolve(library, "isc_put_segment", client->putSegment) &&
         resolve(library, "isc_close_blob", client->closeBlob) &&
+        resolve(library, "isc_blob_info", client->blobInfo) &&
         resolve(library, "fb_interpret", client->interpret) &&
         resolve(library, "isc_sqlcode", client->sqlcode) &&
         resolve(library, "fb_cancel_operation", client->cancelOperation);

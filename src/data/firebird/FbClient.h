@@ -31,6 +31,7 @@ struct FbClient {
     decltype(&::isc_get_segment) getSegment;
     decltype(&::isc_put_segment) putSegment;
     decltype(&::isc_close_blob) closeBlob;
+    decltype(&::isc_blob_info) blobInfo;
     decltype(&::fb_interpret) interpret;
     decltype(&::isc_sqlcode) sqlcode;
     decltype(&::fb_cancel_operation) cancelOperation;

@@ -154,6 +154,8 @@ DbxStatus FbConnection::attach(const std::string& database, const std::string& u
         session_->database = 0;
         return error_.take();
     }
+    // A name without a host part (no "host:" and no "inet://") opens the file in this process.
+    session_->inProcess = name.find(':') == std::string::npos;
     if (!session_->dialect)
         session_->dialect = databaseDialect();
     return dbx::kSuccess;

@@ -24,6 +24,8 @@ struct FbSession {
     bool trimChar = false;
     int blobSizeLimit = -1; // kilobytes; -1 = no limit
     bool lost = false;      // a call failed because the attachment is gone
+    // The database is opened in this process: a call costs no trip over the network.
+    bool inProcess = false;
     // How texts of character set NONE are read and written (the installation's TextEncoding).
     std::shared_ptr<const CharacterSet> noneSet = CharacterSet::none("UTF-8");
 

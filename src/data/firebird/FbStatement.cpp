@@ -4,6 +4,7 @@
 #include "data/firebird/FbColumns.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace lirko::firebird {
@@ -292,15 +293,21 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
         return fail();
     const std::size_t limit =
         blobSizeLimit_ < 0 ? std::string::npos : static_cast<std::size_t>(blobSizeLimit_) * 1024;
+    // In this process the length is asked first, so that the read stops at the last byte: the
+    // client library reports the end of a value by throwing inside itself, which costs more than
+    // the read of a short value. Over the network the question would cost a round trip instead.
+    const std::size_t length = session_->inProcess ? blobLength(blob) : std::string::npos;
     // The buffer is kept between values and only ever grows, so its bytes are cleared once when
     // it grows rather than before every segment read.
     std::size_t size = 0;
-    while (size < limit) {
+    while (size < limit && size < length) {
         if (blob_.size() < size + kBlobChunk)
             blob_.resize(std::max(blob_.size() * 2, size + kBlobChunk));
+        const auto wanted =
+            static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk, length - size));
         unsigned short got = 0;
         const ISC_STATUS rc =
-            client.getSegment(error_.vector(), &blob, &got, kBlobChunk, blob_.data() + size);
+            client.getSegment(error_.vector(), &blob, &got, wanted, blob_.data() + size);
         size += got;
         if (rc == isc_segstr_eof)
             break;
@@ -315,6 +322,23 @@ DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
     if (client.closeBlob(error_.vector(), &blob))
         return fail();
     return dbx::kSuccess;
+}
+
+std::size_t FbStatement::blobLength(isc_blob_handle& blob) const {
+    const char item = isc_info_blob_total_length;
+    char result[32] = {};
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    if (session_->client->blobInfo(status, &blob, 1, &item, sizeof result, result) ||
+        result[0] != isc_info_blob_total_length)
+        return std::string::npos;
+    const auto bytes = static_cast<unsigned char>(result[1]) |
+                       static_cast<unsigned>(static_cast<unsigned char>(result[2]) << 8);
+    if (bytes == 0 || bytes > 8)
+        return std::string::npos;
+    std::uint64_t value = 0;
+    for (unsigned i = bytes; i > 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(result[2 + i]);
+    return static_cast<std::size_t>(value);
 }
 
 void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes,

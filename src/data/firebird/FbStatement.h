@@ -46,6 +46,8 @@ private:
     DbxStatus bindParameter(int index, const SqlParam& param);
     DbxStatus writeBlob(const std::string& bytes, ISC_QUAD& id);
     DbxStatus readBlob(const ISC_QUAD& id);
+    // The value's length in bytes, or npos when the client does not tell it.
+    std::size_t blobLength(isc_blob_handle& blob) const;
     // The current row's bytes of a column as the client left them (texts trimmed as the
     // connection asks, BLOBs read whole); null for a null value.
     DbxStatus columnBytes(int column, std::string_view& bytes, bool& null);
