@@ -4,10 +4,10 @@
 #include "components/Application.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -114,11 +114,14 @@ int main(int argc, char** argv) {
     // An error box would wait for a click: errors go to the terminal instead.
     application.setErrorBoxHook(
         [](const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
-    // The window writes its snapshot file into the working directory.
+    // The window writes its snapshot file into the working directory: a folder of this run's
+    // own, so that two runs at once (worktrees on one machine) cannot remove each other's files.
     const QString home = QDir::currentPath();
-    const auto work = std::filesystem::temp_directory_path() / "lirko-bench-work";
-    std::filesystem::create_directories(work);
-    QDir::setCurrent(QString::fromStdString(work.string()));
+    const QTemporaryDir work(QDir::temp().filePath(QStringLiteral("lirko-bench-work-XXXXXX")));
+    if (!work.isValid() || !QDir::setCurrent(work.path())) {
+        std::fprintf(stderr, "cannot make a working folder in %s\n", qPrintable(QDir::tempPath()));
+        return 1;
+    }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -148,8 +151,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     QDir::setCurrent(home);
-    std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
     benchmark::Shutdown();
     return 0;
 }
