@@ -8,6 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LIRKO_DEMO_BUILD_DIR:-$root/build-demo}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRKO_WERROR=ON \
+    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld \
     -DLIRKO_SANITIZE=OFF -DLIRKO_BUILD_TESTS=OFF -DLIRKO_BUILD_BENCH=OFF -DLIRKO_BUILD_FUZZ=OFF \
     >/dev/null
 cmake --build "$build" -j "${LIRKO_JOBS:-$(nproc)}" --target lirko >&2

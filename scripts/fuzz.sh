@@ -13,8 +13,10 @@ jobs="${LIRKO_JOBS:-2}"
 targets="snapshot table_name parameter_markers field_text"
 
 # Warnings are gated by the gcc build of scripts/test.sh; clang's own extra ones do not stop this.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DLIRKO_BUILD_FUZZ=ON -DLIRKO_BUILD_TESTS=OFF > /dev/null
+# Line tables are all a finding's stack needs.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_CXX_COMPILER=clang++ -DLIRKO_BUILD_FUZZ=ON -DLIRKO_BUILD_TESTS=OFF \
+    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld > /dev/null
 # shellcheck disable=SC2046
 cmake --build "$build" -j "$jobs" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 

@@ -14,7 +14,9 @@ case "${LIRKO_SANITIZE_CC:-gcc}" in
     *) cxx=g++ ;;
 esac
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON \
+# Line tables are all a report's stack needs; full debug information would only slow the build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DLIRKO_WERROR=ON -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld \
     -DLIRKO_SANITIZE=ON -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
 cmake --build "$build" -j "$jobs"
 
