@@ -60,7 +60,8 @@ launch() { # DIR
         set +e
         XDG_CONFIG_HOME="$work/config" "$lirko" >"$work/stdout" 2>"$work/stderr" &
         echo $! >"$work/pid"
-        (sleep 60 && kill -KILL "$(cat "$work/pid")" 2>/dev/null) &
+        # Away from the test's output: a sleep left holding it would keep the test open.
+        (sleep 60 && kill -KILL "$(cat "$work/pid")") >/dev/null 2>&1 &
         watchdog=$!
         wait "$(cat "$work/pid")"
         echo $? >"$work/rc"
