@@ -16,7 +16,7 @@ esac
 
 # Line tables are all a report's stack needs; full debug information would only slow the build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DLIRKO_WERROR=ON -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld \
+    -DLIRKO_WERROR=ON -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_UNITY_BUILD=ON -DLIRKO_LINKER=lld \
     -DLIRKO_SANITIZE=ON -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -10,7 +10,7 @@ bash "$root/scripts/install-deps.sh"
 # Every option the test build relies on is given, so an earlier configuration of the folder
 # cannot change it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIRKO_WERROR=ON \
-    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld \
+    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_UNITY_BUILD=ON -DLIRKO_LINKER=lld \
     -DLIRKO_SANITIZE=OFF -DLIRKO_BUILD_TESTS=ON -DLIRKO_BUILD_BENCH=OFF -DLIRKO_BUILD_FUZZ=OFF \
     >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -3,6 +3,7 @@
 #include "components/Application.h"
 #include "components/ChangeMenu.h"
 #include "components/Confirm.h"
+#include "components/PrintableKey.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
@@ -33,12 +34,6 @@ QString sizeText(const Field& field) {
         return {};
     return bytes->size() == 1 ? QStringLiteral("1 byte")
                               : QStringLiteral("%1 bytes").arg(bytes->size());
-}
-
-bool isPrintable(const QKeyEvent* event) {
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace

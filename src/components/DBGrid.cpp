@@ -6,6 +6,7 @@
 #include "components/Confirm.h"
 #include "components/DataSetModel.h"
 #include "components/GridCellDelegate.h"
+#include "components/PrintableKey.h"
 #include "components/ValueEditorDialog.h"
 #include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
@@ -23,15 +24,6 @@
 #include <memory>
 
 namespace lirko {
-namespace {
-
-bool isPrintable(const QKeyEvent* event) {
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-} // namespace
 
 DBGrid::DBGrid(const QString& name, QWidget* parent)
     : QTableView(parent), model_(new DataSetModel(this)) {

@@ -3,8 +3,6 @@
 namespace lirko::firebird {
 namespace {
 
-constexpr short kBlobSubtypeText = 1;
-
 void setScaled(FieldDef& def, int precision, const XSQLVAR& var, FieldType plain) {
     if (var.sqlscale < 0) {
         def.type = FieldType::ftBCD;

@@ -1,5 +1,6 @@
 #include "data/firebird/FbSession.h"
 
+#include "data/firebird/FbColumns.h"
 #include "data/firebird/FbError.h"
 
 #include <vector>
@@ -13,8 +14,6 @@ struct TransactionBlock {
     int length;
     const ISC_SCHAR* parameters;
 };
-
-constexpr short kBlobSubtypeText = 1;
 
 } // namespace
 
