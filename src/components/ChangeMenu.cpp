@@ -54,6 +54,11 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
         addItem(menu, QStringLiteral("Pending changes..."), QStringLiteral("Ctrl+Shift+U"),
                 commands.pendingChanges, true);
     }
+    if (commands.exportRows) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Export as CSV..."), {}, commands.exportRows,
+                commands.canExport);
+    }
 }
 
 bool isUndoKey(const QKeyEvent* event) {

@@ -21,6 +21,7 @@ struct ChangeCommands {
     std::function<void()> copyRow;
     std::function<void()> copyAllRows;
     std::function<void()> paste;
+    std::function<void()> exportRows;
     bool canUndo = false;
     bool rowPending = false;
     bool anyPending = false;
@@ -28,11 +29,12 @@ struct ChangeCommands {
     bool canEditWholeValue = false;
     bool hasRows = false;
     bool canPaste = false;
+    bool canExport = false;
 };
 
 // Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
-// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...") to the menu; each runs
-// its command when triggered.
+// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Export as CSV...") to
+// the menu; each runs its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 
 // The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U, Ctrl+Enter, Ctrl+C, Ctrl+V.
