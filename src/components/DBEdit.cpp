@@ -4,6 +4,8 @@
 #include "components/ChangeMenu.h"
 #include "components/Confirm.h"
 #include "components/PrintableKey.h"
+#include "components/ValueEditorDialog.h"
+#include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
@@ -209,6 +211,22 @@ void DBEdit::revertAll() {
     loadFromField();
 }
 
+void DBEdit::editWholeValue() {
+    Field* field = link_.field();
+    DataSource* source = link_.dataSource();
+    if (field == nullptr || source == nullptr || !hasWholeValue(field->def()) ||
+        field->dataSet().recordCount() == 0)
+        return;
+    try {
+        // What was typed is part of the value the editor shows.
+        updateRecord();
+    } catch (const std::exception& error) {
+        showException(error);
+        return;
+    }
+    openWholeValueEditor(this, *source, field->index());
+}
+
 void DBEdit::setPendingChangesHandler(std::function<void()> handler) {
     pendingChanges_ = std::move(handler);
 }
@@ -224,6 +242,7 @@ QMenu* DBEdit::createDataMenu() {
     commands.revertRow = [this] { revertRow(); };
     commands.revertAll = [this] { revertAll(); };
     commands.setNull = [this] { setNull(); };
+    commands.editWholeValue = [this] { editWholeValue(); };
     if (pendingChanges_)
         commands.pendingChanges = [this] {
             try {
@@ -236,6 +255,7 @@ QMenu* DBEdit::createDataMenu() {
         editing || modified_ || (ds.recNo() > 0 && ds.rowAt(ds.recNo() - 1).change != nullptr);
     commands.anyPending = editing || modified_ || ds.changeCount() > 0;
     commands.canSetNull = field->canModify() && !showsPlaceholder(*field);
+    commands.canEditWholeValue = hasWholeValue(field->def()) && ds.recordCount() > 0;
     menu->addSeparator();
     addChangeItems(*menu, commands);
     return menu;

@@ -39,6 +39,9 @@ public:
     // Takes back the current row's change, or every change after asking.
     void revertRow();
     void revertAll();
+    // Opens the field's whole value in the whole-value editor, what was typed included; the
+    // menu item "Edit whole value..." (no key: Enter belongs to the window's default button).
+    void editWholeValue();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
     // The edit's own menu with the items for the field's data after it; the caller owns it.

@@ -1,8 +1,10 @@
 // The whole-value editor and copy and paste through the window's grid on a real database: what
 // the user gives arrives in the database exactly.
 #include "LirkoForm.h"
+#include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/FileChooser.h"
+#include "components/ScrollBox.h"
 #include "components/ValueEditorDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
@@ -246,6 +248,56 @@ TEST_F(ValueEditingTest, TheWholeValueEditorTakesAndGivesBinaryDataThroughFiles)
     EXPECT_TRUE(out.readAll().toStdString() == bytes);
     EXPECT_EQ(form->ClientDataSetLir->state(), DataSetState::dsBrowse);
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
+TEST_F(ValueEditingTest, TheFormsEditsOpenTheWholeValueFromTheirMenu) {
+    test::TestDatabase db(kTable);
+    auto form = start(db);
+    form->show();
+    errorBoxes.clear();
+    goToCell(*form->DBGrid1, 1, cId); // ID 2: NIMI 'Bjorn', MUISTIO 'a' and LF
+    form->PageControl1->setCurrentWidget(form->TabSheetLomake);
+    const auto editOf = [&form](const char* field) -> DBEdit* {
+        for (DBEdit* edit : form->ScrollBoxLomake->content()->findChildren<DBEdit*>()) {
+            if (edit->dataField() == QLatin1String(field))
+                return edit;
+        }
+        ADD_FAILURE() << "no edit for " << field;
+        return nullptr;
+    };
+
+    // A memo, which the edit cannot show: its whole value, added to.
+    DBEdit* muistio = editOf("MUISTIO");
+    ASSERT_NE(muistio, nullptr);
+    ASSERT_TRUE(triggerItem(muistio->createDataMenu(), QStringLiteral("Edit whole value...")));
+    ValueEditorDialog* dialog = openEditor(*form);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), QStringLiteral("a\n"));
+    dialog->textEdit()->setFocus();
+    QTest::keyClick(dialog->textEdit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(dialog->textEdit(), QStringLiteral("b"));
+    dialog->okButton()->click();
+    dialog = nullptr;
+
+    // A string: what was typed into the edit is part of the value the editor shows.
+    DBEdit* nimi = editOf("NIMI");
+    ASSERT_NE(nimi, nullptr);
+    nimi->setFocus();
+    QTest::keyClick(nimi, Qt::Key_End);
+    QTest::keyClicks(nimi, QStringLiteral("!"));
+    ASSERT_TRUE(triggerItem(nimi->createDataMenu(), QStringLiteral("Edit whole value...")));
+    for (ValueEditorDialog* open : form->findChildren<ValueEditorDialog*>()) {
+        if (open->isVisible())
+            dialog = open;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), QStringLiteral("Bjorn!"));
+    dialog->reject();
+
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    update(*form);
+    EXPECT_EQ(db.queryBlob("select MUISTIO from LIR where ID = 2"), "a\nb");
+    EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 2"), "Bjorn!");
 }
 
 TEST_F(ValueEditingTest, ShortCellsKeepTheirCellEditorOnDoubleClickAndCtrlEnter) {
