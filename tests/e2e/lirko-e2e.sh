@@ -9,45 +9,17 @@ lirko=$1
 source_dir=$2
 close_request="$source_dir/tests/support/close-window.py"
 
-# Prints the id of the first visible window whose title matches REGEX (or of the program's first
-# window for "any"), waiting up to SECONDS.
-find_window() { # REGEX|any SECONDS
-    local id=""
-    for _ in $(seq $(($2 * 10))); do
-        if [ "$1" = any ]; then
-            id=$(xdotool search --onlyvisible --classname lirko 2>/dev/null | head -n 1 || true)
-        else
-            id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        fi
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../support/virtual-display.sh
+source "$source_dir/tests/support/virtual-display.sh"
 
 work=$(mktemp -d)
-# The server picks a free display and names it; -noreset keeps it from resetting when a run ends,
-# which a program starting at that moment would meet as a lost display.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
+xvfb_pid=""
 cleanup() {
-    kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-# The real program on the virtual display, whatever the caller chose for the widget tests.
-unset QT_QPA_PLATFORM
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+start_virtual_display "$work"
 
 secret="pw-$RANDOM-never-shown"
 bash "$source_dir/scripts/make-demo-db.sh" "$work/demo.fdb" >/dev/null
