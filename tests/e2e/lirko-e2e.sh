@@ -141,15 +141,18 @@ grep -q 'Aalto Aino' "$demo/lir.xml" && grep -q 'Heikkinen Heikki' "$demo/lir.xm
     fail "the demo's lir.xml lacks the demo rows"
 [ "$(md5sum <"$work/run/lir.xml")" = "$run_snapshot" ] || fail "--demo wrote lir.xml outside its folder"
 [ "$(cat "$work/config/Lirko/Lirko.conf")" = "$own_settings" ] || fail "--demo changed the user's settings"
+# The BLOB's text, not its id: an id tells where the engine happened to store the value.
 table() { # DATABASE: the table, the dialect and the character set, as isql shows them
     isql-fb -q -user SYSDBA "$1" <<SQL
-SELECT * FROM LIR ORDER BY ID;
+SELECT ID, NIMI, KOODI, PITUUS, PALKKA, SYNTYNYT, HUOM, CAST(KUVAUS AS VARCHAR(200)) AS KUVAUS
+FROM LIR ORDER BY ID;
 SELECT MON\$SQL_DIALECT, RDB\$CHARACTER_SET_NAME FROM MON\$DATABASE CROSS JOIN RDB\$DATABASE;
 SQL
 }
 table "$work/demo.fdb" >"$work/script-table.txt"
 table "$demo/lirko-demo.fdb" >"$work/demo-table.txt"
-grep -q 'Östman Östen' "$work/demo-table.txt" || fail "the demo table cannot be read: $(cat "$work/demo-table.txt")"
+grep -q 'Östman Östen' "$work/demo-table.txt" && grep -q 'Ay-asiat ja työsuojelu.' "$work/demo-table.txt" ||
+    fail "the demo table cannot be read: $(cat "$work/demo-table.txt")"
 diff "$work/script-table.txt" "$work/demo-table.txt" >&2 || fail "the demo database differs from make-demo-db.sh's"
 echo "ok: --demo makes its database and starts on it"
 
