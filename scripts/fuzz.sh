@@ -16,7 +16,7 @@ targets="snapshot table_name parameter_markers field_text"
 # Line tables are all a finding's stack needs.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DCMAKE_CXX_COMPILER=clang++ -DLIRKO_BUILD_FUZZ=ON -DLIRKO_BUILD_TESTS=OFF \
-    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_LINKER=lld > /dev/null
+    -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_UNITY_BUILD=ON -DLIRKO_LINKER=lld > /dev/null
 # shellcheck disable=SC2046
 cmake --build "$build" -j "$jobs" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 
