@@ -7,25 +7,31 @@
 #include "snapshot/PacketPreload.h"
 
 #include <QLineEdit>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace lirko;
 
 int main(int argc, char** argv) {
+    // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
+    const bool demoRun =
+        std::any_of(argv + std::min(argc, 1), argv + argc,
+                    [](const char* argument) { return std::strcmp(argument, "--demo") == 0; });
     // The snapshot file is read and parsed while the database is reached and the default query
-    // runs; create step 4 takes the result.
+    // runs; create step 4 takes the result. The demo works in a folder of its own, which its
+    // settings make: its snapshot is read from there once they exist.
     const auto preloadSnapshot = [] {
         return std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
     };
-    auto snapshotPreload = preloadSnapshot();
+    std::unique_ptr<snapshot::PacketPreload> snapshotPreload;
+    if (!demoRun)
+        snapshotPreload = preloadSnapshot();
     Application application(argc, argv);
-    // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
-    const bool demoRun = application.arguments().indexOf(QStringLiteral("--demo"), 1) > 0;
     std::unique_ptr<TFormLirko> formLirko;
     try {
         const InstallationSettings settings =
             demoRun ? demo::start() : InstallationSettings::load();
-        // The demo works in a folder of its own: its snapshot is the one there.
         if (demoRun)
             snapshotPreload = preloadSnapshot();
         formLirko = std::make_unique<TFormLirko>(settings, std::move(snapshotPreload));

@@ -25,11 +25,16 @@ template <typename T> void store(std::string& buffer, const T& value) {
     std::memcpy(buffer.data(), &value, sizeof value);
 }
 
-int readInfoInt(const char* data, int length) {
-    int value = 0;
+// A number of an information reply: `length` bytes, the least significant first.
+std::uint64_t readInfoNumber(const char* data, int length) {
+    std::uint64_t value = 0;
     for (int i = length - 1; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(data[i]);
     return value;
+}
+
+int readInfoInt(const char* data, int length) {
+    return static_cast<int>(readInfoNumber(data, length));
 }
 
 // Where the first NUL stands, counted as the database counts lines and columns.
@@ -331,14 +336,10 @@ std::size_t FbStatement::blobLength(isc_blob_handle& blob) const {
     if (session_->client->blobInfo(status, &blob, 1, &item, sizeof result, result) ||
         result[0] != isc_info_blob_total_length)
         return std::string::npos;
-    const auto bytes = static_cast<unsigned char>(result[1]) |
-                       static_cast<unsigned>(static_cast<unsigned char>(result[2]) << 8);
-    if (bytes == 0 || bytes > 8)
+    const int bytes = readInfoInt(result + 1, 2);
+    if (bytes <= 0 || bytes > 8)
         return std::string::npos;
-    std::uint64_t value = 0;
-    for (unsigned i = bytes; i > 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(result[2 + i]);
-    return static_cast<std::size_t>(value);
+    return static_cast<std::size_t>(readInfoNumber(result + 3, bytes));
 }
 
 void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes,
