@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <algorithm>
+#include <utility>
 
 namespace lirko {
 
@@ -24,6 +25,9 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     setModel(model_);
     setItemDelegate(new GridCellDelegate(*this));
     setSelectionMode(QAbstractItemView::NoSelection);
+    // A press on a column title would make the top row's cell current (the view selects the
+    // column); titles sort, and the current row stays the one the user chose.
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
     // Tab and Shift+Tab move between the cells (and rows), not out of the grid.
@@ -41,6 +45,20 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     model_->onEditingChanged = [this] { editingChanged(); };
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+    // Rows that come or go reset the model, which takes the cell editor away: the keys the user
+    // types next still belong to the grid, not to whatever control the focus would fall to.
+    // The grid itself takes the focus from the cell editor first: an editor that goes with the
+    // focus would pass it on as Tab does, to the next cell.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        focusKept_ = within(QApplication::focusWidget());
+        if (focusKept_ && QApplication::focusWidget() != this)
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(focusKept_, false) && !within(QApplication::focusWidget()) &&
+            isVisible() && isEnabled())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 DBGrid::~DBGrid() {
@@ -262,9 +280,9 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     ClientDataSet* ds = activeDataSet();
     if (ds == nullptr || !current.isValid())
         return;
-    const int distance = current.row() - model_->currentRow();
-    if (distance != 0)
-        runStep([ds, distance] { ds->moveBy(distance); });
+    // The clicked row becomes current, also when completing the pending row re-places it.
+    if (current.row() != model_->currentRow())
+        runStep([ds, recNo = current.row() + 1] { ds->setRecNo(recNo); });
     followDataSet();
 }
 

@@ -120,6 +120,7 @@ private:
     bool showingError_ = false;
     bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
     bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
+    bool focusKept_ = false;   // the grid had the focus when its model began a reset
     std::function<void()> pendingChanges_;
     std::function<void()> export_;
 };

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace lirko {
 namespace {
@@ -50,6 +51,14 @@ void ClientDataSet::Impl::checkCanModify() const {
 }
 
 void ClientDataSet::Impl::notify(const std::function<void(DataLink&)>& event) {
+    if (controlsDisabled > 0) {
+        controlsMissed = true;
+        return;
+    }
+    request(event);
+}
+
+void ClientDataSet::Impl::request(const std::function<void(DataLink&)>& event) {
     const std::vector<DataSource*> snapshot = sources;
     for (DataSource* source : snapshot) {
         if (std::find(sources.begin(), sources.end(), source) != sources.end())
@@ -376,7 +385,7 @@ const std::vector<UpdateError>& ClientDataSet::updateErrors() const {
 // --- whole data
 
 const Row& ClientDataSet::rowAt(int index) const {
-    return d_->rows.at(d_->viewOn() ? d_->view->sourceRow(index) : index);
+    return d_->rows.at(d_->view->sourceRow(index));
 }
 
 std::vector<const Row*> ClientDataSet::deletedRows() const {
@@ -415,6 +424,35 @@ Field& ClientDataSet::fieldByName(const QString& name) const {
 
 const std::vector<FieldDef>& ClientDataSet::fieldDefs() const {
     return d_->defs;
+}
+
+// --- bound controls
+
+void ClientDataSet::disableControls() {
+    ++d_->controlsDisabled;
+}
+
+void ClientDataSet::enableControls() {
+    if (d_->controlsDisabled == 0 || --d_->controlsDisabled > 0)
+        return;
+    if (std::exchange(d_->viewStale, false) && d_->active())
+        d_->viewRowsChanged();
+    if (std::exchange(d_->controlsMissed, false))
+        d_->notifyStateAndRows();
+}
+
+bool ClientDataSet::controlsDisabled() const {
+    return d_->controlsDisabled > 0;
+}
+
+ControlsDisabled::~ControlsDisabled() {
+    try {
+        dataSet_.enableControls();
+    } catch (const Exception& error) {
+        qWarning("%s", qUtf8Printable(error.message()));
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+    }
 }
 
 // --- data sources

@@ -73,8 +73,10 @@ public:
     bool isEmpty() const;
     // The shown rows; in the insert state the new row is among them, at recNo().
     int recordCount() const;
-    int recNo() const;        // 1-based position of the current row, 0 when none
-    void setRecNo(int recNo); // moves there (completing a pending edit first)
+    int recNo() const; // 1-based position of the current row as shown, 0 when none
+    // Makes the row shown at recNo current, completing a pending edit first: the row meant is
+    // the one shown there when called, also when the pending row's post re-places it.
+    void setRecNo(int recNo);
 
     // --- editing
     DataSetState state() const;
@@ -139,8 +141,18 @@ public:
     int storedCount() const;
     const Row& storedRow(int index) const;
     int storedRecNo() const; // 1-based place of the current row in the order read, 0 when none
+    // Makes the row at that place in the order read current, when it is shown; completes a
+    // pending edit first.
+    void setStoredRecNo(int recNo);
     std::vector<const Row*> deletedRows() const;
     int lcid() const;
+
+    // --- bound controls: disabling them (nested) for a long series of changes keeps the controls
+    // and an active view's order from following each one; enabling them again catches both up
+    // at once. Requests for the controls' input and for the focus still reach them.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
 
     // --- data sources (DataSource::setDataSet uses these); notifications reach their links
     void attachDataSource(DataSource* source);
@@ -151,6 +163,21 @@ private:
     struct Impl;
     QString name_;
     std::unique_ptr<Impl> d_;
+};
+
+// Disables a dataset's controls for as long as it lives.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(ClientDataSet& dataSet) : dataSet_(dataSet) {
+        dataSet_.disableControls();
+    }
+    // A control that fails to catch up is reported with qWarning: a destructor cannot throw.
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    ClientDataSet& dataSet_;
 };
 
 } // namespace lirko

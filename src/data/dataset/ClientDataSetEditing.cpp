@@ -74,8 +74,7 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
 void ClientDataSet::Impl::dropPending() {
     if (state == DataSetState::dsInsert && insertIndex >= 0) {
         rows.erase(insertIndex);
-        if (viewOn())
-            view->rowRemoved(insertIndex);
+        view->rowRemoved(insertIndex);
         current = currentBeforeInsert;
         bof = bofBeforeInsert;
         eof = eofBeforeInsert;
@@ -93,7 +92,7 @@ void ClientDataSet::Impl::checkRequired() {
         if (field->required() && !field->readOnly() &&
             isNull(pending[static_cast<std::size_t>(field->index())])) {
             Field* missing = field.get();
-            notify([missing](DataLink& link) { link.focusControl(missing); });
+            request([missing](DataLink& link) { link.focusControl(missing); });
             throw EDatabaseError(
                 formatMessage("Field '%s' must have a value", missing->fieldName()));
         }
@@ -134,8 +133,7 @@ void ClientDataSet::Impl::beginInsert(int index, int viewPosition) {
     eofBeforeInsert = eof;
     // The new row shows among the rows at once, all null, so that views can draw it.
     rows.insert(index, Row{writer->finish(), nullptr});
-    if (viewOn())
-        view->rowInserted(index, viewPosition);
+    view->rowInserted(index, viewPosition);
     insertIndex = index;
     current = index;
     bof = eof = false;
@@ -228,14 +226,18 @@ void ClientDataSet::checkBrowseMode() {
     // The controls write their pending input first; that input may be what makes the row
     // modified.
     d_->notifyUpdateData();
-    if (!d_->editing())
+    d_->completePending();
+}
+
+void ClientDataSet::Impl::completePending() {
+    if (!editing())
         return;
-    if (d_->modified) {
-        d_->postPending();
+    if (modified) {
+        postPending();
     } else {
-        d_->dropPending();
+        dropPending();
     }
-    d_->notifyStateAndRows();
+    notifyStateAndRows();
 }
 
 void ClientDataSet::deleteRecord() {
@@ -252,22 +254,14 @@ void ClientDataSet::deleteRecord() {
     const bool wasEditing = d_->editing();
     d_->dropPending();
     const int removed = d_->current;
-    const int position = d_->viewOn() ? d_->view->positionOf(removed) : -1;
+    const int position = d_->position();
     d_->history.remove(d_->undoTarget(), removed);
     d_->dataChanged = true;
-    if (d_->viewOn()) {
-        // The next row of the view becomes current, as the next row does without one.
-        d_->view->rowRemoved(removed);
-        const int count = d_->view->count();
-        d_->current = count == 0 ? -1 : d_->view->sourceRow(std::min(position, count - 1));
-        d_->bof = d_->eof = count == 0;
-    } else if (d_->rows.empty()) {
-        d_->current = -1;
-        d_->bof = d_->eof = true;
-    } else {
-        d_->current = std::min(d_->current, d_->rows.size() - 1);
-        d_->bof = d_->eof = false;
-    }
+    // The next row as shown becomes current, or the last when the row was the last.
+    d_->view->rowRemoved(removed);
+    const int count = d_->shownCount();
+    d_->current = count == 0 ? -1 : d_->view->sourceRow(std::min(position, count - 1));
+    d_->bof = d_->eof = count == 0;
     d_->notify([wasEditing](DataLink& link) {
         if (wasEditing)
             link.editingChanged();

@@ -59,19 +59,43 @@ struct ClientDataSet::Impl {
     bool eofBeforeInsert = true;
 
     std::vector<DataSource*> sources;
+    // While the controls are disabled they hear nothing but requests for their input and the
+    // focus, and an active view keeps its mapping; enabling them catches both up at once.
+    int controlsDisabled = 0;
+    bool controlsMissed = false;
+    bool viewStale = false;
 
-    // The rows as the user looks at them; inactive (the order read) unless a filter or an order
-    // is set. The cursor above always holds a row index in the order read.
+    // The rows as the user looks at them: a mapping of stored rows to shown positions, the
+    // identity unless a filter or an order is set. The cursor above always holds a row index in
+    // the order read; every move goes through the mapping (ClientDataSetNavigation.cpp).
     std::unique_ptr<DataSetView> view;
     bool viewOn() const { return view && view->active(); }
-    // The cursor through an active view (ClientDataSetView.cpp).
-    void viewFirst();
-    void viewLast();
-    int viewMoveBy(int distance);
-    // The rows changed: the view reads them again, keeping the current row when it is shown.
+    int shownCount() const { return view->count(); }
+    int position() const { return view->positionOf(current); } // -1 when no row is current
+
+    // A move worked out on the rows as shown: the row it lands on and the flags it leaves.
+    struct Move {
+        bool moves = false;
+        int from = -1; // the shown position it starts at
+        int to = -1;
+        int row = -1;
+        bool bof = true;
+        bool eof = true;
+    };
+    Move planMove(int distance) const;
+    // Makes the planned row current (unless it is the row that was being edited, which the post
+    // placed already) and tells the links; returns the distance in shown rows.
+    int makeMove(const Move& move, int editedRow);
+    // The rows changed: an active view maps them again, and the cursor stays on its row.
     void viewRowsChanged();
-    // A filter or an order was set: the cursor stays on its row when shown; the links hear of it.
+    // The filter or the order changed: the cursor stays on its row when shown; the links hear
+    // of it.
     void viewSettingsChanged();
+    // After the view mapped the rows anew: a hidden current row gives way to the first shown row
+    // the order puts after it, else the last shown; the flags follow its place.
+    void followView(int rowBefore);
+    // Makes a stored row current when it is shown (setRecNo, setStoredRecNo).
+    void moveToRow(int row);
 
     bool active() const { return state != DataSetState::dsInactive; }
     bool editing() const {
@@ -97,6 +121,9 @@ struct ClientDataSet::Impl {
     void beginInsert(int index, int viewPosition);
     void dropPending();
     void postPending();
+    // Posts the pending row when a value was changed, otherwise drops it; the controls have
+    // written their input already.
+    void completePending();
     void checkRequired();
     Record buildPendingRecord();
 
@@ -108,8 +135,10 @@ struct ClientDataSet::Impl {
     void merge();
 
     // Tells every link of every attached data source; a link or data source that goes away
-    // during the notification is skipped from then on.
+    // during the notification is skipped from then on. Not while the controls are disabled.
     void notify(const std::function<void(DataLink&)>& event);
+    // The same for what the dataset asks of its controls, which disabling them does not stop.
+    void request(const std::function<void(DataLink&)>& event);
     // The state changed and so did the rows shown (a row entered or left the edit).
     void notifyStateAndRows() {
         notify([](DataLink& link) {
@@ -118,7 +147,7 @@ struct ClientDataSet::Impl {
         });
     }
     void notifyUpdateData() {
-        notify([](DataLink& link) { link.updateData(); });
+        request([](DataLink& link) { link.updateData(); });
     }
 };
 

@@ -1,9 +1,11 @@
 #include "data/dataset/ClientDataSetImpl.h"
 
+#include <algorithm>
+
 namespace lirko {
 
-// Through an active view the cursor moves over view positions; Impl::current still names the row
-// in the order read, so editing, the change log and the undo history never see the view.
+// The view maps stored rows to shown positions; Impl::current always names the row in the order
+// read, so editing, the change log and the undo history never see the view.
 
 void ClientDataSet::setFilter(const QString& text, int column, Qt::CaseSensitivity cs) {
     d_->checkActive();
@@ -36,71 +38,46 @@ int ClientDataSet::storedRecNo() const {
 }
 
 void ClientDataSet::Impl::viewSettingsChanged() {
-    if (viewOn()) {
-        viewRowsChanged();
-    } else if (current < 0 && !rows.empty()) {
-        // The filter hid every row: all are shown again, from the first.
-        setCursorToStart();
-    }
+    followView(current);
     notify([](DataLink& link) { link.dataSetChanged(); });
 }
 
 void ClientDataSet::Impl::viewRowsChanged() {
     if (!viewOn())
         return;
+    if (controlsDisabled > 0) {
+        viewStale = true;
+        return;
+    }
     const int before = current;
     view->rebuild();
-    current = view->currentSourceRow();
-    if (current < 0) {
+    followView(before);
+}
+
+void ClientDataSet::Impl::followView(int rowBefore) {
+    const int count = shownCount();
+    if (count == 0) {
+        current = -1;
         bof = eof = true;
-    } else if (current != before || (bof && eof)) {
-        bof = eof = false;
+        return;
     }
-}
-
-void ClientDataSet::Impl::viewFirst() {
-    const int before = view->positionOf(current);
-    current = view->count() > 0 ? view->sourceRow(0) : -1;
-    bof = true;
-    eof = current < 0;
-    notify([distance = view->positionOf(current) - before](DataLink& link) {
-        link.dataSetScrolled(distance);
-    });
-}
-
-void ClientDataSet::Impl::viewLast() {
-    const int before = view->positionOf(current);
-    const int count = view->count();
-    current = count > 0 ? view->sourceRow(count - 1) : -1;
-    eof = true;
-    bof = count == 0;
-    notify([distance = view->positionOf(current) - before](DataLink& link) {
-        link.dataSetScrolled(distance);
-    });
-}
-
-int ClientDataSet::Impl::viewMoveBy(int distance) {
-    if (distance == 0 || (distance > 0 && eof) || (distance < 0 && bof))
-        return 0;
-    bof = false;
-    eof = false;
-    const int before = view->positionOf(current);
-    const int lastPosition = view->count() - 1;
-    const long long target = static_cast<long long>(before) + distance;
-    int position = 0;
-    if (target > lastPosition) {
-        position = lastPosition;
-        eof = true;
-    } else if (target < 0) {
-        position = lastPosition < 0 ? -1 : 0;
+    if (current < 0) {
+        // Nothing was shown: every shown row from the first, as after opening.
+        current = view->sourceRow(0);
         bof = true;
-    } else {
-        position = static_cast<int>(target);
+        eof = false;
+        return;
     }
-    current = position < 0 ? -1 : view->sourceRow(position);
-    const int moved = position - before;
-    notify([moved](DataLink& link) { link.dataSetScrolled(moved); });
-    return moved;
+    if (position() < 0)
+        current = view->sourceRow(std::min(view->placeOf(current), count - 1));
+    if (current != rowBefore || (bof && eof))
+        bof = eof = false;
+    // A flag holds only where the row stands at that end of the rows as shown.
+    const int at = position();
+    if (at != 0)
+        bof = false;
+    if (at != count - 1)
+        eof = false;
 }
 
 } // namespace lirko

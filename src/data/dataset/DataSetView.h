@@ -11,16 +11,15 @@ namespace lirko {
 class ClientDataSet;
 
 // The rows of a dataset as the user looks at them: only those whose display text contains a
-// filter text, in the order of one column. It orders and selects the rows of the view only; the
-// rows, the change log, the apply order and the snapshot keep the order read. With no filter and
-// no sort it is the dataset's own order and costs nothing.
+// filter text, in the order of one column. It maps stored rows to shown positions and back, and
+// nothing more: the cursor is the dataset's, and the rows, the change log, the apply order and
+// the snapshot keep the order read. With no filter and no sort it is the identity and costs
+// nothing.
 //
 // Positions are 0-based places in the view; source rows are 0-based places in the dataset's
-// rows in the order read (ClientDataSet::storedRow). The view keeps its own current row, which
-// stays the same source row when the filter or the order changes.
+// rows in the order read (ClientDataSet::storedRow).
 class DataSetView {
 public:
-    // The dataset's current row (if any) becomes the view's.
     explicit DataSetView(const ClientDataSet& dataSet);
 
     // --- filter: rows whose display text, in any column or in the one given, contains text
@@ -40,12 +39,11 @@ public:
     // A filter or an order is set.
     bool active() const { return !filterText_.isEmpty() || sortDirection_ != SortDirection::None; }
     // Reads the rows again after the dataset's rows changed (a posted edit, insertion, deletion,
-    // refresh). The dataset's current row becomes the view's when shown (otherwise the nearest
-    // shown, as for a filter change).
+    // refresh).
     void rebuild();
 
     // The dataset inserted a row at sourceRow (later rows move up by one): it shows at position
-    // whatever the filter and the order, and becomes current, until the next rebuild.
+    // whatever the filter and the order, until the next rebuild.
     void rowInserted(int sourceRow, int position);
     // The dataset's row at sourceRow went (later rows move down by one); the others keep their
     // order.
@@ -55,29 +53,14 @@ public:
     int sourceRow(int position) const;
     // -1 when the filter hides the row.
     int positionOf(int sourceRow) const;
-
-    // --- cursor, as the dataset's own: bof after first() or a prior() at the first row, eof
-    // after last() or a next() at the last row; both when the view shows no row.
-    void first();
-    void last();
-    void next();
-    void prior();
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
-    int recNo() const { return current_ + 1; } // 0 when no row
-    void setRecNo(int recNo);
-    int currentSourceRow() const { return current_ < 0 ? -1 : sourceRow(current_); }
-    // Makes a source row current; false (and no move) when the filter hides it.
-    bool setCurrentSourceRow(int sourceRow);
+    // Where a hidden row would stand among the shown ones: the position of the first shown row
+    // that the order puts after it, count() when none does. A shown row's own position.
+    int placeOf(int sourceRow) const;
 
 private:
-    // Builds the rows from the current settings; keep is the source row current before.
-    void rebuildKeeping(int keep);
-    void setCurrentPosition(int position);
     void placeRows(); // positions_ from rows_
-    // The row kept current: the same source row when shown, otherwise the nearest shown after it
-    // in the order read, otherwise the nearest before it.
-    void keepCurrent(int sourceRow);
+    // Whether source row a goes before source row b in the view's order (ties: the order read).
+    bool before(int a, int b) const;
 
     const ClientDataSet* dataSet_;
     QCollator collator_;
@@ -89,9 +72,6 @@ private:
 
     std::vector<int> rows_;      // source rows in view order (when active)
     std::vector<int> positions_; // per source row, its position or -1 (when active)
-    int current_ = -1;
-    bool bof_ = true;
-    bool eof_ = true;
 };
 
 } // namespace lirko

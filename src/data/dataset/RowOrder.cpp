@@ -42,7 +42,46 @@ std::string_view bytesKey(const Record& r, int c) {
     return r.bytesValue(c);
 }
 
+template <typename T> int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 } // namespace
+
+int compareForSort(const Record& a, const Record& b, const FieldDef& field, int column,
+                   SortDirection direction, const QCollator& collator) {
+    if (direction == SortDirection::None)
+        return 0;
+    const bool nullA = a.isNull(column);
+    const bool nullB = b.isNull(column);
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    int order = 0;
+    if (fieldTakesText(field.type) && slotKind(field.type) == SlotKind::Bytes) {
+        order = collator.compare(fieldEditText(field, a.value(column, SlotKind::Bytes)),
+                                 fieldEditText(field, b.value(column, SlotKind::Bytes)));
+        order = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    } else {
+        switch (slotKind(field.type)) {
+        case SlotKind::Int:
+            order = threeWay(a.intValue(column), b.intValue(column));
+            break;
+        case SlotKind::Double:
+            order = threeWay(a.doubleValue(column), b.doubleValue(column));
+            break;
+        case SlotKind::DateTime: {
+            const DateTime x = a.dateTimeValue(column);
+            const DateTime y = b.dateTimeValue(column);
+            order = x.days != y.days ? threeWay(x.days, y.days) : threeWay(x.fraction, y.fraction);
+            break;
+        }
+        case SlotKind::Bytes:
+            order = threeWay(a.bytesValue(column), b.bytesValue(column));
+            break;
+        }
+    }
+    return direction == SortDirection::Descending ? -order : order;
+}
 
 void sortRows(std::vector<int>& rows, const std::function<const Record&(int)>& record,
               const FieldDef& field, int column, SortDirection direction,

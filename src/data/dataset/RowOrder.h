@@ -20,4 +20,9 @@ void sortRows(std::vector<int>& rows, const std::function<const Record&(int)>& r
               const FieldDef& field, int column, SortDirection direction,
               const QCollator& collator);
 
+// The same order for two rows: negative when a goes first, positive when b does, 0 for a tie
+// (which sortRows leaves in the order read).
+int compareForSort(const Record& a, const Record& b, const FieldDef& field, int column,
+                   SortDirection direction, const QCollator& collator);
+
 } // namespace lirko

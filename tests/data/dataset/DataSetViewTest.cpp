@@ -174,6 +174,8 @@ TEST_F(ViewTest, FilterAndSortTogetherAndTheRowsReadStayAsTheyAre) {
     EXPECT_EQ(shown(view), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// The view is a mapping only: the cursor is the dataset's, and it keeps its row through the
+// view's changes.
 TEST_F(ViewTest, CurrentRowIsKeptAcrossFilterAndSort) {
     struct Case {
         const char* name;
@@ -187,83 +189,79 @@ TEST_F(ViewTest, CurrentRowIsKeptAcrossFilterAndSort) {
         {"shown row stays current when filtered", 5, "alpha", SortDirection::None, 5},
         {"hidden row: the next shown in the order read", 2, "alpha", SortDirection::None, 5},
         {"hidden row, none after: the one before", 5, "beta", SortDirection::None, 0},
+        {"hidden row, sorted: the next shown in the view's order", 4, "alpha",
+         SortDirection::Ascending, 1},
         {"nothing shown: no current row", 0, "qqq", SortDirection::None, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataSetView view(set);
-        ASSERT_TRUE(view.setCurrentSourceRow(c.current));
-        view.setFilter(QString::fromLatin1(c.filter), kName);
-        view.setSort(kId, c.order);
-        EXPECT_EQ(view.currentSourceRow(), c.expected);
+        set.setFilter({});
+        set.setSort(kId, SortDirection::None);
+        set.setRecNo(c.current + 1);
+        ASSERT_EQ(set.storedRecNo(), c.current + 1);
+        set.setSort(kId, c.order);
+        set.setFilter(QString::fromLatin1(c.filter), kName);
+        EXPECT_EQ(set.storedRecNo() - 1, c.expected);
         if (c.expected >= 0) {
             // Taking the filter and the order away again keeps the row.
-            view.clearFilter();
-            view.setSort(kId, SortDirection::None);
-            EXPECT_EQ(view.currentSourceRow(), c.expected);
-            EXPECT_EQ(view.recNo(), c.expected + 1);
+            set.setFilter({});
+            set.setSort(kId, SortDirection::None);
+            EXPECT_EQ(set.storedRecNo() - 1, c.expected);
+            EXPECT_EQ(set.recNo(), c.expected + 1);
         }
     }
 }
 
 TEST_F(ViewTest, NavigationFollowsTheViewOrder) {
-    DataSetView view(set);
-    view.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
-    view.first();
-    EXPECT_TRUE(view.bof());
-    EXPECT_EQ(view.currentSourceRow(), 2);
-    view.next();
-    EXPECT_EQ(view.currentSourceRow(), 4);
-    EXPECT_EQ(view.recNo(), 2);
-    view.last();
-    EXPECT_TRUE(view.eof());
-    EXPECT_EQ(view.currentSourceRow(), 5);
-    view.next();
-    EXPECT_TRUE(view.eof());
-    EXPECT_EQ(view.currentSourceRow(), 5);
-    view.prior();
-    EXPECT_FALSE(view.eof());
-    EXPECT_EQ(view.currentSourceRow(), 3);
-    view.setRecNo(3);
-    EXPECT_EQ(view.currentSourceRow(), 0);
-    view.setFilter(QStringLiteral("alpha"), kName);
-    EXPECT_FALSE(view.setCurrentSourceRow(0)); // hidden
-    EXPECT_EQ(view.count(), 2);
+    set.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
+    set.first();
+    EXPECT_TRUE(set.bof());
+    EXPECT_EQ(set.storedRecNo() - 1, 2);
+    set.next();
+    EXPECT_EQ(set.storedRecNo() - 1, 4);
+    EXPECT_EQ(set.recNo(), 2);
+    set.last();
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(set.storedRecNo() - 1, 5);
+    set.next();
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(set.storedRecNo() - 1, 5);
+    set.prior();
+    EXPECT_FALSE(set.eof());
+    EXPECT_EQ(set.storedRecNo() - 1, 3);
+    set.setRecNo(3);
+    EXPECT_EQ(set.storedRecNo() - 1, 0);
+    set.setFilter(QStringLiteral("alpha"), kName);
+    EXPECT_EQ(set.view().positionOf(0), -1); // hidden
+    EXPECT_EQ(set.recordCount(), 2);
 }
 
 TEST_F(ViewTest, RebuildAfterAnEditKeepsTheOrderAndTheCurrentRow) {
-    DataSetView view(set);
-    view.setSort(kId, SortDirection::Ascending);
+    set.setSort(kId, SortDirection::Ascending);
     // Row 0 (ID 1) gets ID 100: it moves to the end of the view; the change log has it alone.
-    set.setRecNo(1);
+    set.setRecNo(set.view().positionOf(0) + 1);
     set.edit();
     set.field(kId).setValue(std::int64_t{100});
     set.post();
-    ASSERT_TRUE(view.setCurrentSourceRow(0));
-    view.rebuild();
-    EXPECT_EQ(shown(view), (std::vector<int>{2, 4, 1, 3, 5, 0}));
-    EXPECT_EQ(view.currentSourceRow(), 0);
+    EXPECT_EQ(shown(set.view()), (std::vector<int>{2, 4, 1, 3, 5, 0}));
+    EXPECT_EQ(set.storedRecNo() - 1, 0);
     EXPECT_EQ(set.changeCount(), 1);
-    EXPECT_EQ(set.rowAt(0).current.intValue(kId), 100);
+    EXPECT_EQ(set.storedRow(0).current.intValue(kId), 100);
 }
 
 TEST_F(ViewTest, RebuildAfterDeleteAndInsertFollowsTheDataSetsCurrentRow) {
-    DataSetView view(set);
-    view.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
-    ASSERT_TRUE(view.setCurrentSourceRow(3));
-    // Deleting the row of ID 2 moves the later rows up by one.
-    set.setRecNo(2);
+    set.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
+    // Deleting the row of ID 2 moves the later rows up by one; the next shown row is current.
+    set.setRecNo(set.view().positionOf(1) + 1);
     set.deleteRecord();
-    view.rebuild();
-    EXPECT_EQ(shown(view), (std::vector<int>{1, 3, 0, 2, 4}));
-    EXPECT_EQ(view.currentSourceRow(), set.recNo() - 1);
+    EXPECT_EQ(shown(set.view()), (std::vector<int>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(set.storedRecNo() - 1, 2);
     // A new row of ID 0 goes after -7; the change log keeps the order of the changes.
     set.append();
     set.field(kId).setValue(std::int64_t{0});
     set.post();
-    view.rebuild();
-    EXPECT_EQ(shown(view), (std::vector<int>{1, 3, 5, 0, 2, 4}));
-    EXPECT_EQ(view.currentSourceRow(), 5);
+    EXPECT_EQ(shown(set.view()), (std::vector<int>{1, 3, 5, 0, 2, 4}));
+    EXPECT_EQ(set.storedRecNo() - 1, 5);
     const std::vector<const Row*> log = set.changeLog();
     ASSERT_EQ(log.size(), 2U);
     EXPECT_EQ(log[0]->change->status, RowStatus::Deleted);
