@@ -4,6 +4,7 @@
 #include "components/Confirm.h"
 #include "components/DBGrid.h"
 #include "components/DataSetModel.h"
+#include "components/OpenProgress.h"
 #include "components/ValueEditorDialog.h"
 #include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
@@ -56,10 +57,12 @@ void DBGrid::pasteCells() {
     if (block.empty())
         return;
     const int column = currentColumn();
-    runStep([this, ds, column, &block] {
+    // A long paste shows its progress, with Cancel: the rows pasted so far stay.
+    OpenProgress progress(window(), QStringLiteral("Pasting rows…"));
+    runStep([this, ds, column, &block, &progress] {
         writeCell();
         hideEditor();
-        pasteRows(*ds, std::max(1, ds->recNo()), column, block);
+        pasteRows(*ds, std::max(1, ds->recNo()), column, block, &progress);
     });
 }
 

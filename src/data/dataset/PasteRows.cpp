@@ -1,7 +1,9 @@
 #include "data/dataset/PasteRows.h"
 
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
 
 #include <algorithm>
@@ -80,23 +82,10 @@ void setCell(Field& field, const TextCell& cell) {
         field.setText(*cell);
 }
 
-// Makes row recNo the pending row: the row being edited already, a row put into edit, or a new
-// row appended past the end.
-void startRow(ClientDataSet& dataSet, int recNo) {
-    if (editing(dataSet) && dataSet.recNo() == recNo)
-        return;
-    if (recNo <= dataSet.recordCount()) {
-        dataSet.setRecNo(recNo);
-        dataSet.edit();
-    } else {
-        dataSet.checkBrowseMode();
-        dataSet.append();
-    }
-}
-
 } // namespace
 
-int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block) {
+int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block,
+              ProgressSink* progress) {
     if (block.empty())
         return 0;
     std::size_t first = 0;
@@ -110,9 +99,33 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
     // A pending row elsewhere is completed first, as a move would complete it.
     if (editing(dataSet) && dataSet.recNo() != recNo)
         dataSet.checkBrowseMode();
+    // Line N goes to the Nth row shown from recNo on when the paste starts: the stored rows are
+    // fixed before the first post, which may re-place a row in a sorted or filtered view.
+    const std::size_t lines = block.size() - first;
+    std::vector<int> targets;
+    const int shown = dataSet.recordCount();
+    for (std::size_t line = 0; line < lines; ++line) {
+        const long long position = static_cast<long long>(recNo) - 1 + static_cast<long long>(line);
+        if (position >= shown)
+            break;
+        targets.push_back(dataSet.view().sourceRow(static_cast<int>(position)));
+    }
+    const ProgressScope scope(progress);
+    // The controls hear of the paste once, at its end.
+    const ControlsDisabled quiet(dataSet);
     int pasted = 0;
     for (std::size_t line = first; line < block.size(); ++line) {
-        startRow(dataSet, recNo + pasted);
+        const auto index = line - first;
+        if (index < targets.size()) {
+            const int row = targets[index];
+            if (!(editing(dataSet) && dataSet.storedRecNo() == row + 1)) {
+                dataSet.setStoredRecNo(row + 1);
+                dataSet.edit();
+            }
+        } else {
+            dataSet.checkBrowseMode();
+            dataSet.append();
+        }
         const bool newRow = dataSet.state() == DataSetState::dsInsert;
         try {
             const auto& cells = block[line];
@@ -129,6 +142,9 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
             throw;
         }
         ++pasted;
+        // Cancel keeps the rows pasted so far, each a change of its own.
+        if (progress && !progress->step(pasted))
+            break;
     }
     return pasted;
 }

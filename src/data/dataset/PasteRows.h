@@ -5,9 +5,11 @@
 namespace lirko {
 
 class ClientDataSet;
+class ProgressSink;
 
 // Pastes rows of texts into a dataset, row by row from the 1-based `recNo` on: each row of the
-// block overwrites the next row of the dataset, or is appended past the end, and is posted as a
+// block overwrites the next row shown when the paste starts (whatever the pasted values then do
+// to a filter or an order), or is appended past the last shown row, and is posted as a
 // change of its own, so that undo takes the rows back one at a time. The cells go into the
 // fields from `column` on; when the block's first line names fields of the dataset (as a copy
 // with a header writes it) and rows follow it, each column goes into the field it names instead
@@ -20,7 +22,10 @@ class ClientDataSet;
 //
 // A value that fails stops the paste: its row is cancelled, the rows before it stay as posted
 // changes, and the error is raised. A block wider than the fields from `column` is refused
-// before anything changes. Returns the number of rows pasted.
-int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block);
+// before anything changes. The bound controls hear of the paste once, when it ends. With a
+// progress sink, each pasted row is a step; a cancel stops after the row pasted last, which
+// stays with the rows before it. Returns the number of rows pasted.
+int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block,
+              ProgressSink* progress = nullptr);
 
 } // namespace lirko

@@ -2,6 +2,8 @@
 #include "data/dataset/PasteRows.h"
 
 #include "TestDoubles.h"
+#include "core/Progress.h"
+#include "data/dataset/DataSource.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
 
@@ -193,6 +195,111 @@ TEST(PasteRowsTest, APasteIntoTheNewRowAtTheEndFillsIt) {
     pasteRows(set, set.recNo(), 0, {{u8("4"), u8("d")}, {u8("5"), u8("e")}});
     EXPECT_EQ(set.changeCount(), 2);
     EXPECT_EQ(rowsText(set), std::string(kAsRead) + " / 4|d|<null>|<null> / 5|e|<null>|<null>");
+}
+
+// Rows as the user sees them in a sorted or filtered view: line N of a paste goes to the Nth
+// row shown when the paste starts, whatever the pasted values do to the order or the filter.
+TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
+    enum { kId, kName };
+    struct Case {
+        const char* name;
+        const char* filter; // on NIMI
+        bool sorted;        // by NIMI ascending
+        int recNo;
+        int column;
+        TextBlock block;
+        const char* stored; // every row in the order read, as ID|NIMI
+        int changes;
+    };
+    const Case cases[] = {
+        {"sorted: the rows below as shown, not as read",
+         "",
+         true,
+         1,
+         kName,
+         {{u8("Zeta")}, {u8("Aapo")}, {u8("Xena")}},
+         "1|Xena / 2|Zeta / 3|Uusi / 4|Aapo",
+         3},
+        {"filtered: values that leave the filter change only their own rows",
+         "i",
+         false,
+         1,
+         kName,
+         {{u8("Bob")}, {u8("Ann")}},
+         "1|Bob / 2|Bertta / 3|Ann / 4|Cecilia",
+         2},
+        {"filtered: past the last shown row a line is a new row",
+         "Cec",
+         false,
+         1,
+         kId,
+         {{u8("4"), u8("Cissi")}, {u8("5"), u8("Eeva")}},
+         "1|Liisa / 2|Bertta / 3|Uusi / 4|Cissi / 5|Eeva",
+         2},
+        {"sorted and filtered, from the second shown row",
+         "i",
+         true,
+         2,
+         kName,
+         {{u8("Aino")}, {u8("Ulla")}},
+         "1|Aino / 2|Bertta / 3|Ulla / 4|Cecilia",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket packet;
+        packet.fields = test::personFields(true);
+        for (const auto& [id, name] :
+             {std::pair{1, "Liisa"}, {2, "Bertta"}, {3, "Uusi"}, {4, "Cecilia"}})
+            packet.rows.push_back(Row{makeRecord(test::person(id, name)), nullptr});
+        ClientDataSet set(QStringLiteral("Paste"));
+        set.openPacket(std::move(packet));
+        set.setFilter(u8(c.filter), kName);
+        if (c.sorted)
+            set.setSort(kName, SortDirection::Ascending);
+        EXPECT_EQ(pasteRows(set, c.recNo, c.column, c.block), static_cast<int>(c.block.size()));
+        std::string stored;
+        for (int i = 0; i < set.storedCount(); ++i) {
+            const Record& row = set.storedRow(i).current;
+            stored += (i > 0 ? " / " : "") + std::to_string(row.intValue(kId)) + "|" +
+                      std::string(row.bytesValue(kName));
+        }
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(set.changeCount(), c.changes);
+        EXPECT_EQ(set.state(), DataSetState::dsBrowse);
+    }
+}
+
+// The controls hear of a paste once, and a cancel keeps the rows pasted so far.
+TEST(PasteRowsTest, ControlsHearOnceAndCancelKeepsThePastedRows) {
+    class CancelAfter : public ProgressSink {
+    public:
+        explicit CancelAfter(int rows) : rows_(rows) {}
+        void begin() override {}
+        bool step(std::int64_t rows) override { return rows < rows_; }
+        void end() override {}
+
+    private:
+        int rows_;
+    };
+    ClientDataSet set(QStringLiteral("Paste"));
+    set.openPacket(threeRows());
+    DataSource source(QStringLiteral("DataSourcePaste"));
+    source.setDataSet(&set);
+    test::RecordingLink link;
+    link.setDataSource(&source);
+    link.events.clear();
+    CancelAfter cancel(2);
+    const TextBlock block = {{u8("a")}, {u8("b")}, {u8("c")}};
+    EXPECT_EQ(pasteRows(set, 1, 1, block, &cancel), 2);
+    EXPECT_EQ(set.changeCount(), 2);
+    EXPECT_EQ(set.recNo(), 2);
+    // The rows still ask the controls for their input before each post.
+    link.events.removeAll(QStringLiteral("updateData"));
+    EXPECT_EQ(link.events, (QStringList{QStringLiteral("editing"), QStringLiteral("changed")}));
+    EXPECT_TRUE(set.undo());
+    EXPECT_TRUE(set.undo());
+    EXPECT_EQ(rowsText(set), kAsRead);
 }
 
 TEST(PasteRowsTest, CopiedRowsAreTheEditingTextsWithThePendingRowAsItIsNow) {
