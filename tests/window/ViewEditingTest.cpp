@@ -1,0 +1,228 @@
+// The row the user acts on in a sorted or filtered grid is the row that changes: clicks, keys,
+// deletes, pastes and edits that move their row, through the real window on a real database,
+// and what Update then writes.
+#include "LirkoForm.h"
+#include "components/Confirm.h"
+#include "components/DBGrid.h"
+#include "components/DBNavigator.h"
+#include "data/dataset/ClientDataSet.h"
+#include "support/QtPrinters.h"
+#include "support/TestDatabase.h"
+#include "window/WindowFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace lirko {
+namespace {
+
+enum Column { kId, kNimi, kKoodi, kPalkka, kHuom };
+
+std::vector<std::string> viewLirTable() {
+    std::vector<std::string> table = test::kWindowLirTable;
+    table.push_back("insert into LIR values (4, 'Virtanen Matti', 'HKI-04', 4100.00, null)");
+    table.push_back("insert into LIR values (5, 'Aaltonen Eeva', 'HKI-05', 2500.00, 'Hoitaja')");
+    return table;
+}
+
+// Every row as "ID|NIMI|KOODI|HUOM" with <null> for NULL, by ID.
+const char* const kViewRowsSql =
+    "select list(R, ' / ') from (select ID || '|' || NIMI || '|' || "
+    "coalesce(trim(KOODI), '<null>') || '|' || coalesce(HUOM, '<null>') as R "
+    "from LIR order by ID)";
+
+const char* const kRow1 = "1|Aalto Aino|HKI-01|Arkkitehti";
+const char* const kRow2 = "2|Bäckström Björn|TKU-02|<null>";
+const char* const kRow3 = "3|Čelić Željko|<null>|Muuttanut";
+const char* const kRow4 = "4|Virtanen Matti|HKI-04|<null>";
+const char* const kRow5 = "5|Aaltonen Eeva|HKI-05|Hoitaja";
+
+std::string rows(std::initializer_list<const char*> items) {
+    std::string text;
+    for (const char* item : items)
+        text += (text.empty() ? "" : " / ") + std::string(item);
+    return text;
+}
+
+class ViewEditingTest : public test::WindowFixture {
+public:
+    // Public: the cases' actions use them.
+    std::unique_ptr<TFormLirko> form;
+    int confirmations = 0;
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        setConfirmHook([this](const QString&) {
+            ++confirmations;
+            return true;
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        setConfirmHook({});
+        WindowFixture::TearDown();
+    }
+
+    void startShown(const test::TestDatabase& db) {
+        form = start(db);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        errorBoxes.clear();
+    }
+    DBGrid& grid() const { return *form->DBGrid1; }
+    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
+    int currentId() const { return cds().field(kId).displayText().toInt(); }
+    int rowOfId(int id) const {
+        for (int row = 0; row < grid().model()->rowCount(); ++row) {
+            if (grid().model()->index(row, kId).data().toString().toInt() == id)
+                return row;
+        }
+        ADD_FAILURE() << "no row of ID " << id;
+        return 0;
+    }
+    void clickCell(int row, int column) const {
+        const QRect cell = grid().visualRect(grid().model()->index(row, column));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void clickId(int id, int column) const { clickCell(rowOfId(id), column); }
+    void clickTitle(int column) const {
+        QHeaderView* header = grid().horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Types into the current cell: the first key opens the cell editor.
+    void type(const QString& text) const {
+        QTest::keyClick(&grid(), text.front().toLatin1());
+        ASSERT_NE(grid().cellEditor(), nullptr);
+        QTest::keyClicks(grid().cellEditor(), text.mid(1));
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    void paste(const QString& text) const {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+    }
+    bool gridHasFocus() const {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == &grid() || grid().isAncestorOf(focus);
+    }
+    bool navigatorEnabled(DBNavigator::Button button) const {
+        return form->DBNavigator1->button(button)->isEnabled();
+    }
+};
+
+TEST_F(ViewEditingTest, TheRowActedOnIsTheRowUpdateWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(ViewEditingTest&)> act;
+        int current; // the ID current afterwards; 0 when no row is shown
+        std::string database;
+    };
+    const Case cases[] = {
+        {"a title click keeps the clicked row, which Ctrl+Delete then deletes",
+         [](ViewEditingTest& t) {
+             t.clickId(5, kNimi);
+             t.clickTitle(kNimi);
+             EXPECT_EQ(t.currentId(), 5);
+             EXPECT_EQ(t.grid().currentIndex().row(), t.rowOfId(5));
+             t.key(Qt::Key_Delete, Qt::ControlModifier);
+             EXPECT_EQ(t.confirmations, 1);
+         },
+         2, rows({kRow1, kRow2, kRow3, kRow4})},
+        {"after a sort, a click above the current row and Up move as shown",
+         [](ViewEditingTest& t) {
+             t.clickTitle(kPalkka); // NULL (3), 2500 (5), 2890.50 (2), 3250 (1), 4100 (4)
+             EXPECT_EQ(t.currentId(), 1);
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbFirst));
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbPrior));
+             t.clickId(2, kHuom);
+             EXPECT_EQ(t.currentId(), 2);
+             t.key(Qt::Key_Up);
+             EXPECT_EQ(t.currentId(), 5);
+             t.type(QStringLiteral("Uusi"));
+             t.key(Qt::Key_Return);
+         },
+         5, rows({kRow1, kRow2, kRow3, kRow4, "5|Aaltonen Eeva|HKI-05|Uusi"})},
+        {"a paste into a sorted grid goes to the rows shown below, whatever it does to the order",
+         [](ViewEditingTest& t) {
+             t.clickTitle(kNimi); // Aalto Aino (1), Aaltonen Eeva (5), Bäckström Björn (2), ...
+             t.clickCell(0, kNimi);
+             t.paste(QStringLiteral("Zz yksi\nAa kaksi\nMm kolme\n"));
+         },
+         2,
+         rows({"1|Zz yksi|HKI-01|Arkkitehti", "2|Mm kolme|TKU-02|<null>", kRow3, kRow4,
+               "5|Aa kaksi|HKI-05|Hoitaja"})},
+        {"a paste into a filtered grid changes the rows shown, also when they leave the filter",
+         [](ViewEditingTest& t) {
+             t.cds().setFilter(QStringLiteral("aalto"));
+             t.clickCell(0, kNimi);
+             t.paste(QStringLiteral("Uusi A\nUusi B\n"));
+             EXPECT_EQ(t.cds().storedCount(), 5);
+             EXPECT_EQ(t.cds().recordCount(), 0);
+         },
+         0, rows({"1|Uusi A|HKI-01|Arkkitehti", kRow2, kRow3, kRow4, "5|Uusi B|HKI-05|Hoitaja"})},
+        {"a paste past the last row shown appends a new row",
+         [](ViewEditingTest& t) {
+             t.cds().setFilter(QStringLiteral("virtanen"));
+             t.clickCell(0, kId);
+             t.paste(QStringLiteral("4\tVirtanen Matti\n6\tUusi\n"));
+         },
+         4, rows({kRow1, kRow2, kRow3, kRow4, kRow5, "6|Uusi|<null>|<null>"})},
+        {"an edit that leaves the filter, Down, typing and Return",
+         [](ViewEditingTest& t) {
+             t.cds().setFilter(QStringLiteral("hki")); // 1, 4, 5
+             t.clickId(1, kKoodi);
+             t.type(QStringLiteral("TKU-09"));
+             t.key(Qt::Key_Down);
+             EXPECT_EQ(t.currentId(), 4);
+             EXPECT_TRUE(t.gridHasFocus());
+             t.type(QStringLiteral("Q"));
+             t.key(Qt::Key_Return);
+             EXPECT_TRUE(t.gridHasFocus());
+             EXPECT_EQ(t.cds().changeCount(), 1);
+             t.key(Qt::Key_Down);
+             EXPECT_EQ(t.cds().changeCount(), 2);
+         },
+         5,
+         rows(
+             {"1|Aalto Aino|TKU-09|Arkkitehti", kRow2, kRow3, "4|Virtanen Matti|Q|<null>", kRow5})},
+        {"an edit that moves its row in a sorted grid, then Down: no new row",
+         [](ViewEditingTest& t) {
+             t.clickTitle(kNimi);
+             t.clickId(1, kNimi);
+             t.type(QStringLiteral("Zzz"));
+             t.key(Qt::Key_Down);
+             EXPECT_EQ(t.cds().recordCount(), 5);
+             EXPECT_EQ(t.cds().state(), DataSetState::dsBrowse);
+         },
+         5, rows({"1|Zzz|HKI-01|Arkkitehti", kRow2, kRow3, kRow4, kRow5})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(viewLirTable());
+        confirmations = 0;
+        startShown(db);
+        grid().setFocus();
+        c.act(*this);
+        EXPECT_EQ(currentId(), c.current);
+        EXPECT_EQ(grid().currentIndex().row(), cds().recNo() - 1);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        form->ButtonUpdate->click();
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(db.queryText(kViewRowsSql), c.database);
+        form.reset();
+    }
+}
+
+} // namespace
+} // namespace lirko
