@@ -2,8 +2,15 @@
 
 #include "components/DBGrid.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
 
 namespace lirko {
 
@@ -35,12 +42,47 @@ void GridCellDelegate::setModelData(QWidget* /*editor*/, QAbstractItemModel* /*m
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (grid_.gridKey(key) || grid_.dropInvalidChar(key))
             return true;
+        if (key->matches(QKeySequence::Paste) && grid_.refuseEditorPaste(QClipboard::Clipboard))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection where the system has one.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QApplication::clipboard()->supportsSelection() &&
+            grid_.refuseEditorPaste(QClipboard::Selection))
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        if (auto* line = qobject_cast<QLineEdit*>(object)) {
+            showEditorMenu(*line, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void GridCellDelegate::showEditorMenu(QLineEdit& line, const QPoint& at) const {
+    // The editor's own menu, whose Paste is checked as the key's is.
+    const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != QLatin1String("edit-paste"))
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &line, [this, editor = &line] {
+            if (!grid_.refuseEditorPaste(QClipboard::Clipboard))
+                editor->paste();
+        });
+    }
+    menu->exec(at);
 }
 
 } // namespace lirko
