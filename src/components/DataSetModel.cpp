@@ -199,9 +199,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return cellShowsBytes(def, shown) ? QVariant(rawBytesToolTip(def, shown)) : QVariant();
     }
     case Qt::FontRole:
-        return cellShowsBytes(def, value()) ? QVariant(rawBytesFont()) : QVariant();
+        return isStringType(def.type) && cellShowsBytes(def, value()) ? QVariant(rawBytesFont())
+                                                                      : QVariant();
     case Qt::ForegroundRole:
-        return cellShowsBytes(def, value()) ? QVariant(rawBytesColor()) : QVariant();
+        return isStringType(def.type) && cellShowsBytes(def, value()) ? QVariant(rawBytesColor())
+                                                                      : QVariant();
     default:
         return {};
     }

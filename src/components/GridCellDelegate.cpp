@@ -71,10 +71,13 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 void GridCellDelegate::showEditorMenu(QLineEdit& line, const QPoint& at) const {
-    // The editor's own menu, whose Paste is checked as the key's is.
+    // The editor's own menu, whose Paste is checked as the key's is. Its items have no names:
+    // Paste is the one that shows the paste key.
     const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+    const QString pasteKey =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste"))
+        if (!action->text().endsWith(pasteKey))
             continue;
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         QObject::connect(action, &QAction::triggered, &line, [this, editor = &line] {

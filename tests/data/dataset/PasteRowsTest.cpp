@@ -223,7 +223,7 @@ TEST(PasteRowsTest, CarriedRowsGiveBackBytesThatDidNotDecode) {
     packet.rows.push_back(
         Row{makeRecord({std::int64_t{2}, std::string("b"), Value{}, Value{}}), nullptr});
     ClientDataSet set(QStringLiteral("Carried"));
-    set.openPacket(packet);
+    set.openPacket(std::move(packet));
     const TextBlock carried = rowTexts(set, 1, 1, true, CellForm::Carried);
     // The editing texts are what a user could type, so they are not what goes back.
     EXPECT_NE(carried, rowTexts(set, 1, 1, true));
