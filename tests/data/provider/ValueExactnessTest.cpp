@@ -1,7 +1,8 @@
 // Values whose text or type is not the database's own (FLOAT, DOUBLE PRECISION, scaled numbers,
-// DATE with and without a time, binary BLOBs): set through the field's text, posted beside a
-// change of another column and applied, then compared exactly with what the database holds and
-// with what the snapshot file keeps, written and read again.
+// DATE with and without a time to 1/10000 s, binary BLOBs, OCTETS): set through the field's
+// text or left alone, posted beside a change of another column and applied, then compared
+// exactly with what the database holds and with what the snapshot file keeps, written and read
+// again.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
