@@ -1,6 +1,7 @@
 #include "components/GridCellDelegate.h"
 
 #include "components/DBGrid.h"
+#include "components/RawBytesLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,16 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     grid_.editorCreated(editor, index);
+    // Bytes that did not decode keep their look in the editor until the text is changed.
+    if (index.data(Qt::FontRole).isValid()) {
+        auto style = std::make_shared<RawBytesStyle>();
+        style->apply(*editor, true);
+        editor->setToolTip(index.data(Qt::ToolTipRole).toString());
+        connect(editor, &QLineEdit::textEdited, editor, [editor, style] {
+            style->apply(*editor, false);
+            editor->setToolTip(QString());
+        });
+    }
     return editor;
 }
 

@@ -85,6 +85,20 @@ TEST_F(RawBytesTest, BytesKeepEveryByteAndLookUnlikeText) {
     for (const int role : {int(Qt::FontRole), int(Qt::ForegroundRole), int(Qt::ToolTipRole)})
         EXPECT_FALSE(text.data(role).isValid()) << role;
 
+    // So does the cell editor, until its text is changed.
+    form->show();
+    form->DBGrid1->setCurrentIndex(raw);
+    form->DBGrid1->edit(raw);
+    QLineEdit* editor = form->DBGrid1->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->font().italic());
+    EXPECT_EQ(editor->toolTip(), raw.data(Qt::ToolTipRole).toString());
+    QTest::keyClick(editor, Qt::Key_A);
+    EXPECT_FALSE(editor->font().italic());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Escape);
+    ASSERT_EQ(cds.state(), DataSetState::dsBrowse);
+
     // An edit of the form shows the look while it shows the bytes.
     DBEdit edit(QStringLiteral("TavutEdit"));
     edit.setDataSource(form->DataSourceLir);
