@@ -198,6 +198,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("NULL");
         return cellShowsBytes(def, shown) ? QVariant(rawBytesToolTip(def, shown)) : QVariant();
     }
+    // The type first: the look's roles read no value of the other cells.
     case Qt::FontRole:
         return isStringType(def.type) && cellShowsBytes(def, value()) ? QVariant(rawBytesFont())
                                                                       : QVariant();
