@@ -54,13 +54,8 @@ void typedText(const FieldDef& def, const QString& text) {
     if (!roundTrips(def.type) || def.scale < 0 || def.scale > 18)
         return;
     try {
-        const Value again = fieldValueFromText(def, shown);
-        // A double shows at most 15 digits, so its text may stand for a neighbouring double;
-        // that one must show the same text.
-        if (isFloatType(def.type) && !isSingleFloat(def))
-            LIRKO_FUZZ_CHECK(fieldEditText(def, again) == shown);
-        else
-            LIRKO_FUZZ_CHECK(again == value);
+        // Every shown text, a double's too, reads back as the very value.
+        LIRKO_FUZZ_CHECK(fieldValueFromText(def, shown) == value);
     } catch (const Exception& error) {
         std::fprintf(stderr, "the shown text \"%s\" is refused: %s\n", shown.toUtf8().constData(),
                      error.what());

@@ -6,11 +6,12 @@ namespace lirko {
 
 // Cells on the system clipboard as tab-separated text (snapshot::tsvText).
 //
-// One cell goes as its plain editing text, what another program expects (NULL as nothing), and
-// beside it in Lirko's own form, so that pasting it back gives the same value even when it
-// holds a tab or a line end, and NULL stays apart from the empty text.
-void copyCell(const TextCell& cell);
-void copyRows(const TextBlock& block);
+// Cells go twice: as their editing texts, what another program expects (NULL as nothing), and
+// beside them in Lirko's own form, the cells that carry bytes that did not decode whole
+// (CellForm::Carried), so that pasting them back gives the same values even when they hold a
+// tab, a line end or such bytes, and NULL stays apart from the empty text.
+void copyCell(const TextCell& shown, const TextCell& carried);
+void copyRows(const TextBlock& shown, const TextBlock& carried);
 // The clipboard's cells: Lirko's own form when there, else its text read as tab-separated text;
 // empty when the clipboard holds no text.
 TextBlock pastedCells();

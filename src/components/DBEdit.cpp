@@ -4,6 +4,7 @@
 #include "components/ChangeMenu.h"
 #include "components/Confirm.h"
 #include "components/PrintableKey.h"
+#include "components/RawBytesLook.h"
 #include "components/ValueEditorDialog.h"
 #include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
@@ -93,10 +94,16 @@ void DBEdit::loadFromField() {
         setPlaceholderText(QString());
         setReadOnly(false);
         setToolTip(QString());
+        rawStyle_.apply(*this, false);
     } else {
         const bool placeholder = showsPlaceholder(*field);
+        const Value value = field->value();
+        const bool raw = showsRawBytes(field->def(), value);
         setReadOnly(placeholder);
-        setToolTip(placeholder ? sizeText(*field) : QString());
+        setToolTip(placeholder ? sizeText(*field)
+                   : raw       ? rawBytesToolTip(field->def(), value)
+                               : QString());
+        rawStyle_.apply(*this, raw);
         applyLengthRule();
         // An unchanged text keeps the selection and cursor, so that the key that started the
         // edit replaces a selected text.
@@ -309,6 +316,8 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 
 void DBEdit::textEditedByUser() {
     modified_ = true;
+    // What is typed is text, whatever the value held before.
+    rawStyle_.apply(*this, false);
     if (loading_ || link_.editing())
         return;
     // A change that came without a key (context menu, undo, drop) also asks to edit first.

@@ -2,6 +2,7 @@
 
 #include "components/DataControl.h"
 #include "components/FieldDataLink.h"
+#include "components/RawBytesLook.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -65,6 +66,7 @@ private:
     void focusField();
 
     FieldDataLink link_;
+    RawBytesStyle rawStyle_; // while the field's value is bytes that did not decode
     int limit_;
     bool modified_ = false;
     bool loading_ = false;

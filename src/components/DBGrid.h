@@ -2,6 +2,7 @@
 
 #include "components/DataControl.h"
 
+#include <QClipboard>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -43,6 +44,9 @@ public:
     bool gridKey(QKeyEvent* event);
     // A printable character the cell's field cannot take: beeps and returns true.
     bool dropInvalidChar(const QKeyEvent* event) const;
+    // A paste into the cell editor that its length limit would cut: the field's own error is
+    // shown, as for Ctrl+V without the editor, and true returned; nothing is pasted.
+    bool refuseEditorPaste(QClipboard::Mode mode);
 
     // Taking changes back, also from the context menu. A changed cell counts as the latest
     // change: undo and the reverts drop its text first.

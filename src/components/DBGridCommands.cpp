@@ -8,10 +8,14 @@
 #include "components/ValueEditorDialog.h"
 #include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/FieldText.h"
 #include "data/dataset/PasteRows.h"
 #include "data/dataset/RowTexts.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
 #include <memory>
@@ -34,19 +38,25 @@ void DBGrid::copyCurrentCell() {
     const Field* field = currentField();
     if (field == nullptr || model_->rowCount() == 0)
         return;
-    copyCell(field->isNull() ? TextCell() : TextCell(field->editText()));
+    const Value value = field->value();
+    copyCell(cellText(field->def(), value, CellForm::Editing),
+             cellText(field->def(), value, CellForm::Carried));
 }
 
 void DBGrid::copyCurrentRow() {
     ClientDataSet* ds = activeDataSet();
-    if (ds != nullptr && model_->rowCount() > 0)
-        copyRows(rowTexts(*ds, ds->recNo(), 1, true));
+    if (ds != nullptr && model_->rowCount() > 0) {
+        copyRows(rowTexts(*ds, ds->recNo(), 1, true),
+                 rowTexts(*ds, ds->recNo(), 1, true, CellForm::Carried));
+    }
 }
 
 void DBGrid::copyAllRows() {
     ClientDataSet* ds = activeDataSet();
-    if (ds != nullptr && model_->rowCount() > 0)
-        copyRows(rowTexts(*ds, 1, ds->recordCount(), true));
+    if (ds != nullptr && model_->rowCount() > 0) {
+        copyRows(rowTexts(*ds, 1, ds->recordCount(), true),
+                 rowTexts(*ds, 1, ds->recordCount(), true, CellForm::Carried));
+    }
 }
 
 void DBGrid::pasteCells() {
@@ -64,6 +74,20 @@ void DBGrid::pasteCells() {
         hideEditor();
         pasteRows(*ds, std::max(1, ds->recNo()), column, block, &progress);
     });
+}
+
+bool DBGrid::refuseEditorPaste(QClipboard::Mode mode) {
+    QLineEdit* line = cellEditor();
+    const Field* field = currentField();
+    if (line == nullptr || field == nullptr)
+        return false;
+    // The paste replaces the selection, or goes in at the cursor.
+    QString text = line->text();
+    const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    text.replace(at, line->selectionLength(), QApplication::clipboard()->text(mode));
+    if (text.size() <= line->maxLength())
+        return false;
+    return !runStep([field, &text] { (void)fieldValueFromText(field->def(), text); });
 }
 
 void DBGrid::undoChange() {

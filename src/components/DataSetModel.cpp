@@ -1,5 +1,6 @@
 #include "components/DataSetModel.h"
 
+#include "components/RawBytesLook.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
@@ -55,6 +56,11 @@ QVariant cellBackground(const Row& row, int column, bool pendingRow, bool null) 
     if (null)
         return colour.isValid() ? colour.darker(110) : QColor(236, 236, 236);
     return colour.isValid() ? QVariant(colour) : QVariant();
+}
+
+// A memo's cell shows its placeholder, never its bytes.
+bool cellShowsBytes(const FieldDef& def, const Value& value) {
+    return isStringType(def.type) && showsRawBytes(def, value);
 }
 
 } // namespace
@@ -186,8 +192,19 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         return cellBackground(ds.rowAt(index.row()), column, isCurrent && pending(ds),
                               isNull(value()));
-    case Qt::ToolTipRole:
-        return isNull(value()) ? QVariant(QStringLiteral("NULL")) : QVariant();
+    case Qt::ToolTipRole: {
+        const Value shown = value();
+        if (isNull(shown))
+            return QStringLiteral("NULL");
+        return cellShowsBytes(def, shown) ? QVariant(rawBytesToolTip(def, shown)) : QVariant();
+    }
+    // The type first: the look's roles read no value of the other cells.
+    case Qt::FontRole:
+        return isStringType(def.type) && cellShowsBytes(def, value()) ? QVariant(rawBytesFont())
+                                                                      : QVariant();
+    case Qt::ForegroundRole:
+        return isStringType(def.type) && cellShowsBytes(def, value()) ? QVariant(rawBytesColor())
+                                                                      : QVariant();
     default:
         return {};
     }

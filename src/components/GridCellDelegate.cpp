@@ -1,9 +1,17 @@
 #include "components/GridCellDelegate.h"
 
 #include "components/DBGrid.h"
+#include "components/RawBytesLook.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
 
 namespace lirko {
 
@@ -15,6 +23,16 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     grid_.editorCreated(editor, index);
+    // Bytes that did not decode keep their look in the editor until the text is changed.
+    if (index.data(Qt::FontRole).isValid()) {
+        auto style = std::make_shared<RawBytesStyle>();
+        style->apply(*editor, true);
+        editor->setToolTip(index.data(Qt::ToolTipRole).toString());
+        connect(editor, &QLineEdit::textEdited, editor, [editor, style] {
+            style->apply(*editor, false);
+            editor->setToolTip(QString());
+        });
+    }
     return editor;
 }
 
@@ -35,12 +53,50 @@ void GridCellDelegate::setModelData(QWidget* /*editor*/, QAbstractItemModel* /*m
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (grid_.gridKey(key) || grid_.dropInvalidChar(key))
             return true;
+        if (key->matches(QKeySequence::Paste) && grid_.refuseEditorPaste(QClipboard::Clipboard))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection where the system has one.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QApplication::clipboard()->supportsSelection() &&
+            grid_.refuseEditorPaste(QClipboard::Selection))
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        if (auto* line = qobject_cast<QLineEdit*>(object)) {
+            showEditorMenu(*line, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void GridCellDelegate::showEditorMenu(QLineEdit& line, const QPoint& at) const {
+    // The editor's own menu, whose Paste is checked as the key's is. Its items have no names:
+    // Paste is the one that shows the paste key.
+    const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+    const QString pasteKey =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().endsWith(pasteKey))
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &line, [this, editor = &line] {
+            if (!grid_.refuseEditorPaste(QClipboard::Clipboard))
+                editor->paste();
+        });
+    }
+    menu->exec(at);
 }
 
 } // namespace lirko

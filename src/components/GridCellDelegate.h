@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace lirko {
@@ -22,6 +23,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    void showEditorMenu(QLineEdit& line, const QPoint& at) const;
+
     DBGrid& grid_;
 };
 

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace lirko::snapshot {
 namespace {
@@ -90,6 +91,16 @@ protected:
 
 TEST_F(CsvTextTest, EveryTypeAndAwkwardValuesByteForByte) {
     EXPECT_EQ(csvText(set), std::string(kExpected));
+}
+
+TEST(CsvDoubles, EveryDigitADoubleNeedsToReadBack) {
+    DataPacket packet;
+    packet.fields = {field(QStringLiteral("SUHDE"), FieldType::ftFloat)};
+    for (const double value : {1.64, 0.1 + 0.2, std::numeric_limits<double>::max()})
+        packet.rows.push_back(plainRow({value}));
+    ClientDataSet set{QStringLiteral("Doubles")};
+    set.openPacket(std::move(packet));
+    EXPECT_EQ(csvText(set), "SUHDE\r\n1.64\r\n0.30000000000000004\r\n1.7976931348623157e+308\r\n");
 }
 
 TEST_F(CsvTextTest, WithAViewTheRowsShownInItsOrder) {

@@ -58,6 +58,7 @@ CivilDateTime civilFromDateTime(DateTime value) {
     civil.minute = static_cast<int>(seconds / 60 % 60);
     civil.second = static_cast<int>(seconds % 60);
     civil.millisecond = static_cast<int>(fraction % DateTime::kFractionsPerSecond / 10);
+    civil.tenthMillisecond = static_cast<int>(fraction % 10);
     return civil;
 }
 
@@ -66,13 +67,15 @@ std::optional<DateTime> dateTimeFromCivil(const CivilDateTime& c) {
         c.day > daysInMonth(c.year, c.month))
         return std::nullopt;
     if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 ||
-        c.second > 59 || c.millisecond < 0 || c.millisecond > 999)
+        c.second > 59 || c.millisecond < 0 || c.millisecond > 999 || c.tenthMillisecond < 0 ||
+        c.tenthMillisecond > 9)
         return std::nullopt;
     DateTime value;
     value.days = daysFromCivil(c.year, c.month, c.day);
     value.fraction = static_cast<std::uint32_t>((c.hour * 3600 + c.minute * 60 + c.second)) *
                          DateTime::kFractionsPerSecond +
-                     static_cast<std::uint32_t>(c.millisecond) * 10;
+                     static_cast<std::uint32_t>(c.millisecond) * 10 +
+                     static_cast<std::uint32_t>(c.tenthMillisecond);
     return value;
 }
 

@@ -16,6 +16,7 @@ struct CivilDateTime {
     int minute = 0;
     int second = 0;
     int millisecond = 0;
+    int tenthMillisecond = 0; // the fourth decimal of the second, as the database stores it
 };
 
 bool isLeapYear(int year);

@@ -48,10 +48,15 @@ QString formatDate(const CivilDateTime& c) {
         .arg(twoDigits(c.month), twoDigits(c.day));
 }
 
+// Seconds show as many decimals as they have: none, milliseconds, or all four of the stored
+// tenths of a millisecond.
 QString formatTime(const CivilDateTime& c) {
     QString text = twoDigits(c.hour) + QLatin1Char(':') + twoDigits(c.minute) + QLatin1Char(':') +
                    twoDigits(c.second);
-    if (c.millisecond != 0)
+    if (c.tenthMillisecond != 0)
+        text += QStringLiteral(".%1").arg(c.millisecond * 10 + c.tenthMillisecond, 4, 10,
+                                          QLatin1Char('0'));
+    else if (c.millisecond != 0)
         text += QStringLiteral(".%1").arg(c.millisecond, 3, 10, QLatin1Char('0'));
     return text;
 }
@@ -66,10 +71,6 @@ QString formatTime(const CivilDateTime& c) {
         QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
             .arg(text, def.name, min, max));
 }
-
-// What people and the usual SQL tools show of a double: 15 significant digits, which every
-// decimal typed with up to 15 digits comes back as.
-constexpr int kDoubleDisplayDigits = 15;
 
 // Small hand-written scanner: the accepted forms are few, and a parser that only walks the
 // text cannot be led astray by locale settings.
@@ -144,7 +145,8 @@ bool scanDate(Scanner& s, CivilDateTime& c) {
     return false;
 }
 
-// "h:mm", "h:mm:ss" or "h:mm:ss.zzz".
+// "h:mm", "h:mm:ss" or "h:mm:ss" with one to four decimals (the stored tenths of a
+// millisecond).
 bool scanTime(Scanner& s, CivilDateTime& c) {
     const auto hour = s.number(2);
     if (!hour || !s.take(':'))
@@ -161,11 +163,13 @@ bool scanTime(Scanner& s, CivilDateTime& c) {
         c.second = *second;
         if (s.take('.')) {
             const std::size_t start = s.position();
-            const auto fraction = s.number(3);
+            auto fraction = s.number(4);
             if (!fraction)
                 return false;
-            const auto digits = s.position() - start;
-            c.millisecond = *fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+            for (auto digits = s.position() - start; digits < 4; ++digits)
+                *fraction *= 10;
+            c.millisecond = *fraction / 10;
+            c.tenthMillisecond = *fraction % 10;
         }
     }
     return true;
@@ -374,12 +378,7 @@ QString formatFloat(double value) {
 QString formatFloat(const FieldDef& def, double value) {
     if (isSingleFloat(def))
         return shortestText(static_cast<float>(value));
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::general, kDoubleDisplayDigits);
-    if (ec != std::errc())
-        return {};
-    return QString::fromLatin1(buffer, end - buffer);
+    return shortestText(value);
 }
 
 QString formatScaled(std::int64_t unscaled, int scale) {
@@ -402,7 +401,7 @@ QString formatDateTime(FieldType type, DateTime value) {
         return formatDate(c);
     if (type == FieldType::ftTime)
         return formatTime(c);
-    if (c.hour == 0 && c.minute == 0 && c.second == 0 && c.millisecond == 0)
+    if (value.fraction % DateTime::kFractionsPerDay == 0)
         return formatDate(c);
     return formatDate(c) + QLatin1Char(' ') + formatTime(c);
 }

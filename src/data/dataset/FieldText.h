@@ -31,8 +31,8 @@ bool fieldTakesText(FieldType type);
 // The parts used above, for reuse by writers of texts.
 // The shortest text that reads back as the same double.
 QString formatFloat(double value);
-// A floating-point field's text: for single precision the shortest that reads back as the same
-// single, otherwise at most 15 significant digits, as people write numbers.
+// A floating-point field's text: the shortest that reads back as the same number, single or
+// double as the field holds it, so that no two values look alike and every text reads back.
 QString formatFloat(const FieldDef& def, double value);
 QString formatScaled(std::int64_t unscaled, int scale);
 QString formatDateTime(FieldType type, DateTime value);

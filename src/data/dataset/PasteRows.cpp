@@ -5,6 +5,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/RowTexts.h"
 
 #include <algorithm>
 #include <optional>
@@ -60,11 +61,13 @@ bool isPlaceholder(const Field& field, const QString& text) {
     return text == fieldDisplayText(def, Value{}) || text == fieldDisplayText(def, std::string());
 }
 
-// Whether the row already holds what the cell says: then it is not set at all.
+// Whether the row already holds what the cell says, as its editing text or as the text that
+// carries its bytes: then it is not set at all.
 bool holds(const Field& field, const TextCell& cell) {
     if (!cell)
         return field.isNull();
-    return !field.isNull() && field.editText() == *cell;
+    return !field.isNull() && (field.editText() == *cell ||
+                               cellText(field.def(), field.value(), CellForm::Carried) == cell);
 }
 
 // No text stands for binary data: its placeholder leaves the value as it is.

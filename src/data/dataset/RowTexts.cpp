@@ -2,12 +2,23 @@
 
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/TextValue.h"
 
 #include <algorithm>
 
 namespace lirko {
 
-TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader) {
+TextCell cellText(const FieldDef& def, const Value& value, CellForm form) {
+    if (isNull(value))
+        return std::nullopt;
+    const auto* bytes = std::get_if<std::string>(&value);
+    if (form == CellForm::Carried && bytes != nullptr && fieldTakesText(def.type))
+        return carriedText(*bytes);
+    return fieldEditText(def, value);
+}
+
+TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader,
+                   CellForm form) {
     const std::vector<FieldDef>& defs = dataSet.fieldDefs();
     TextBlock block;
     if (withHeader) {
@@ -27,10 +38,7 @@ TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool
                 pending && recNo == dataSet.recNo()
                     ? dataSet.field(column).value()
                     : dataSet.rowAt(recNo - 1).current.value(column, slotKind(defs[i].type));
-            if (isNull(value))
-                cells.emplace_back();
-            else
-                cells.emplace_back(fieldEditText(defs[i], value));
+            cells.push_back(cellText(defs[i], value, form));
         }
     }
     return block;

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "data/dataset/FieldDef.h"
 #include "data/dataset/TextBlock.h"
+#include "data/dataset/Value.h"
 
 namespace lirko {
 
 class ClientDataSet;
 
-// The editing texts of `count` rows from the 1-based `firstRecNo` on, in field order, NULL as no
-// text; the pending row as its fields hold it now. With a header, a first line of the field
-// names comes before them.
-TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader);
+// Which text a cell gets: the editing text, what the user reads and other programs take, or the
+// text that carries a value of bytes that did not decode whole (carriedText), for pasting into
+// Lirko again.
+enum class CellForm { Editing, Carried };
+
+// One value's cell: NULL as no text.
+TextCell cellText(const FieldDef& def, const Value& value, CellForm form);
+
+// The cells of `count` rows from the 1-based `firstRecNo` on, in field order; the pending row
+// as its fields hold it now. With a header, a first line of the field names comes before them.
+TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader,
+                   CellForm form = CellForm::Editing);
 
 } // namespace lirko

@@ -4,6 +4,7 @@
 #include "data/dataset/TextCharSet.h"
 
 #include <QByteArrayView>
+#include <optional>
 
 namespace lirko {
 namespace {
@@ -29,6 +30,55 @@ char32_t loneSurrogate(const QString& text) {
             return c.unicode();
     }
     return 0;
+}
+
+constexpr char16_t kCarriedByteBase = 0xDC00;
+
+bool isCarriedByte(QChar c) {
+    return c.unicode() >= kCarriedByteBase + 0x80 && c.unicode() <= kCarriedByteBase + 0xFF;
+}
+
+// The bytes a carried text stands for; none when it carries no byte, or holds a lone surrogate
+// that is not a carried byte.
+std::optional<std::string> carriedBytes(const QString& text) {
+    bool carries = false;
+    std::string bytes;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (isCarriedByte(c)) {
+            carries = true;
+            bytes.push_back(static_cast<char>(c.unicode() - kCarriedByteBase));
+            continue;
+        }
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            length = 2;
+        else if (c.isSurrogate())
+            return std::nullopt;
+        bytes.append(QStringView(text).mid(i, length).toUtf8().toStdString());
+        i += length - 1;
+    }
+    if (!carries)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string carriedFieldValue(const FieldDef& def, const std::string& bytes) {
+    if (isStringType(def.type) && def.size > 0) {
+        // The bytes did not decode, so only their number can be held against the column.
+        const int perCharacter = def.charSet ? def.charSet->maxBytesPerCharacter() : 4;
+        const auto capacity =
+            static_cast<std::size_t>(def.size) * static_cast<std::size_t>(perCharacter);
+        if (bytes.size() > capacity) {
+            throw EDatabaseError(
+                QStringLiteral("Text is too long for field '%1': %2 bytes, at most %3")
+                    .arg(def.name, QString::number(bytes.size()), QString::number(capacity)));
+        }
+    }
+    std::string value;
+    appendRawText(bytes, value);
+    return value;
 }
 
 qsizetype characterCount(const QString& text) {
@@ -78,7 +128,20 @@ QString textValueText(std::string_view value) {
     return text;
 }
 
+QString carriedText(std::string_view value) {
+    if (isValidUtf8(value))
+        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    QString text;
+    for (const char ch : rawTextBytes(value)) {
+        const auto b = static_cast<unsigned char>(ch);
+        text += b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(kCarriedByteBase + b));
+    }
+    return text;
+}
+
 std::string textFieldValue(const FieldDef& def, const QString& text) {
+    if (const auto bytes = carriedBytes(text))
+        return carriedFieldValue(def, *bytes);
     if (const char32_t lone = loneSurrogate(text)) {
         throw EConvertError(QStringLiteral("Text for field '%1' is not valid Unicode: lone "
                                            "surrogate %2")

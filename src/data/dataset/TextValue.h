@@ -23,10 +23,16 @@ void appendRawText(std::string_view bytes, std::string& out);
 // a backslash doubled and every other byte as "\xHH".
 QString textValueText(std::string_view value);
 
+// A text value in the form that carries it whole through Lirko's own clipboard: the text itself,
+// or for a raw value its bytes, ASCII as it is and every other byte B as the lone surrogate
+// U+DC00 + B (U+DC80 to U+DCFF), which no keyboard and no other program's text gives.
+QString carriedText(std::string_view value);
+
 // The value for a text the user gave to a text field (string or memo). Refuses a character the
 // column's set has no place for or a lone surrogate (EConvertError), and a text longer than the
 // field's size in characters or, encoded, than the column's bytes (EDatabaseError); both name
-// the field.
+// the field. A carried text (carriedText) gives back the raw value of its bytes, refused only
+// when there are more bytes than the column holds.
 std::string textFieldValue(const FieldDef& def, const QString& text);
 
 } // namespace lirko

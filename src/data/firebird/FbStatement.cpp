@@ -13,6 +13,7 @@ namespace {
 constexpr ISC_STATUS kFetchEof = 100;
 constexpr unsigned short kBlobChunk = 32768;
 constexpr int kUsualParameters = 16;
+constexpr int kOctetsCharSetId = 1; // the low byte of a text column's sub-type
 
 template <typename T> T load(const char* data) {
     T value;
@@ -364,7 +365,8 @@ DbxStatus FbStatement::columnBytes(int column, std::string_view& bytes, bool& nu
     switch (columnTypes_[static_cast<std::size_t>(column)]) {
     case SQL_TEXT: {
         std::size_t length = static_cast<std::size_t>(var.sqllen);
-        if (session_->trimChar) {
+        // Trimming is for characters: every byte of an OCTETS value is data, a 0x20 too.
+        if (session_->trimChar && (var.sqlsubtype & 0xFF) != kOctetsCharSetId) {
             while (length > 0 && data[length - 1] == ' ')
                 --length;
         }

@@ -2,8 +2,10 @@
 
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
+#include "data/dataset/TextValue.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace lirko {
 namespace {
@@ -50,13 +52,21 @@ TEST(FieldText, DisplayAndEditTexts) {
         {"float shortest", def(FieldType::ftFloat), 3.14, "3.14", "3.14"},
         {"float whole", def(FieldType::ftFloat), 2.0, "2", "2"},
         {"float tenth", def(FieldType::ftFloat), 0.1, "0.1", "0.1"},
-        {"double at 15 digits", def(FieldType::ftFloat), 1.6400000000000001, "1.64", "1.64"},
-        {"double sum", def(FieldType::ftFloat), 0.1 + 0.2, "0.3", "0.3"},
+        {"double typed 1.64", def(FieldType::ftFloat), 1.64, "1.64", "1.64"},
+        {"double next to 1.64 keeps its digits", def(FieldType::ftFloat), 1.6400000000000001,
+         "1.6400000000000001", "1.6400000000000001"},
+        {"double sum keeps its digits", def(FieldType::ftFloat), 0.1 + 0.2, "0.30000000000000004",
+         "0.30000000000000004"},
         {"double with 15 digits", def(FieldType::ftFloat), 123456789.012345, "123456789.012345",
          "123456789.012345"},
         {"double large", def(FieldType::ftFloat), 1e20, "1e+20", "1e+20"},
         {"double tiny", def(FieldType::ftFloat), -1.0e-300, "-1e-300", "-1e-300"},
-        {"currency at 15 digits", def(FieldType::ftCurrency), 2.675000000000001, "2.675", "2.675"},
+        {"double largest", def(FieldType::ftFloat), std::numeric_limits<double>::max(),
+         "1.7976931348623157e+308", "1.7976931348623157e+308"},
+        {"double beyond 64-bit integers", def(FieldType::ftFloat), 922337203685477.5807,
+         "922337203685477.6", "922337203685477.6"},
+        {"currency keeps its digits", def(FieldType::ftCurrency), 2.675000000000001,
+         "2.675000000000001", "2.675000000000001"},
         {"single shortest", single(), widened(3.14F), "3.14", "3.14"},
         {"single tenth", single(), widened(0.1F), "0.1", "0.1"},
         {"single needing 9 digits", single(), widened(16777217.0F), "16777216", "16777216"},
@@ -72,6 +82,13 @@ TEST(FieldText, DisplayAndEditTexts) {
         {"day zero", def(FieldType::ftDate), DateTime{0, 0}, "1858-11-17", "1858-11-17"},
         {"before day zero", def(FieldType::ftDate), at(1800, 3, 1), "1800-03-01", "1800-03-01"},
         {"time", def(FieldType::ftTime), at(1858, 11, 17, 13, 45, 7), "13:45:07", "13:45:07"},
+        {"time with four decimals", def(FieldType::ftTime), DateTime{0, 86400u * 10000u - 1},
+         "23:59:59.9999", "23:59:59.9999"},
+        {"time with milliseconds only", def(FieldType::ftTime), DateTime{0, 12340u}, "00:00:01.234",
+         "00:00:01.234"},
+        {"timestamp's fourth decimal is not midnight", def(FieldType::ftDateTime),
+         DateTime{daysFromCivil(1, 1, 1), 1}, "0001-01-01 00:00:00.0001",
+         "0001-01-01 00:00:00.0001"},
         {"string", def(FieldType::ftString, 10), std::string("abc"), "abc", "abc"},
         {"string of bytes that did not decode", def(FieldType::ftString, 10),
          std::string("\xC4 \\\x01"), "\\xC4 \\\\\\x01", "\\xC4 \\\\\\x01"},
@@ -132,6 +149,12 @@ TEST(FieldText, TextsThatConvert) {
         {"datetime date only", def(FieldType::ftDateTime), "2024-01-02", at(2024, 1, 2)},
         {"datetime milliseconds", def(FieldType::ftDateTime), "2024-01-02 00:00:00.5",
          at(2024, 1, 2, 0, 0, 0, 500)},
+        {"datetime four decimals", def(FieldType::ftDateTime), "0001-01-01 00:00:00.0001",
+         DateTime{daysFromCivil(1, 1, 1), 1}},
+        {"time four decimals", def(FieldType::ftTime), "23:59:59.9999",
+         DateTime{0, 86400u * 10000u - 1}},
+        {"double largest", def(FieldType::ftFloat), "1.7976931348623157e+308",
+         std::numeric_limits<double>::max()},
         {"time", def(FieldType::ftTime), "13:45:07",
          DateTime{0, (13 * 3600 + 45 * 60 + 7) * 10000u}},
         {"string", def(FieldType::ftString, 10), "abc", std::string("abc")},
@@ -187,6 +210,11 @@ TEST(FieldText, TextsThatDoNotConvert) {
          "'2021-05-06 25:00' is not a valid date"},
         {"single with letters", single(), "0.3x", "'0.3x' is not a valid floating point value"},
         {"minute 60", def(FieldType::ftTime), "10:60", "'10:60' is not a valid time"},
+        {"five decimals of a second", def(FieldType::ftTime), "10:00:00.00001",
+         "'10:00:00.00001' is not a valid time"},
+        {"a tenth of a millisecond on a date", def(FieldType::ftDate), "2021-05-06 00:00:00.0001",
+         "'2021-05-06 00:00:00.0001' is not a valid date for field 'F', which holds no time of "
+         "day"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +297,27 @@ TEST(FieldText, BinaryDataTakesNoText) {
               Value{std::string("teksti")});
 }
 
+TEST(FieldText, CarriedTextsGiveBackTheBytesThatDidNotDecode) {
+    const struct {
+        const char* name;
+        FieldDef def;
+        std::string value;
+    } cases[] = {
+        {"bytes with a blank at the end", def(FieldType::ftFixedChar, 16),
+         std::string("\xC4iti \x80\0\0 ", 9)},
+        {"bytes that would read as UTF-8 keep their mark", def(FieldType::ftString, 4),
+         std::string("\xFF\xC3\x84")},
+        {"bytes beginning with the mark", def(FieldType::ftString, 4), std::string("\xFF\xFF\x01")},
+        {"a memo", def(FieldType::ftMemo), std::string("a\xE4\r\n")},
+        {"a text as it is", def(FieldType::ftString, 4), std::string("äö")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString carried = carriedText(c.value);
+        EXPECT_EQ(fieldValueFromText(c.def, carried), Value{c.value});
+    }
+}
+
 TEST(FieldText, TextsTheFieldCannotHoldAreRefused) {
     const struct {
         const char* name;
@@ -283,6 +332,12 @@ TEST(FieldText, TextsTheFieldCannotHoldAreRefused) {
          "EDatabaseError", "Text is too long for field 'F': 3 characters, at most 2"},
         {"a lone surrogate", def(FieldType::ftMemo), QString(1, QChar(0xD800)), "EConvertError",
          "Text for field 'F' is not valid Unicode: lone surrogate U+D800"},
+        {"carried bytes beyond the column's bytes", def(FieldType::ftString, 2),
+         carriedText(std::string(9, '\x80')), "EDatabaseError",
+         "Text is too long for field 'F': 9 bytes, at most 8"},
+        {"a lone surrogate beside carried bytes", def(FieldType::ftMemo),
+         carriedText("\x80") + QChar(0xD800), "EConvertError",
+         "Text for field 'F' is not valid Unicode: lone surrogate U+DC80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

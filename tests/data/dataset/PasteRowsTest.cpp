@@ -321,5 +321,31 @@ TEST(PasteRowsTest, CopiedRowsAreTheEditingTextsWithThePendingRowAsItIsNow) {
     EXPECT_EQ(rowTexts(set, 3, 5, false), TextBlock(all.begin() + 3, all.end()));
 }
 
+TEST(PasteRowsTest, CarriedRowsGiveBackBytesThatDidNotDecode) {
+    DataPacket packet;
+    packet.fields = fields();
+    const std::vector<Value> raw = {std::int64_t{1}, std::string("\xC4iti \x80"),
+                                    std::string("a\xE4\r\n"), Value{}};
+    packet.rows.push_back(Row{makeRecord(raw), nullptr});
+    packet.rows.push_back(
+        Row{makeRecord({std::int64_t{2}, std::string("b"), Value{}, Value{}}), nullptr});
+    ClientDataSet set(QStringLiteral("Carried"));
+    set.openPacket(std::move(packet));
+    const TextBlock carried = rowTexts(set, 1, 1, true, CellForm::Carried);
+    // The editing texts are what a user could type, so they are not what goes back.
+    EXPECT_NE(carried, rowTexts(set, 1, 1, true));
+
+    // Onto its own row nothing changes; onto the other row every byte arrives.
+    pasteRows(set, 1, 0, carried);
+    EXPECT_EQ(set.changeCount(), 0);
+    pasteRows(set, 2, 0, carried);
+    EXPECT_EQ(set.changeCount(), 1);
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        const SlotKind kind = slotKind(set.fieldDefs()[static_cast<std::size_t>(column)].type);
+        EXPECT_EQ(set.rowAt(1).current.value(column, kind), raw[static_cast<std::size_t>(column)]);
+    }
+}
+
 } // namespace
 } // namespace lirko

@@ -35,6 +35,8 @@ TEST(PendingChangesText, NullAndEmptyTextStayApart) {
         {"zero", def(FieldType::ftInteger), std::int64_t{0}, "0"},
         {"scaled", def(FieldType::ftBCD, 2), std::int64_t{1025}, "10.25"},
         {"float", def(FieldType::ftFloat), 2.5, "2.5"},
+        {"double with every digit it needs", def(FieldType::ftFloat), 0.1 + 0.2,
+         "0.30000000000000004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // Values whose text or type is not the database's own (FLOAT, DOUBLE PRECISION, scaled numbers,
-// DATE with and without a time, binary BLOBs): set through the field's text, posted beside a
-// change of another column and applied, then compared exactly with what the database holds and
-// with what the snapshot file keeps, written and read again.
+// DATE with and without a time to 1/10000 s, binary BLOBs, OCTETS): set through the field's
+// text or left alone, posted beside a change of another column and applied, then compared
+// exactly with what the database holds and with what the snapshot file keeps, written and read
+// again.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ibase.h>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -88,7 +90,7 @@ struct ValueCase {
     const char* typed;           // text set into V; nullptr when only W changes
     const char* error;           // the message when the text is refused
     const char* shown;           // V's display and editing text afterwards
-    const char* xml;             // V's <V> text in the snapshot
+    const char* xml;             // V's <V> text in the snapshot, or the whole element
     std::optional<Value> stored; // V in the database afterwards; none: as read at the start
 };
 
@@ -102,11 +104,11 @@ const ValueCase kCases[] = {
      "1e39 is not a valid value for field 'V'. The allowed range is -3.4028235e+38 to "
      "3.4028235e+38",
      "2.5", "2.5", std::nullopt},
-    {"DOUBLE read 1.64 and left alone", 1, "double precision", "1.64e0 + 2.3e-16", nullptr, nullptr,
-     "1.64", "1.6400000000000001", std::nullopt},
+    {"DOUBLE read next to 1.64 and left alone", 1, "double precision", "1.64e0 + 2.3e-16", nullptr,
+     nullptr, "1.6400000000000001", "1.6400000000000001", std::nullopt},
     {"DOUBLE typed 1.64", 1, "double precision", "null", "1.64", nullptr, "1.64", "1.64", 1.64},
     {"DOUBLE typed with 17 digits", 1, "double precision", "null", "0.30000000000000004", nullptr,
-     "0.3", "0.30000000000000004", 0.1 + 0.2},
+     "0.30000000000000004", "0.30000000000000004", 0.1 + 0.2},
     {"NUMERIC(18,4) largest", 3, "numeric(18,4)", "null", "922337203685477.5807", nullptr,
      "922337203685477.5807", "9223372036854775807", std::int64_t{INT64_MAX}},
     {"NUMERIC(18,4) beyond its range", 3, "numeric(18,4)", "1.5", "1000000000000000",
@@ -124,6 +126,23 @@ const ValueCase kCases[] = {
      "2021-05-07", "2021-05-07T00:00:00.0000", at(2021, 5, 7)},
     {"dialect 1 DATE keeps its time", 1, "date", "null", "2021-05-06 07:08:09", nullptr,
      "2021-05-06 07:08:09", "2021-05-06T07:08:09.0000", at(2021, 5, 6, 7, 8, 9)},
+    {"DOUBLE typed as its largest", 1, "double precision", "null", "1.7976931348623157e+308",
+     nullptr, "1.7976931348623157e+308", "1.7976931348623157e+308",
+     std::numeric_limits<double>::max()},
+    {"dialect 1 NUMERIC(18,4) is a double with every digit", 1, "numeric(18,4)",
+     "922337203685477.5807", nullptr, nullptr, "922337203685477.6", "922337203685477.6",
+     std::nullopt},
+    {"dialect 1 DATE typed with a tenth of a millisecond", 1, "date", "null",
+     "0001-01-01 00:00:00.0001", nullptr, "0001-01-01 00:00:00.0001", "0001-01-01T00:00:00.0001",
+     DateTime{daysFromCivil(1, 1, 1), 1}},
+    {"dialect 1 DATE read with four decimals and left alone", 1, "date",
+     "'2024-02-29 23:59:59.9999'", nullptr, nullptr, "2024-02-29 23:59:59.9999",
+     "2024-02-29T23:59:59.9999", std::nullopt},
+    // Not UTF-8, so the snapshot carries the bytes as base64; the last byte is a blank.
+    {"CHAR OCTETS keeps its trailing blank", 1, "char(16) character set octets",
+     "x'C4697469208000000000000000000020'", nullptr, nullptr,
+     "\\xC4iti \\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 ",
+     "<V encoding=\"base64\">xGl0aSCAAAAAAAAAAAAAIA==</V>", std::nullopt},
     {"binary BLOB left alone", 1, "blob sub_type 0", "x'00FF0D0A'", nullptr, nullptr, "(BLOB)",
      "AP8NCg==", std::nullopt},
     {"binary BLOB refuses its placeholder", 1, "blob sub_type 0", "x'00FF0D0A'", "(BLOB)zz",
@@ -180,7 +199,9 @@ void runCase(const ValueCase& c) {
     dataSet.saveToFile(file, DataPacketFormat::Xml);
     QFile xml(file);
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
-    const std::string row = "<R><V>1</V><V>" + std::string(c.xml) + "</V><V>b</V></R>";
+    const std::string cell =
+        c.xml[0] == '<' ? std::string(c.xml) : "<V>" + std::string(c.xml) + "</V>";
+    const std::string row = "<R><V>1</V>" + cell + "<V>b</V></R>";
     const std::string written = xml.readAll().toStdString();
     EXPECT_NE(written.find(row), std::string::npos) << row << "\n" << written;
 
