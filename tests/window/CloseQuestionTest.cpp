@@ -7,6 +7,7 @@
 #include "components/Application.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 

@@ -373,6 +373,10 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
 void expectNothingHeldBack(SQLConnection& monitor, std::int64_t attachment) {
     const std::int64_t next =
         count(monitor, QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE"));
+    // The server finds the oldest active transaction anew when a transaction that may write
+    // starts.
+    monitor.startTransaction();
+    monitor.commit();
     const QString ours = QString::number(attachment);
     EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from MON$TRANSACTIONS where "
                                             "MON$ATTACHMENT_ID = %1 and MON$READ_ONLY = 0")
