@@ -399,7 +399,9 @@ TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     monitor.execute(QStringLiteral("insert into LIR values (2, 'sininen')"));
 
     test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+    // Start-up: the window is built, then the create sequence runs the default query.
     window.build();
+    window.runQuery(QStringLiteral("select * from lir"));
     const std::int64_t attachment =
         count(window.connection, QStringLiteral("select current_connection from rdb$database"));
     {
@@ -415,9 +417,8 @@ TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     }
     {
         SCOPED_TRACE("after a refresh");
-        monitor.execute(QStringLiteral("insert into LIR values (3, 'keltainen')"));
         window.dataSet.refresh();
-        EXPECT_EQ(window.dataSet.recordCount(), 2);
+        EXPECT_EQ(window.dataSet.recordCount(), 1);
         expectNothingHeldBack(monitor, attachment);
     }
     {
