@@ -227,9 +227,10 @@ DbxStatus FbStatement::executeOnce(bool readOnly, bool& refused) {
                 ? client.execute(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in) == 0
                 : client.execute2(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in,
                                   output_.get()) == 0;
-        refused = !ok && readOnlyOwn_ && error_.holds(isc_read_only_trans);
         status = ok ? readRowsAffected() : fail();
     }
+    // A BLOB parameter written, or the statement's own work, may need a writable transaction.
+    refused = status && readOnlyOwn_ && error_.holds(isc_read_only_trans);
     if (status && ownTransaction_) {
         ISC_STATUS ignored[ISC_STATUS_LENGTH];
         client.rollbackTransaction(ignored, &ownTransaction_);
