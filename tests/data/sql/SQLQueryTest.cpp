@@ -184,8 +184,9 @@ TEST_F(SQLQueryTest, SelectsThatWriteOrLockStillRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         query.setText(QString::fromUtf8(c.sql));
-        if (c.param)
+        if (c.param) {
             ASSERT_TRUE(query.setParamValue(QStringLiteral("P"), *c.param));
+        }
         ASSERT_NO_THROW(query.open());
         const Value value = query.value(0);
         const std::string text = std::holds_alternative<std::string>(value)
