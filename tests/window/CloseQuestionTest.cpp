@@ -206,10 +206,11 @@ TEST_F(CloseQuestionTest, ThePageXmlOrTheCacheIsWrittenAsChosen) {
                 EXPECT_EQ(asked->changeCount, c.changeCache ? 1 : 0);
             }
         }
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(warnings.contains(QString::fromUtf8(c.warning))) << warnings.text();
-        else
+        } else {
             EXPECT_FALSE(warnings.contains(QStringLiteral("Lirko:"))) << warnings.text();
+        }
         auto check = start(db);
         ClientDataSet& xml = *check->ClientDataSetXML;
         ASSERT_TRUE(xml.active());
