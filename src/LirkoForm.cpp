@@ -4,6 +4,7 @@
 #include "components/Application.h"
 #include "components/BusyCursor.h"
 #include "components/ChangeMenu.h"
+#include "components/CloseQuestion.h"
 #include "components/ColumnFit.h"
 #include "components/CsvExport.h"
 #include "components/DBEdit.h"
@@ -115,7 +116,8 @@ TFormLirko::~TFormLirko() {
     if (!destroyed_)
         FormDestroy();
     // Before the grid of the page "XML" goes with the controls: what was typed there counts.
-    snapshot::prepareWriteBack(*ClientDataSetXML, *ClientDataSetLir, snapshotSaved_);
+    snapshot::prepareWriteBack(*ClientDataSetXML, *ClientDataSetLir, snapshotSaved_,
+                               exitWriteBack_);
     // Controls go first so that no control outlives the data it shows.
     delete PanelControls;
     delete DBNavigator1;
@@ -399,6 +401,8 @@ void TFormLirko::FormDestroy() {
         owned_->packetFile.setWriteProgress(
             [&progress](std::int64_t rows) { progress.step(rows); });
         const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
+        // A current row that cannot be saved costs its own edit, not every other change.
+        snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
         FKentat.reset();
@@ -422,7 +426,30 @@ void TFormLirko::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool TFormLirko::ResolveClose() {
+    const snapshot::ExitPending pending =
+        snapshot::pendingAtExit(*ClientDataSetLir, *ClientDataSetXML);
+    if (!pending.worthAsking())
+        return true;
+    const CloseChoice choice = askBeforeClosing(this, pending);
+    bool closes = choice.answer == CloseAnswer::Close;
+    if (choice.answer == CloseAnswer::Apply) {
+        // A failure shows as "&Update" shows it, and the window stays.
+        runHandled([this, &closes] {
+            ButtonUpdateClick(ButtonUpdate);
+            closes = true;
+        });
+    }
+    if (closes)
+        exitWriteBack_ = choice.writeBack;
+    return closes;
+}
+
 void TFormLirko::closeEvent(QCloseEvent* event) {
+    if (!ResolveClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     QCoreApplication::quit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallationSettings.h"
+#include "snapshot/SnapshotExit.h"
 
 #include <QWidget>
 #include <memory>
@@ -91,6 +92,8 @@ private:
     void RunQuery(const QString& sqlText);
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();
+    // Before the window closes with work not in the database: false when the user stays.
+    bool ResolveClose();
 
     struct Owned;
     // Declared before the components that report to it, so that it outlives them.
@@ -100,6 +103,8 @@ private:
     QString snapshotPath_;
     bool destroyed_ = false;
     bool snapshotSaved_ = false;
+    // What the close question chose for the file; unasked (a signal), the order of before.
+    snapshot::WriteBack exitWriteBack_ = snapshot::WriteBack::AsBefore;
 };
 
 } // namespace lirko

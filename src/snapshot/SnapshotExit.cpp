@@ -5,8 +5,47 @@
 #include <QtGlobal>
 
 namespace lirko::snapshot {
+namespace {
 
-void prepareWriteBack(ClientDataSet& snapshot, const ClientDataSet& cache, bool cacheSaved) {
+bool editing(const ClientDataSet& dataSet) {
+    return dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
+}
+
+// The page's data will be written back when the dataset goes.
+bool writesBack(const ClientDataSet& snapshot) {
+    return snapshot.active() && !snapshot.fileName().isEmpty() &&
+           (snapshot.dataChanged() || (editing(snapshot) && snapshot.modified()));
+}
+
+} // namespace
+
+ExitPending pendingAtExit(ClientDataSet& cache, const ClientDataSet& snapshot) {
+    ExitPending pending;
+    if (cache.active()) {
+        try {
+            cache.checkBrowseMode();
+        } catch (const std::exception& error) {
+            pending.rowNotSaved = QString::fromUtf8(error.what());
+        }
+        pending.changeCount = cache.changeCount() + (pending.rowNotSaved.isEmpty() ? 0 : 1);
+    }
+    pending.snapshotChanged = cache.active() && writesBack(snapshot);
+    return pending;
+}
+
+void dropRowThatCannotBeSaved(ClientDataSet& cache) {
+    if (!cache.active())
+        return;
+    try {
+        cache.checkBrowseMode();
+    } catch (const std::exception& error) {
+        qWarning("Lirko: the current row's edit was dropped, the rest is saved: %s", error.what());
+        cache.cancel();
+    }
+}
+
+void prepareWriteBack(ClientDataSet& snapshot, const ClientDataSet& cache, bool cacheSaved,
+                      WriteBack choice) {
     if (!snapshot.active())
         return;
     try {
@@ -15,12 +54,20 @@ void prepareWriteBack(ClientDataSet& snapshot, const ClientDataSet& cache, bool 
         qWarning("Lirko: an edit on the page XML was dropped: %s", error.what());
         snapshot.cancel();
     }
-    if (cacheSaved && cache.active() && cache.changeCount() > 0 && snapshot.dataChanged() &&
-        !snapshot.fileName().isEmpty()) {
-        qWarning("Lirko: the changes on the page XML were not written back to %s: it holds the "
-                 "cached rows' changes, not yet in the database",
-                 qUtf8Printable(snapshot.fileName()));
+    if (!cacheSaved || !cache.active() || !snapshot.dataChanged() || snapshot.fileName().isEmpty())
+        return;
+    const bool cacheChanged = cache.changeCount() > 0;
+    if (choice == WriteBack::Cache || (choice == WriteBack::AsBefore && cacheChanged)) {
+        if (choice == WriteBack::AsBefore) {
+            qWarning("Lirko: the changes on the page XML were not written back to %s: it holds "
+                     "the cached rows' changes, not yet in the database",
+                     qUtf8Printable(snapshot.fileName()));
+        }
         snapshot.setFileName(QString());
+    } else if (choice == WriteBack::AsBefore) {
+        qWarning("Lirko: the rows of the last query were not kept in %s: the changes on the page "
+                 "XML were written back in their place",
+                 qUtf8Printable(snapshot.fileName()));
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Exit paths of the real program under a virtual X display: a snapshot that cannot be saved at
-# exit (lir.xml a directory; a new row whose required column is empty) ends normally with exit
-# code 0, shows nothing and leaves the previous file and the database as they were; a
-# termination signal while a box is open ends the program as closing the window does.
+# exit (lir.xml a directory) ends normally with exit code 0, shows nothing and leaves the
+# previous file and the database as they were; a new row whose required column is empty is
+# named by the close question, and Close drops that row only; a termination signal while a box
+# is open ends the program as closing the window does.
 #   exit-paths.sh LIRKO_BINARY SOURCE_DIR
 set -euo pipefail
 lirko=$1
@@ -89,7 +90,7 @@ wait_exit 0 20
 grep -q 'the snapshot was not saved' "$work/stderr" || fail "no word on standard error: $(cat "$work/stderr")"
 echo "ok: lir.xml a directory"
 
-# 2. A new row with the required NIMI empty: the save's post fails.
+# 2. A new row with the required NIMI empty: its post fails, and only its edit is dropped.
 mkdir -p "$work/run"
 launch "$work/run"
 answer_box # first start: no lir.xml yet
@@ -108,6 +109,10 @@ xdotool type 999
 xdotool key Tab
 sleep 0.3
 python3 "$close_request" "$window"
+# The close question names the row that cannot be saved; Close drops that row's edit only.
+question=$(find_window '^Close Lirko$' 30) || fail "no close question"
+xdotool windowfocus "$question" 2>/dev/null || true
+xdotool key --clearmodifiers alt+c
 wait_exit 0 20
 grep -q "Field 'NIMI' must have a value" "$work/stderr" || fail "the post did not fail as expected: $(cat "$work/stderr")"
 cmp -s "$work/run/lir.xml" "$work/previous.xml" || fail "the previous lir.xml was changed"

@@ -28,6 +28,15 @@ bool connectionLost(const ISC_STATUS* status) {
 
 } // namespace
 
+bool FbError::holds(ISC_STATUS code) const {
+    for (const ISC_STATUS* item = status_; *item != isc_arg_end;) {
+        if (item[0] == isc_arg_gds && item[1] == code)
+            return true;
+        item += item[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 DbxStatus FbError::take() {
     if (lost_ && connectionLost(status_))
         *lost_ = true;

@@ -14,6 +14,8 @@ public:
 
     ISC_STATUS* vector() { return status_; }
     bool failed() const { return status_[0] == 1 && status_[1] != 0; }
+    // The status vector names this error code.
+    bool holds(ISC_STATUS code) const;
 
     // After a failed client call: keeps every line of the status vector as the message and
     // answers the driver status for it.

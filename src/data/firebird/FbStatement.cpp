@@ -185,11 +185,39 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
         return status;
     if (static_cast<int>(params_.size()) != input_.described())
         return dbx::kParameterNotSet;
-    if (!session_->transaction &&
-        !session_->start(ownTransaction_, session_->isolation, false, error_))
+    // A cursor outside the program's own transaction may stay open while the user browses. A
+    // plain select gets a read-only read-committed transaction, which the server does not count
+    // as active, so it holds back no garbage collection; a select that turns out to write (a
+    // selectable procedure) runs again in a writable one.
+    bool refused = false;
+    DbxStatus status = executeOnce(statementType_ == isc_info_sql_stmt_select, refused);
+    if (refused)
+        status = executeOnce(false, refused);
+    if (status)
+        return status;
+    if (statementType_ == isc_info_sql_stmt_select ||
+        statementType_ == isc_info_sql_stmt_select_for_upd) {
+        cursorOpen_ = true;
+        onRow_ = false;
+        rowsFetched_ = false;
+        hasCursor = true;
+        return dbx::kSuccess;
+    }
+    if (ownTransaction_ && !session_->commit(ownTransaction_, error_))
         return error_.take();
+    return dbx::kSuccess;
+}
 
+DbxStatus FbStatement::executeOnce(bool readOnly, bool& refused) {
     const FbClient& client = *session_->client;
+    readOnlyOwn_ = false;
+    refused = false;
+    if (!session_->transaction) {
+        const IsolationLevel level = readOnly ? IsolationLevel::ReadCommitted : session_->isolation;
+        if (!session_->start(ownTransaction_, level, readOnly, error_))
+            return error_.take();
+        readOnlyOwn_ = readOnly;
+    }
     DbxStatus status = bindParameters();
     XSQLDA* in = input_.described() > 0 ? input_.get() : nullptr;
     const bool selects = statementType_ == isc_info_sql_stmt_select ||
@@ -202,22 +230,14 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
                                   output_.get()) == 0;
         status = ok ? readRowsAffected() : fail();
     }
-    if (status) {
-        if (ownTransaction_) {
-            ISC_STATUS ignored[ISC_STATUS_LENGTH];
-            client.rollbackTransaction(ignored, &ownTransaction_);
-        }
-        return status;
+    // A BLOB parameter written, or the statement's own work, may need a writable transaction.
+    refused = status && readOnlyOwn_ && error_.holds(isc_read_only_trans);
+    if (status && ownTransaction_) {
+        ISC_STATUS ignored[ISC_STATUS_LENGTH];
+        client.rollbackTransaction(ignored, &ownTransaction_);
+        readOnlyOwn_ = false;
     }
-    if (selects) {
-        cursorOpen_ = true;
-        onRow_ = false;
-        hasCursor = true;
-        return dbx::kSuccess;
-    }
-    if (ownTransaction_ && !session_->commit(ownTransaction_, error_))
-        return error_.take();
-    return dbx::kSuccess;
+    return status;
 }
 
 DbxStatus FbStatement::readRowsAffected() {
@@ -264,6 +284,7 @@ DbxStatus FbStatement::endCursor(bool commitWork) {
             session_->client->rollbackTransaction(ignored, &ownTransaction_);
         }
         ownTransaction_ = 0;
+        readOnlyOwn_ = false;
     }
     return status;
 }
@@ -277,8 +298,19 @@ DbxStatus FbStatement::next(bool& eof) {
     if (!cursorOpen_)
         return dbx::kSuccess;
     clearUpperVectorState();
-    const ISC_STATUS rc =
+    ISC_STATUS rc =
         session_->client->fetch(error_.vector(), &handle_, SQLDA_VERSION1, output_.get());
+    if (rc && rc != kFetchEof && !rowsFetched_ && readOnlyOwn_ &&
+        error_.holds(isc_read_only_trans)) {
+        // A select that writes before its first row: run it again where it may write.
+        endCursor(false);
+        bool refused = false;
+        if (const DbxStatus status = executeOnce(false, refused))
+            return status;
+        cursorOpen_ = true;
+        rc = session_->client->fetch(error_.vector(), &handle_, SQLDA_VERSION1, output_.get());
+    }
+    rowsFetched_ = true;
     if (rc == kFetchEof) {
         // The cursor's work is done; its own transaction ends here rather than at close.
         return endCursor(true);

@@ -58,6 +58,9 @@ private:
                  std::string& scratch) const;
     DbxStatus encodeText(const XSQLVAR& var, const std::string& value, const std::string*& bytes);
     DbxStatus readRowsAffected();
+    // Starts the statement's own transaction when the program has none open, and executes;
+    // refused when a read-only one refused what the statement does.
+    DbxStatus executeOnce(bool readOnly, bool& refused);
     isc_tr_handle* transaction();
 
     std::shared_ptr<FbSession> session_;
@@ -75,6 +78,8 @@ private:
     std::vector<std::string> paramData_;
     std::vector<short> paramNull_;
     isc_tr_handle ownTransaction_ = 0;
+    bool readOnlyOwn_ = false; // the own transaction may only read
+    bool rowsFetched_ = false; // the cursor has fetched since its execute
     bool cursorOpen_ = false;
     bool onRow_ = false;
     std::int64_t rowsAffected_ = 0;

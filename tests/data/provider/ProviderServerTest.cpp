@@ -366,5 +366,99 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
     }
 }
 
+// What a second user's monitoring shows of the program's transactions while the user browses:
+// none of them writes, and the oldest active transaction has moved past every one started
+// before the look (one that stayed active would hold back the garbage collection of every
+// user's record versions).
+void expectNothingHeldBack(SQLConnection& monitor, std::int64_t attachment) {
+    const std::int64_t next =
+        count(monitor, QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE"));
+    // The server finds the oldest active transaction anew when a transaction that may write
+    // starts.
+    monitor.startTransaction();
+    monitor.commit();
+    const QString ours = QString::number(attachment);
+    EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from MON$TRANSACTIONS where "
+                                            "MON$ATTACHMENT_ID = %1 and MON$READ_ONLY = 0")
+                                 .arg(ours)),
+              0);
+    EXPECT_GE(count(monitor, QStringLiteral("select MON$OLDEST_ACTIVE from MON$DATABASE")), next);
+}
+
+TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
+    const auto server = test::TestServer::fromEnvironment();
+    ASSERT_NE(server.port, 0);
+    const QString password = QString::fromStdString(server.password);
+    ServerDatabase database(server, "browse-oat");
+    ASSERT_TRUE(database.created());
+    SQLConnection monitor;
+    test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);
+    monitor.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
+                                   "NIMI varchar(40))"));
+    monitor.execute(QStringLiteral("insert into LIR values (1, 'punainen')"));
+    monitor.execute(QStringLiteral("insert into LIR values (2, 'sininen')"));
+
+    test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+    // Start-up: the window is built, then the create sequence runs the default query.
+    window.build();
+    window.runQuery(QStringLiteral("select * from lir"));
+    const std::int64_t attachment =
+        count(window.connection, QStringLiteral("select current_connection from rdb$database"));
+    {
+        SCOPED_TRACE("at start-up");
+        EXPECT_EQ(window.dataSet.recordCount(), 2);
+        expectNothingHeldBack(monitor, attachment);
+    }
+    {
+        SCOPED_TRACE("after a query");
+        window.runQuery(QStringLiteral("select * from LIR where ID > 1"));
+        EXPECT_EQ(window.dataSet.recordCount(), 1);
+        expectNothingHeldBack(monitor, attachment);
+    }
+    {
+        SCOPED_TRACE("after a refresh");
+        window.dataSet.refresh();
+        EXPECT_EQ(window.dataSet.recordCount(), 1);
+        expectNothingHeldBack(monitor, attachment);
+    }
+    {
+        SCOPED_TRACE("an update run as the query");
+        try {
+            window.runQuery(QStringLiteral("update LIR set NIMI = 'vihrea' where ID = 1"));
+            ADD_FAILURE() << "the update opened as a query";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.message(), "SQLDataSetLir: Cursor not returned from Query");
+        }
+        EXPECT_EQ(nimi(database, password), "vihrea");
+        expectNothingHeldBack(monitor, attachment);
+    }
+    {
+        SCOPED_TRACE("a select from a procedure that writes");
+        monitor.execute(QStringLiteral("create table LOKI (N integer)"));
+        monitor.execute(QStringLiteral(
+            "create procedure KIRJAA returns (N integer) as begin insert into LOKI values (1); "
+            "N = 1; suspend; end"));
+        window.runQuery(QStringLiteral("select * from KIRJAA"));
+        EXPECT_EQ(window.dataSet.recordCount(), 1);
+        window.runQuery(QStringLiteral("select * from LIR"));
+        // Its two executions, each written and committed.
+        EXPECT_EQ(count(monitor, QStringLiteral("select count(*) from LOKI")), 2);
+        expectNothingHeldBack(monitor, attachment);
+    }
+    {
+        SCOPED_TRACE("an apply");
+        window.runQuery(QStringLiteral("select * from LIR"));
+        window.dataSet.edit();
+        window.dataSet.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("musta"));
+        window.dataSet.post();
+        EXPECT_EQ(window.dataSet.applyUpdates(0), 0);
+        EXPECT_EQ(nimi(database, password), "musta");
+        expectNothingHeldBack(monitor, attachment);
+    }
+    window.dataSet.close();
+    window.query.close();
+    window.connection.close();
+}
+
 } // namespace
 } // namespace lirko

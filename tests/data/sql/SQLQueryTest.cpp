@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace lirko {
 namespace {
@@ -161,6 +162,42 @@ TEST_F(SQLQueryTest, StatementWithoutResultStaysInEffect) {
               "SQLDataSetLir: Cursor not returned from Query");
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(database.queryText("select count(*) from lir"), "1");
+}
+
+// A plain select reads in a transaction that may only read; selects that need more still run.
+TEST_F(SQLQueryTest, SelectsThatWriteOrLockStillRun) {
+    database.run({"create table LOKI (N integer)",
+                  "create procedure KIRJAA returns (N integer) as begin "
+                  "insert into LOKI values (1); N = 7; suspend; end"});
+    const struct {
+        const char* name;
+        const char* sql;
+        std::optional<SqlParam> param; // the value of :P
+        const char* firstValue;
+    } cases[] = {
+        {"a selectable procedure that writes before its first row", "select N from KIRJAA",
+         std::nullopt, "7"},
+        {"a BLOB parameter", "select cast(:P as blob sub_type text) from rdb$database",
+         SqlParam{FieldType::ftMemo, std::string("pitkä")}, "pitkä"},
+        {"a row locked", "select NIMI from LIR where ID = 2 with lock", std::nullopt, "Berg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        query.setText(QString::fromUtf8(c.sql));
+        if (c.param) {
+            ASSERT_TRUE(query.setParamValue(QStringLiteral("P"), *c.param));
+        }
+        ASSERT_NO_THROW(query.open());
+        const Value value = query.value(0);
+        const std::string text = std::holds_alternative<std::string>(value)
+                                     ? std::get<std::string>(value)
+                                     : std::to_string(std::get<std::int64_t>(value));
+        EXPECT_EQ(text, c.firstValue);
+        query.close();
+    }
+    // The procedure's work is in the database, once.
+    EXPECT_EQ(database.queryText("select count(*) from LOKI"), "1");
+    EXPECT_FALSE(connection.inTransaction());
 }
 
 TEST_F(SQLQueryTest, FirstExecutesAgainOnlyAfterMovingOn) {
