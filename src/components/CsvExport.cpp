@@ -45,10 +45,6 @@ public:
 
 CsvExportQuestions* replacement = nullptr;
 
-[[noreturn]] void failCreate(const QString& fileName, const QString& reason) {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-}
-
 void writeAll(QSaveFile& file, const std::string& text, const QString& fileName) {
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
         static_cast<qint64>(text.size()))

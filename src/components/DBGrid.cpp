@@ -190,8 +190,7 @@ void DBGrid::editingChanged() {
     // change.
     ClientDataSet* ds = activeDataSet();
     QLineEdit* line = cellEditor();
-    if (ds == nullptr || line == nullptr || !line->isModified() ||
-        ds->state() == DataSetState::dsEdit || ds->state() == DataSetState::dsInsert)
+    if (ds == nullptr || line == nullptr || !line->isModified() || ds->editing())
         return;
     line->setModified(false);
     line->setText(editIndex_.data(Qt::EditRole).toString());

@@ -112,8 +112,7 @@ void DBNavigator::updateButtons() {
     ClientDataSet* dataSet = link_.dataSet();
     const bool active = dataSet != nullptr && link_.active();
     const bool canModify = active && dataSet->canModify();
-    const bool editing = active && (dataSet->state() == DataSetState::dsEdit ||
-                                    dataSet->state() == DataSetState::dsInsert);
+    const bool editing = active && dataSet->editing();
     const bool bof = active && dataSet->bof();
     const bool eof = active && dataSet->eof();
     const std::array<bool, ButtonCount> enabled{

@@ -34,10 +34,6 @@ bool isGridEditable(FieldType type) {
     }
 }
 
-bool pending(const ClientDataSet& dataSet) {
-    return dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
-}
-
 // Unapplied changes and NULLs are told apart by look only; their texts stay as they are: the
 // pending row and posted new rows in one tint, changed rows in another with their changed cells
 // stronger, and NULL a shade darker than its row.
@@ -177,7 +173,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const FieldDef& def = ds.fieldDefs()[static_cast<std::size_t>(column)];
     // The pending row is read through the fields; every other row straight from the store.
     auto value = [&]() -> Value {
-        if (isCurrent && pending(ds))
+        if (isCurrent && ds.editing())
             return ds.field(column).value();
         return ds.rowAt(index.row()).current.value(column, slotKind(def.type));
     };
@@ -190,7 +186,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return isNumericType(def.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return cellBackground(ds.rowAt(index.row()), column, isCurrent && pending(ds),
+        return cellBackground(ds.rowAt(index.row()), column, isCurrent && ds.editing(),
                               isNull(value()));
     case Qt::ToolTipRole: {
         const Value shown = value();

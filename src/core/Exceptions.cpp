@@ -22,4 +22,8 @@ QString formatMessage(const char* format, const QString& arg) {
     return text;
 }
 
+void failCreate(const QString& path, const QString& reason) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
 } // namespace lirko

@@ -31,10 +31,6 @@ QString systemErrorText(int error) {
         QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(error)));
 }
 
-[[noreturn]] void failCreate(const QString& path, const QString& reason) {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -51,28 +47,6 @@ private:
 };
 
 } // namespace
-
-DataPacketFormat effectiveSaveFormat(const QString& fileName, DataPacketFormat requested) {
-    if (requested != DataPacketFormat::Binary)
-        return requested;
-    const qsizetype separator =
-        std::max(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= separator)
-        return requested;
-    const QStringView extension = QStringView(fileName).mid(dot);
-    static constexpr char16_t kXml[] = u".xml";
-    if (extension.size() != 4)
-        return requested;
-    for (qsizetype i = 0; i < 4; ++i) {
-        char16_t c = extension[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != kXml[i])
-            return requested;
-    }
-    return DataPacketFormat::Xml;
-}
 
 QString absoluteFileName(const QString& fileName) {
     return QDir::current().absoluteFilePath(fileName);

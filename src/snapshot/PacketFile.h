@@ -2,17 +2,13 @@
 
 #include "data/dataset/DataPacket.h"
 #include "data/dataset/DataProvider.h"
+#include "data/dataset/SaveFormat.h"
 #include "snapshot/PacketSource.h"
 
 #include <QString>
 #include <functional>
 
 namespace lirko::snapshot {
-
-// The form a save produces: a binary request becomes XML when the name's extension is ".xml"
-// (letters compared without case). The extension starts at the last "." after the last "\" or
-// ":" of the name.
-DataPacketFormat effectiveSaveFormat(const QString& fileName, DataPacketFormat requested);
 
 // The full path an error names: a relative name joined to the working directory.
 QString absoluteFileName(const QString& fileName);

@@ -7,14 +7,10 @@
 namespace lirko::snapshot {
 namespace {
 
-bool editing(const ClientDataSet& dataSet) {
-    return dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
-}
-
 // The page's data will be written back when the dataset goes.
 bool writesBack(const ClientDataSet& snapshot) {
     return snapshot.active() && !snapshot.fileName().isEmpty() &&
-           (snapshot.dataChanged() || (editing(snapshot) && snapshot.modified()));
+           (snapshot.dataChanged() || (snapshot.editing() && snapshot.modified()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSetImpl.h"
+#include "data/dataset/SaveFormat.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -7,33 +8,6 @@
 #include <utility>
 
 namespace lirko {
-namespace {
-
-// A binary save becomes XML when the name ends in ".xml": the extension is the text from the
-// last "." after the last path separator, compared letter by letter for A to Z only.
-bool hasXmlExtension(const QString& fileName) {
-    const qsizetype separator =
-        std::max({fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')),
-                  fileName.lastIndexOf(QLatin1Char('/'))});
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < separator)
-        return false;
-    const QStringView extension = QStringView(fileName).mid(dot);
-    static constexpr char16_t kXml[] = u".xml";
-    if (extension.size() != 4)
-        return false;
-    for (qsizetype i = 0; i < 4; ++i) {
-        char16_t c = extension[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != kXml[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 // --- inner helpers
 
 void ClientDataSet::Impl::fail(const char* text) const {
@@ -312,8 +286,7 @@ void ClientDataSet::saveToFile(const QString& fileName, DataPacketFormat format)
     if (!d_->hasData)
         return;
     const QString target = fileName.isEmpty() ? d_->fileName : fileName;
-    if (format == DataPacketFormat::Binary && hasXmlExtension(target))
-        format = DataPacketFormat::Xml;
+    format = effectiveSaveFormat(target, format);
     if (d_->active())
         checkBrowseMode();
     if (!d_->packetFile)

@@ -80,6 +80,8 @@ public:
 
     // --- editing
     DataSetState state() const;
+    // In the edit or insert state: a pending row that is not part of the rows yet.
+    bool editing() const;
     bool canModify() const;
     void edit();
     void insert();

@@ -150,6 +150,10 @@ DataSetState ClientDataSet::state() const {
     return d_->state;
 }
 
+bool ClientDataSet::editing() const {
+    return d_->editing();
+}
+
 bool ClientDataSet::canModify() const {
     return d_->active() && !d_->readOnly;
 }

@@ -39,7 +39,7 @@ bool DataLink::active() const {
 
 bool DataLink::editing() const {
     const ClientDataSet* set = dataSet();
-    return set && (set->state() == DataSetState::dsEdit || set->state() == DataSetState::dsInsert);
+    return set && set->editing();
 }
 
 bool DataLink::edit() {

@@ -13,10 +13,6 @@
 namespace lirko {
 namespace {
 
-bool editing(const ClientDataSet& dataSet) {
-    return dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
-}
-
 // The fields a first line names, when it is a header: every cell the name of a different field.
 std::optional<std::vector<int>> namedColumns(const ClientDataSet& dataSet, const TextBlock& block) {
     if (block.size() < 2 || block.front().empty())
@@ -100,7 +96,7 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
         columns = columnsFrom(dataSet, column, block);
     }
     // A pending row elsewhere is completed first, as a move would complete it.
-    if (editing(dataSet) && dataSet.recNo() != recNo)
+    if (dataSet.editing() && dataSet.recNo() != recNo)
         dataSet.checkBrowseMode();
     // Line N goes to the Nth row shown from recNo on when the paste starts: the stored rows are
     // fixed before the first post, which may re-place a row in a sorted or filtered view.
@@ -121,7 +117,7 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
         const auto index = line - first;
         if (index < targets.size()) {
             const int row = targets[index];
-            if (!(editing(dataSet) && dataSet.storedRecNo() == row + 1)) {
+            if (!(dataSet.editing() && dataSet.storedRecNo() == row + 1)) {
                 dataSet.setStoredRecNo(row + 1);
                 dataSet.edit();
             }
@@ -140,7 +136,7 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
             }
             dataSet.checkBrowseMode();
         } catch (...) {
-            if (editing(dataSet))
+            if (dataSet.editing())
                 dataSet.cancel();
             throw;
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace lirko {
 namespace {
@@ -12,7 +14,9 @@ constexpr std::size_t kChunkRows = 2048;
 } // namespace
 
 RowStore::Place RowStore::locate(int index) const {
-    assert(index >= 0 && index < size_);
+    // Checked in every build, as at() promises: a wrong row index must never reach another row.
+    if (index < 0 || index >= size_)
+        throw std::out_of_range("RowStore::at: no row " + std::to_string(index));
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
     const auto chunk = static_cast<std::size_t>(std::distance(starts_.begin(), it) - 1);
     return {chunk, static_cast<std::size_t>(index - starts_[chunk])};

@@ -26,8 +26,7 @@ TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool
         for (const FieldDef& def : defs)
             header.emplace_back(def.name);
     }
-    const bool pending =
-        dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert;
+    const bool pending = dataSet.editing();
     const int last = std::min(dataSet.recordCount(), firstRecNo + count - 1);
     for (int recNo = std::max(1, firstRecNo); recNo <= last; ++recNo) {
         std::vector<TextCell>& cells = block.emplace_back();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 namespace lirko {
 namespace {
@@ -66,6 +68,20 @@ TEST(RowStore, EmptiesAndRefills) {
     EXPECT_TRUE(store.empty());
     store.insert(0, rowWith(5));
     EXPECT_EQ(idAt(store, 0), 5);
+}
+
+// A row index outside the store is refused in every build, never read from another row.
+TEST(RowStore, AnIndexOutsideTheRowsIsRefused) {
+    RowStore store;
+    EXPECT_THROW(store.at(0), std::out_of_range);
+    store.insert(0, rowWith(1));
+    store.insert(1, rowWith(2));
+    for (const int index : {-1, 2, 1 << 30}) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(store.at(index), std::out_of_range);
+        EXPECT_THROW(std::as_const(store).at(index), std::out_of_range);
+    }
+    EXPECT_EQ(idAt(store, 1), 2);
 }
 
 } // namespace
