@@ -185,8 +185,10 @@ const bool registered = [] {
     // The same figure against the bare value bytes, for reading only.
     addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large,
              0, "heap_bytes", "payload_bytes");
+    // Alike rows share one prepared statement within an apply; the baseline still prepares
+    // and frees one statement per row, as the apply once did.
     addRatio("apply_10k", "BM_apply_dataset/" + std::to_string(kApplyTableRows),
-             "BM_apply_raw/" + std::to_string(kApplyTableRows), 1.1);
+             "BM_apply_raw/" + std::to_string(kApplyTableRows), 0.5);
     return true;
 }();
 

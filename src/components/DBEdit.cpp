@@ -289,6 +289,14 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The key the menu shows for "Edit whole value...": the edit takes it, so that it does not
+    // reach the window's default button.
+    if (isWholeValueKey(event) && field != nullptr && hasWholeValue(field->def()) &&
+        field->dataSet().recordCount() > 0) {
+        editWholeValue();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && field != nullptr) {
         // The field's value comes back; the row's state does not change.
         loadFromField();

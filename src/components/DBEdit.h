@@ -41,7 +41,7 @@ public:
     void revertRow();
     void revertAll();
     // Opens the field's whole value in the whole-value editor, what was typed included; the
-    // menu item "Edit whole value..." (no key: Enter belongs to the window's default button).
+    // menu item "Edit whole value..." and Ctrl+Enter (Enter alone stays the window's).
     void editWholeValue();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);

@@ -4,6 +4,7 @@
 #include "components/FileChooser.h"
 #include "core/Exceptions.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/Record.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -98,6 +99,13 @@ ValueEditorDialog::ValueEditorDialog(const FieldDef& def, const Value& value, bo
                                                    : QDialogButtonBox::Close,
                                          this);
     okButton_ = buttons->button(QDialogButtonBox::Ok);
+    if (canModify) {
+        nullButton_ =
+            buttons->addButton(QStringLiteral("Set to &NULL"), QDialogButtonBox::ResetRole);
+        nullButton_->setObjectName(QStringLiteral("SetNull"));
+        nullButton_->setAutoDefault(false);
+        connect(nullButton_, &QPushButton::clicked, this, [this] { setToNull(); });
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &ValueEditorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
@@ -172,6 +180,8 @@ void ValueEditorDialog::loadFromFile() {
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    // A value of 4 GiB or more cannot be kept: refused before anything is read.
+    checkRecordSpace(0, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)), def_.name);
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(
@@ -204,17 +214,32 @@ QString ValueEditorDialog::text() const {
     return kept_ ? kept_->value() : QString();
 }
 
+bool ValueEditorDialog::handOn(const std::function<void()>& apply) {
+    try {
+        apply();
+    } catch (const std::exception& error) {
+        showException(error);
+        return false;
+    }
+    return true;
+}
+
+void ValueEditorDialog::setToNull() {
+    if (applyNull && !handOn(applyNull))
+        return;
+    QDialog::accept();
+}
+
 void ValueEditorDialog::accept() {
     if (okButton_ != nullptr && changed()) {
-        try {
+        const bool handed = handOn([this] {
             if (kept_ && applyText)
                 applyText(kept_->value());
             else if (!kept_ && applyBytes)
                 applyBytes(bytes_);
-        } catch (const std::exception& error) {
-            showException(error);
+        });
+        if (!handed)
             return;
-        }
     }
     QDialog::accept();
 }

@@ -24,8 +24,8 @@ bool hasWholeValue(const FieldDef& def);
 
 // One field's value whole: a text as an editable plain text, exactly as it is (line ends,
 // tabs, blanks and every character kept); binary data as its size and a hex preview, with
-// "Load from file..." and "Save to file...". OK hands a changed value on; an OK without a
-// change and Cancel hand on nothing.
+// "Load from file..." and "Save to file...". OK hands a changed value on (the empty text as the
+// empty text); an OK without a change and Cancel hand on nothing; "Set to NULL" hands on NULL.
 class ValueEditorDialog : public QDialog {
 public:
     ValueEditorDialog(const FieldDef& def, const Value& value, bool canModify,
@@ -36,6 +36,8 @@ public:
     // (nullopt for NULL). An error they raise is shown and the dialog stays open.
     std::function<void(const QString& text)> applyText;
     std::function<void(const std::optional<std::string>& bytes)> applyBytes;
+    // Run by "Set to NULL"; an error it raises is shown and the dialog stays open.
+    std::function<void()> applyNull;
 
     bool changed() const;
     // The text as it would be handed on.
@@ -47,6 +49,7 @@ public:
     QPushButton* loadButton() const { return loadButton_; }    // null for text
     QPushButton* saveButton() const { return saveButton_; }    // null for text
     QPushButton* okButton() const { return okButton_; }
+    QPushButton* nullButton() const { return nullButton_; } // null when nothing can be changed
 
     void accept() override;
 
@@ -56,6 +59,9 @@ private:
     void showBytes();
     void loadFromFile();
     void saveToFile();
+    void setToNull();
+    // Runs one of the apply functions; false, with the error shown, when it raised one.
+    bool handOn(const std::function<void()>& apply);
 
     FieldDef def_;
     std::unique_ptr<KeptText> kept_;
@@ -67,6 +73,7 @@ private:
     QPushButton* loadButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* okButton_ = nullptr;
+    QPushButton* nullButton_ = nullptr;
 };
 
 } // namespace lirko

@@ -125,6 +125,7 @@ public:
             packet_.fields.push_back(std::move(field));
         }
         writer_.emplace(static_cast<int>(fieldCount));
+        writer_->setFieldNames(fieldNames(packet_.fields));
         const quint32 rowCount = take<quint32>();
         // As in the XML form: a shown row is never a deletion, a deleted one always is.
         for (quint32 i = 0; i < rowCount; ++i) {

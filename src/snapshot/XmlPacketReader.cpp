@@ -192,6 +192,7 @@ private:
             codecs_.push_back(valueCodec(packet_.fields.back()));
         }
         writer_.emplace(static_cast<int>(packet_.fields.size()));
+        writer_->setFieldNames(fieldNames(packet_.fields));
     }
 
     Row readRow(bool deleted) {

@@ -226,5 +226,87 @@ TEST_F(ValueEditorDialogTest, CancelHandsNothingOn) {
     EXPECT_FALSE(handed);
 }
 
+// NULL has a button of its own; a refusal is shown and the dialog stays open, as for OK.
+TEST_F(ValueEditorDialogTest, SetToNullHandsOnNullOrShowsWhyNot) {
+    const struct {
+        const char* name;
+        FieldDef def;
+        bool refused;
+    } cases[] = {
+        {"a text", memo(), false},
+        {"binary data", blob(), false},
+        {"a field that must have a value", memo(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        ValueEditorDialog dialog(c.def, Value{std::string("abc")}, true);
+        int nulls = 0;
+        bool otherHandedOn = false;
+        dialog.applyText = [&otherHandedOn](const QString&) { otherHandedOn = true; };
+        dialog.applyBytes = [&otherHandedOn](const std::optional<std::string>&) {
+            otherHandedOn = true;
+        };
+        dialog.applyNull = [&nulls, &c] {
+            if (c.refused)
+                throw EDatabaseError(QStringLiteral("Field 'NIMI' must have a value"));
+            ++nulls;
+        };
+        dialog.show();
+        ASSERT_NE(dialog.nullButton(), nullptr);
+        dialog.nullButton()->click();
+        EXPECT_FALSE(otherHandedOn);
+        EXPECT_EQ(nulls, c.refused ? 0 : 1);
+        EXPECT_EQ(dialog.isVisible(), c.refused);
+        EXPECT_EQ(errors, c.refused ? QStringList{QStringLiteral("Field 'NIMI' must have a value.")}
+                                    : QStringList{});
+        dialog.reject();
+    }
+    // Nothing to change, nothing to set.
+    ValueEditorDialog readOnly(memo(), Value{std::string("abc")}, false);
+    EXPECT_EQ(readOnly.nullButton(), nullptr);
+}
+
+// The empty text is handed on as a text, never as NULL.
+TEST_F(ValueEditorDialogTest, ClearingTheTextHandsOnTheEmptyText) {
+    ValueEditorDialog dialog(memo(), Value{std::string("abc")}, true);
+    std::vector<QString> handed;
+    dialog.applyText = [&handed](const QString& text) { handed.push_back(text); };
+    bool nulled = false;
+    dialog.applyNull = [&nulled] { nulled = true; };
+    dialog.show();
+    dialog.textEdit()->selectAll();
+    QTest::keyClick(dialog.textEdit(), Qt::Key_Delete);
+    dialog.okButton()->click();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(handed.front().isEmpty());
+    EXPECT_FALSE(nulled);
+}
+
+// A file too large for a value is refused before it is read: a sparse file of 4 GiB takes no
+// room on disk.
+TEST_F(ValueEditorDialogTest, AFileOf4GiBOrMoreIsRefusedWithTheFieldsName) {
+    chosenFile = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile huge(chosenFile);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        if (!huge.resize(qint64{1} << 32))
+            GTEST_SKIP() << "no sparse file of 4 GiB here";
+    }
+    ValueEditorDialog dialog(blob(), Value{std::string("abc")}, true);
+    bool handed = false;
+    dialog.applyBytes = [&handed](const std::optional<std::string>&) { handed = true; };
+    dialog.show();
+    dialog.loadButton()->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(
+        QStringLiteral("Field '%1' cannot hold a value of 4 GiB or more").arg(blob().name)))
+        << errors.front().toStdString();
+    EXPECT_FALSE(dialog.changed());
+    EXPECT_EQ(dialog.sizeLabel()->text(), QStringLiteral("3 bytes"));
+    dialog.okButton()->click();
+    EXPECT_FALSE(handed);
+}
+
 } // namespace
 } // namespace lirko

@@ -300,6 +300,83 @@ TEST_F(ValueEditingTest, TheFormsEditsOpenTheWholeValueFromTheirMenu) {
     EXPECT_EQ(db.queryText("select NIMI from LIR where ID = 2"), "Bjorn!");
 }
 
+// Ctrl+Enter in an edit of the page "Lomake" opens the editor its menu offers, never the query;
+// in the editor the empty text is the empty text, NULL comes from "Set to NULL", and a value the
+// field refuses leaves the row as it was before the editor opened.
+TEST_F(ValueEditingTest, TheFormsEditsTakeCtrlEnterAndTheEditorSetsWhatItSays) {
+    const struct {
+        const char* name;
+        const char* field;
+        std::function<void(ValueEditorDialog&)> inEditor;
+        const char* refusal; // the start of the error shown; the dialog then stays open
+        const char* select;  // what the database holds afterwards
+        const char* stored;
+    } cases[] = {
+        {"a long string cleared is the empty text", "HUOM",
+         [](ValueEditorDialog& dialog) {
+             dialog.textEdit()->selectAll();
+             QTest::keyClick(dialog.textEdit(), Qt::Key_Delete);
+             dialog.okButton()->click();
+         },
+         nullptr, "select coalesce(HUOM, 'NULL') from LIR where ID = 3", ""},
+        {"a required string cleared is the empty text too", "NIMI",
+         [](ValueEditorDialog& dialog) {
+             dialog.textEdit()->selectAll();
+             QTest::keyClick(dialog.textEdit(), Qt::Key_Delete);
+             dialog.okButton()->click();
+         },
+         nullptr, "select '[' || NIMI || ']' from LIR where ID = 3", "[]"},
+        {"Set to NULL", "HUOM", [](ValueEditorDialog& dialog) { dialog.nullButton()->click(); },
+         nullptr, "select coalesce(HUOM, 'NULL') from LIR where ID = 3", "NULL"},
+        {"a text too long for the field", "NIMI",
+         [](ValueEditorDialog& dialog) {
+             QTest::keyClicks(dialog.textEdit(), QString(41, u'x'));
+             dialog.okButton()->click();
+         },
+         "Text is too long for field 'NIMI'", "select NIMI from LIR where ID = 3", "Kolmas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(kTable);
+        auto form = start(db);
+        form->show();
+        errorBoxes.clear();
+        goToCell(*form->DBGrid1, 2, cId); // ID 3
+        form->PageControl1->setCurrentWidget(form->TabSheetLomake);
+        DBEdit* edit = nullptr;
+        for (DBEdit* candidate : form->ScrollBoxLomake->content()->findChildren<DBEdit*>()) {
+            if (candidate->dataField() == QLatin1String(c.field))
+                edit = candidate;
+        }
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        ValueEditorDialog* dialog = openEditor(*form);
+        ASSERT_NE(dialog, nullptr) << "no editor";
+        // The query did not run: the row is still current, and nothing was asked.
+        EXPECT_EQ(form->ClientDataSetLir->fieldByName(QStringLiteral("ID")).editText(), "3");
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        dialog->textEdit()->setFocus();
+        c.inEditor(*dialog);
+        if (c.refusal) {
+            ASSERT_EQ(errorBoxes.size(), 1);
+            EXPECT_TRUE(errorBoxes.front().startsWith(QString::fromLatin1(c.refusal)))
+                << errorBoxes.front().toStdString();
+            EXPECT_TRUE(dialog->isVisible());
+            // The row as before the editor: browsing, unchanged.
+            EXPECT_EQ(form->ClientDataSetLir->state(), DataSetState::dsBrowse);
+            EXPECT_EQ(edit->text(), QStringLiteral("Kolmas"));
+            dialog->reject();
+        } else {
+            EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+            EXPECT_EQ(form->ClientDataSetLir->state(), DataSetState::dsEdit);
+            update(*form);
+        }
+        EXPECT_EQ(form->ClientDataSetLir->changeCount(), 0);
+        EXPECT_EQ(db.queryText(c.select), c.stored);
+    }
+}
+
 TEST_F(ValueEditingTest, ShortCellsKeepTheirCellEditorOnDoubleClickAndCtrlEnter) {
     test::TestDatabase db(kTable);
     auto form = start(db);

@@ -34,10 +34,21 @@ void ClientDataSet::Impl::notify(const std::function<void(DataLink&)>& event) {
 
 void ClientDataSet::Impl::request(const std::function<void(DataLink&)>& event) {
     const std::vector<DataSource*> snapshot = sources;
+    // Every data source hears the change, also after one whose link failed; the first error
+    // goes on at the end.
+    std::exception_ptr failure;
     for (DataSource* source : snapshot) {
-        if (std::find(sources.begin(), sources.end(), source) != sources.end())
+        if (std::find(sources.begin(), sources.end(), source) == sources.end())
+            continue;
+        try {
             source->forEachLink(event);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ClientDataSet::Impl::setCursorToStart() {
@@ -59,6 +70,7 @@ void ClientDataSet::Impl::openOn(DataPacket packet, DataProvider* from) {
             fieldIndex.insert(key, static_cast<int>(i));
     }
     writer.emplace(static_cast<int>(defs.size()));
+    writer->setFieldNames(fieldNames(defs));
     log.reset();
     history.clear();
     rows.assign(std::move(packet.rows));

@@ -63,10 +63,27 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
         throw EDatabaseError(formatMessage("Field '%s' cannot be modified", field.fieldName()));
     const auto column = static_cast<std::size_t>(field.index());
     // The cache holds what the database will store, so that it never says otherwise.
-    pending[column] = fieldValueAsStored(field.def(), coerce(field.def(), std::move(value)));
+    Value stored = fieldValueAsStored(field.def(), coerce(field.def(), std::move(value)));
+    checkRowSpace(column, stored, field.fieldName());
+    pending[column] = std::move(stored);
     assigned[column] = true;
     modified = true;
     notify([&field](DataLink& link) { link.recordChanged(&field); });
+}
+
+void ClientDataSet::Impl::checkRowSpace(std::size_t column, const Value& value,
+                                        const QString& fieldName) const {
+    const auto* bytes = std::get_if<std::string>(&value);
+    if (!bytes)
+        return;
+    std::uint64_t others = writer->fixedBytes();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (i == column)
+            continue;
+        if (const auto* other = std::get_if<std::string>(&pending[i]))
+            others += other->size();
+    }
+    checkRecordSpace(others, bytes->size(), fieldName);
 }
 
 // --- pending row

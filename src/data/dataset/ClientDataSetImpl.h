@@ -116,6 +116,8 @@ struct ClientDataSet::Impl {
     Value fieldValue(int column) const;
     bool fieldIsNull(int column) const;
     void setFieldValue(Field& field, Value value);
+    // Refuses a value the pending row could not keep beside its other values (32-bit lengths).
+    void checkRowSpace(std::size_t column, const Value& value, const QString& fieldName) const;
 
     // viewPosition: where an active view shows the new row.
     void beginInsert(int index, int viewPosition);
@@ -135,7 +137,8 @@ struct ClientDataSet::Impl {
     void merge();
 
     // Tells every link of every attached data source; a link or data source that goes away
-    // during the notification is skipped from then on. Not while the controls are disabled.
+    // during the notification is skipped from then on; a link that throws stops no other (its
+    // error goes on at the end). Not while the controls are disabled.
     void notify(const std::function<void(DataLink&)>& event);
     // The same for what the dataset asks of its controls, which disabling them does not stop.
     void request(const std::function<void(DataLink&)>& event);

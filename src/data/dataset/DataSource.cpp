@@ -3,6 +3,7 @@
 #include "data/dataset/ClientDataSet.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace lirko {
 
@@ -100,12 +101,23 @@ void DataSource::forEachLink(const std::function<void(DataLink&)>& event) {
     // Links may detach, and this data source may be destroyed, by what a link does.
     const std::shared_ptr<bool> alive = alive_;
     const std::vector<DataLink*> links = links_;
+    // A link that fails does not keep the links after it from hearing of the change; its error
+    // goes on once all have heard (the first, when several fail).
+    std::exception_ptr failure;
     for (DataLink* link : links) {
         if (!*alive)
-            return;
-        if (std::find(links_.begin(), links_.end(), link) != links_.end())
+            break;
+        if (std::find(links_.begin(), links_.end(), link) == links_.end())
+            continue;
+        try {
             event(*link);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void DataSource::dataSetDestroyed() {

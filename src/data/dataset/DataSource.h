@@ -62,7 +62,8 @@ public:
     void edit();
 
     const std::vector<DataLink*>& links() const { return links_; }
-    // Runs event for every link; links that detach meanwhile are skipped.
+    // Runs event for every link; links that detach meanwhile are skipped. A link that throws
+    // does not stop the others: the first error is raised again once every link has heard.
     void forEachLink(const std::function<void(DataLink&)>& event);
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace lirko {
 
@@ -29,6 +30,15 @@ constexpr int kSingleFloatSize = 4;
 
 inline bool isSingleFloat(const FieldDef& def) {
     return def.type == FieldType::ftFloat && def.size == kSingleFloatSize;
+}
+
+// The fields' names in their order, as a record writer reports them.
+inline std::vector<QString> fieldNames(const std::vector<FieldDef>& fields) {
+    std::vector<QString> names;
+    names.reserve(fields.size());
+    for (const FieldDef& field : fields)
+        names.push_back(field.name);
+    return names;
 }
 
 } // namespace lirko

@@ -1,5 +1,7 @@
 #include "data/dataset/Record.h"
 
+#include "core/Exceptions.h"
+
 #include <cstring>
 
 namespace lirko {
@@ -25,6 +27,15 @@ struct BytesRef {
 };
 
 } // namespace
+
+void checkRecordSpace(std::uint64_t rowBytes, std::uint64_t valueBytes, const QString& fieldName) {
+    if (valueBytes > kMaxRecordBytes)
+        throw EDatabaseError(
+            formatMessage("Field '%s' cannot hold a value of 4 GiB or more", fieldName));
+    if (rowBytes > kMaxRecordBytes - valueBytes)
+        throw EDatabaseError(formatMessage(
+            "Field '%s': the row's values would reach 4 GiB, more than a row can hold", fieldName));
+}
 
 const std::byte* Record::slot(int column) const noexcept {
     const auto columns = static_cast<int>(reinterpret_cast<const Header*>(block_.get())->columns);
@@ -137,6 +148,12 @@ void RecordWriter::setDateTime(int column, DateTime value) {
 }
 
 void RecordWriter::setBytes(int column, std::string_view bytes) {
+    if (bytes.size() > kMaxRecordBytes - fixed_.size() - varying_.size()) {
+        const auto index = static_cast<std::size_t>(column);
+        checkRecordSpace(fixed_.size() + varying_.size(), bytes.size(),
+                         index < names_.size() ? names_[index]
+                                               : QStringLiteral("#%1").arg(column + 1));
+    }
     // Offsets count from the start of the varying area, so a finished block needs no fix-up.
     const BytesRef ref{static_cast<std::uint32_t>(varying_.size()),
                        static_cast<std::uint32_t>(bytes.size())};

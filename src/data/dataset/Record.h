@@ -3,6 +3,7 @@
 #include "data/dataset/FieldType.h"
 #include "data/dataset/Value.h"
 
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace lirko {
+
+// Sizes and offsets inside a record are 32-bit: a record's block, its header, slots and the
+// bytes of its variable-length values together, stays below 4 GiB.
+inline constexpr std::uint64_t kMaxRecordBytes = 0xFFFF'FFFFu;
+
+// Raises EDatabaseError, naming the field, when a value of `valueBytes` bytes would not fit a
+// record whose other parts take `rowBytes`: a value of 4 GiB or more, or a row that reaches it.
+void checkRecordSpace(std::uint64_t rowBytes, std::uint64_t valueBytes, const QString& fieldName);
 
 // The values of one row in a single heap block: a small header, a null bitmap, one 8-byte slot
 // per column and the bytes of variable-length values behind them. A million rows cost a million
@@ -50,6 +59,11 @@ public:
     explicit RecordWriter(int columnCount);
 
     int columnCount() const noexcept { return columns_; }
+    // The names the length check reports (by field position); without them it names the column
+    // by its number.
+    void setFieldNames(std::vector<QString> names) { names_ = std::move(names); }
+    // What a record of this width takes before its variable-length values.
+    std::size_t fixedBytes() const noexcept { return fixed_.size(); }
     void setNull(int column);
     void setInt(int column, std::int64_t value);
     void setDouble(int column, double value);
@@ -71,6 +85,7 @@ private:
     std::size_t headerBytes_;
     std::vector<std::byte> fixed_;   // header, null bitmap and slots
     std::vector<std::byte> varying_; // bytes of variable-length values
+    std::vector<QString> names_;
 };
 
 } // namespace lirko

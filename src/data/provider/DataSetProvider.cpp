@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "data/provider/TableName.h"
+#include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 
@@ -188,35 +189,46 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
     ApplyResult result;
     bool ended = false;
     try {
+        // Alike rows share one prepared statement; each row still runs its own statement.
+        PreparedStatements prepared(connection);
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const Row& row = *changes[i];
+            std::optional<QString> failure;
+            bool tooMany = false;
             try {
                 const GeneratedStatement statement = statements->statement(row);
                 std::int64_t affected = 0;
                 {
                     BusyScope busy(busyHook_);
-                    affected = connection.execute(statement.text, statement.params);
+                    affected = prepared.execute(statement.text, statement.params);
                 }
-                if (affected > 1) {
-                    ended = true;
-                    connection.rollback();
-                    throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));
-                }
+                tooMany = affected > 1;
                 if (affected == 0)
                     throw EDatabaseError(
                         QStringLiteral("Record not found or changed by another user"));
-            } catch (const Exception& failure) {
-                const bool abort = maxErrors >= 0 && result.errorCount >= maxErrors;
-                UpdateError error;
-                error.logIndex = static_cast<int>(i);
-                error.response = abort ? 2 : 1;
-                error.message = failure.message();
-                refetch(error, *statements, row);
-                ++result.errorCount;
-                result.errors.push_back(std::move(error));
-                if (abort)
-                    break;
+            } catch (const Exception& rowFailure) {
+                failure = rowFailure.message();
             }
+            if (tooMany) {
+                // The statement's change is inside the transaction, and only ending it undoes
+                // it: the apply ends here, whatever errors it may allow. A rollback that fails
+                // goes to the user.
+                connection.rollback();
+                ended = true;
+                failure = QStringLiteral("Update affected more than 1 record.");
+            }
+            if (!failure)
+                continue;
+            const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
+            UpdateError error;
+            error.logIndex = static_cast<int>(i);
+            error.response = abort ? 2 : 1;
+            error.message = *failure;
+            refetch(error, *statements, row);
+            ++result.errorCount;
+            result.errors.push_back(std::move(error));
+            if (abort)
+                break;
         }
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
@@ -224,6 +236,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             endTransaction(connection, false);
         throw;
     }
+    // All or nothing: one failed row, allowed or not, rolls back every row before and after it.
     if (startedHere && !ended)
         endTransaction(connection, result.errorCount == 0);
     return result;

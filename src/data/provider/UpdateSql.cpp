@@ -138,6 +138,13 @@ GeneratedStatement buildInsert(const ApplyContext& context,
         markers += QStringLiteral("?, ");
         result.params.push_back(param(columns[i], row.current, static_cast<int>(i)));
     }
+    if (result.params.empty()) {
+        // A new row without a single value: every column takes its default. The lists of the
+        // usual form would be empty, which no database takes.
+        result.text = joinLines({QStringLiteral("insert into %1").arg(context.quotedTableName),
+                                 QStringLiteral("default values")});
+        return result;
+    }
     names.chop(2);
     names += u')';
     markers.chop(2);

@@ -255,14 +255,23 @@ bool SQLConnection::inTransaction() const {
 }
 
 std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlParam>& params) {
+    return execute(*prepare(text), params);
+}
+
+std::unique_ptr<DriverStatement> SQLConnection::prepare(const QString& text) {
     auto statement = createStatement();
     check(statement->prepare(local8Bit(text)), statement.get());
-    check(statement->setParameters(params), statement.get());
+    return statement;
+}
+
+std::int64_t SQLConnection::execute(DriverStatement& statement,
+                                    const std::vector<SqlParam>& params) {
+    check(statement.setParameters(params), &statement);
     bool hasCursor = false;
-    check(statement->execute(hasCursor), statement.get());
+    check(statement.execute(hasCursor), &statement);
     std::int64_t rows = 0;
-    statement->rowsAffected(rows);
-    check(statement->closeCursor(), statement.get());
+    statement.rowsAffected(rows);
+    check(statement.closeCursor(), &statement);
     return rows;
 }
 

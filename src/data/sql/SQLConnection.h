@@ -71,6 +71,10 @@ public:
 
     // Runs a statement with "?" parameters bound by position; the rows it affected.
     std::int64_t execute(const QString& text, const std::vector<SqlParam>& params = {});
+    // The two halves of execute, for a statement run more than once: prepare it, then run it
+    // with each set of parameters.
+    std::unique_ptr<DriverStatement> prepare(const QString& text);
+    std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params);
     // Runs a query and reads its first row; none when it returned no row.
     std::optional<Record> executeQuery(const QString& text,
                                        const std::vector<SqlParam>& params = {},

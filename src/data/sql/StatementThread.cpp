@@ -132,6 +132,7 @@ StatementThread::Read StatementThread::read(DriverStatement& statement, int colu
     });
 
     RecordWriter writer(columns);
+    writer.setFieldNames(fieldNames(statement.columns()));
     DbxStatus decoding = dbx::kSuccess;
     const auto stopFetcher = [&] {
         const std::lock_guard lock(mutex);

@@ -18,10 +18,18 @@ struct ExecutedStatement {
     std::vector<SqlParam> params;
 };
 
+// What a test may ask of the recording driver beyond the executed statements: the texts it was
+// asked to prepare, and rollbacks that fail (the transaction stays open, as after a lost reply).
+struct RecordingExtras {
+    std::vector<std::string> prepared;
+    int failingRollbacks = 0; // the next this many rollbacks fail
+};
+
 class RecordingStatement final : public DriverStatement {
 public:
-    RecordingStatement(std::unique_ptr<DriverStatement> inner, std::vector<ExecutedStatement>& log)
-        : inner_(std::move(inner)), log_(log) {}
+    RecordingStatement(std::unique_ptr<DriverStatement> inner, std::vector<ExecutedStatement>& log,
+                       RecordingExtras* extras)
+        : inner_(std::move(inner)), log_(log), extras_(extras) {}
 
     DbxStatus errorMessage(std::string& text) override { return inner_->errorMessage(text); }
     DbxStatus setRowsetSize(int rows) override { return inner_->setRowsetSize(rows); }
@@ -30,6 +38,8 @@ public:
     }
     DbxStatus prepare(const std::string& text) override {
         text_ = text;
+        if (extras_)
+            extras_->prepared.push_back(text);
         return inner_->prepare(text);
     }
     int parameterCount() const override { return inner_->parameterCount(); }
@@ -53,6 +63,7 @@ public:
 private:
     std::unique_ptr<DriverStatement> inner_;
     std::vector<ExecutedStatement>& log_;
+    RecordingExtras* extras_;
     std::string text_;
     std::vector<SqlParam> params_;
 };
@@ -60,10 +71,16 @@ private:
 class RecordingConnection final : public DriverConnection {
 public:
     RecordingConnection(std::unique_ptr<DriverConnection> inner,
-                        std::vector<ExecutedStatement>& log)
-        : inner_(std::move(inner)), log_(log) {}
+                        std::vector<ExecutedStatement>& log, RecordingExtras* extras)
+        : inner_(std::move(inner)), log_(log), extras_(extras) {}
 
-    DbxStatus errorMessage(std::string& text) override { return inner_->errorMessage(text); }
+    DbxStatus errorMessage(std::string& text) override {
+        if (rollbackFailed_) {
+            text = "rollback refused by the test";
+            return dbx::kSuccess;
+        }
+        return inner_->errorMessage(text);
+    }
     DbxStatus setOption(ConnectionOption option, const OptionValue& value) override {
         return inner_->setOption(option, value);
     }
@@ -86,51 +103,63 @@ public:
         std::unique_ptr<DriverStatement> inner;
         const DbxStatus status = inner_->createStatement(inner);
         if (inner)
-            result = std::make_unique<RecordingStatement>(std::move(inner), log_);
+            result = std::make_unique<RecordingStatement>(std::move(inner), log_, extras_);
         return status;
     }
     DbxStatus startTransaction(IsolationLevel level) override {
         return inner_->startTransaction(level);
     }
     DbxStatus commit() override { return inner_->commit(); }
-    DbxStatus rollback() override { return inner_->rollback(); }
+    DbxStatus rollback() override {
+        rollbackFailed_ = extras_ && extras_->failingRollbacks > 0;
+        if (rollbackFailed_) {
+            --extras_->failingRollbacks;
+            return dbx::kDriverOwnMessage;
+        }
+        return inner_->rollback();
+    }
     bool inTransaction() const override { return inner_->inTransaction(); }
     bool connectionLost() const override { return inner_->connectionLost(); }
 
 private:
     std::unique_ptr<DriverConnection> inner_;
     std::vector<ExecutedStatement>& log_;
+    RecordingExtras* extras_;
+    bool rollbackFailed_ = false;
 };
 
 class RecordingDriver final : public Driver {
 public:
-    RecordingDriver(std::unique_ptr<Driver> inner, std::vector<ExecutedStatement>& log)
-        : inner_(std::move(inner)), log_(log) {}
+    RecordingDriver(std::unique_ptr<Driver> inner, std::vector<ExecutedStatement>& log,
+                    RecordingExtras* extras)
+        : inner_(std::move(inner)), log_(log), extras_(extras) {}
 
     DbxStatus createConnection(std::unique_ptr<DriverConnection>& result) override {
         std::unique_ptr<DriverConnection> inner;
         const DbxStatus status = inner_->createConnection(inner);
         if (inner)
-            result = std::make_unique<RecordingConnection>(std::move(inner), log_);
+            result = std::make_unique<RecordingConnection>(std::move(inner), log_, extras_);
         return status;
     }
 
 private:
     std::unique_ptr<Driver> inner_;
     std::vector<ExecutedStatement>& log_;
+    RecordingExtras* extras_;
 };
 
 // Puts the recording driver under the built-in driver's library and entry names.
-inline void recordStatements(SQLConnection& connection, std::vector<ExecutedStatement>& log) {
+inline void recordStatements(SQLConnection& connection, std::vector<ExecutedStatement>& log,
+                             RecordingExtras* extras = nullptr) {
     DriverLibraries libraries;
     libraries.add(QStringLiteral("dbexpint.dll"), QStringLiteral("getSQLDriverINTERBASE"),
-                  [&log](const std::string& vendorLib, const std::string& errorResourceFile,
-                         std::unique_ptr<Driver>& driver) {
+                  [&log, extras](const std::string& vendorLib, const std::string& errorResourceFile,
+                                 std::unique_ptr<Driver>& driver) {
                       std::unique_ptr<Driver> inner;
                       const DbxStatus status =
                           firebird::getSQLDriverINTERBASE(vendorLib, errorResourceFile, inner);
                       if (inner)
-                          driver = std::make_unique<RecordingDriver>(std::move(inner), log);
+                          driver = std::make_unique<RecordingDriver>(std::move(inner), log, extras);
                       return status;
                   });
     connection.setDriverLibraries(std::move(libraries));

@@ -1,0 +1,30 @@
+#include "data/sql/PreparedStatements.h"
+
+#include "data/sql/SQLConnection.h"
+
+#include <algorithm>
+
+namespace lirko {
+
+PreparedStatements::PreparedStatements(SQLConnection& connection, std::size_t capacity)
+    : connection_(connection), capacity_(std::max<std::size_t>(capacity, 1)) {
+}
+
+PreparedStatements::~PreparedStatements() = default;
+
+std::int64_t PreparedStatements::execute(const QString& text, const std::vector<SqlParam>& params) {
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&text](const Entry& entry) { return entry.text == text; });
+    if (found == entries_.end()) {
+        // Prepared before anything is dropped: a text that fails to prepare leaves the others.
+        auto statement = connection_.prepare(text);
+        if (entries_.size() >= capacity_)
+            entries_.pop_back();
+        entries_.push_front(Entry{text, std::move(statement)});
+    } else if (found != entries_.begin()) {
+        entries_.splice(entries_.begin(), entries_, found);
+    }
+    return connection_.execute(*entries_.front().statement, params);
+}
+
+} // namespace lirko

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/driver/Driver.h"
+
+#include <QString>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace lirko {
+
+class SQLConnection;
+
+// Statements prepared once and run again for every later use of the same text, for one piece of
+// work on a connection (an apply): rows whose statements read alike are prepared once. The most
+// recently used texts are kept, at most `capacity` of them; every statement is freed when this
+// goes away, and none outlives its connection.
+class PreparedStatements {
+public:
+    explicit PreparedStatements(SQLConnection& connection, std::size_t capacity = 16);
+    ~PreparedStatements();
+    PreparedStatements(const PreparedStatements&) = delete;
+    PreparedStatements& operator=(const PreparedStatements&) = delete;
+
+    // Runs the text with "?" parameters bound by position, as SQLConnection::execute does; the
+    // rows it affected.
+    std::int64_t execute(const QString& text, const std::vector<SqlParam>& params);
+
+private:
+    struct Entry {
+        QString text;
+        std::unique_ptr<DriverStatement> statement;
+    };
+
+    SQLConnection& connection_;
+    std::size_t capacity_;
+    std::list<Entry> entries_; // the most recently used first
+};
+
+} // namespace lirko
