@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <algorithm>
 
 namespace lirko {
 namespace {
@@ -62,7 +63,10 @@ void QueryEditAssist::complete() {
         insert(common);
     model_->setStringList(completion.candidates);
     completer_->setCompletionPrefix(QString());
-    QRect place = edit_->cursorRect();
+    // Under the word, about where it begins (the edit's own cursor rectangle is not public).
+    const int left = std::min(
+        edit_->fontMetrics().horizontalAdvance(edit_->text().left(wordStart_)), edit_->width() / 2);
+    QRect place(left, 0, 0, edit_->height());
     place.setWidth(completer_->popup()->sizeHintForColumn(0) +
                    completer_->popup()->verticalScrollBar()->sizeHint().width());
     completer_->complete(place);

@@ -34,12 +34,23 @@ TEST(QueryHistory, NewestFirstEachTextOnceKeptAcrossRuns) {
 TEST(QueryHistory, KeepsAtMostTheLimit) {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.txt"));
+    const auto statement = [](qsizetype i) {
+        return QStringLiteral("select %1 from RDB$DATABASE").arg(i);
+    };
+    {
+        // A file longer than the limit (written by hand, or by a version with another limit).
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (qsizetype i = 0; i < QueryHistory::kLimit + 5; ++i)
+            file.write(statement(i).toUtf8() + '\n');
+    }
     QueryHistory history(path);
-    for (qsizetype i = 0; i < QueryHistory::kLimit + 5; ++i)
-        history.add(QStringLiteral("select %1 from RDB$DATABASE").arg(i));
     ASSERT_EQ(history.entries().size(), QueryHistory::kLimit);
-    EXPECT_EQ(history.entries().first(),
-              QStringLiteral("select %1 from RDB$DATABASE").arg(QueryHistory::kLimit + 4));
+    EXPECT_EQ(history.entries().last(), statement(QueryHistory::kLimit - 1));
+    history.add(QStringLiteral("select * from LIR"));
+    ASSERT_EQ(history.entries().size(), QueryHistory::kLimit);
+    EXPECT_EQ(history.entries().first(), QStringLiteral("select * from LIR"));
+    EXPECT_EQ(history.entries().last(), statement(QueryHistory::kLimit - 2));
     EXPECT_EQ(QueryHistory(path).entries(), history.entries());
 }
 

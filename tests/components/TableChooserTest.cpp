@@ -48,7 +48,11 @@ TEST_F(TableChooserTest, ListsFiltersAndShowsColumns) {
     };
     const Step steps[] = {
         {"part of a name, any case", "loy", false, {"EMPLOYEE"}, "EMPLOYEE"},
-        {"a beginning is preferred", "e", false, {"DEPARTMENT", "EMPLOYEE"}, "EMPLOYEE"},
+        {"a beginning is preferred",
+         "e",
+         false,
+         {"DEPARTMENT", "EMPLOYEE", "PHONE_LIST"},
+         "EMPLOYEE"},
         {"system tables on request", "rel", true, {"RDB$RELATIONS"}, "RDB$RELATIONS"},
         {"nothing matches", "xyz", true, {}, ""},
         {"no filter", "", false, {"DEPARTMENT", "EMPLOYEE", "PHONE_LIST"}, "DEPARTMENT"},

@@ -8,6 +8,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/sql/SQLQuery.h"
 #include "dynkent.h"
+#include "snapshot/PacketPreload.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,10 +37,13 @@ protected:
 
     static int gridRows(const TFormLirko& form) { return form.DBGrid1->model()->rowCount(); }
 
-    // Answers the next table chooser that opens: the filter typed, then Return.
-    static void chooseWhenOpen(const QString& filter) {
-        QTimer::singleShot(0, [filter] {
-            auto* chooser = qobject_cast<TableChooser*>(QApplication::activeModalWidget());
+    // Answers the next table chooser that opens: the filter typed, then Return. The timer goes
+    // with the test, so a chooser that never opened fails this test only.
+    void chooseWhenOpen(const QString& filter) {
+        chooserTimer.disconnect();
+        chooserTimer.setSingleShot(true);
+        QObject::connect(&chooserTimer, &QTimer::timeout, [filter] {
+            auto* chooser = dynamic_cast<TableChooser*>(QApplication::activeModalWidget());
             if (chooser == nullptr) {
                 ADD_FAILURE() << "no table chooser open";
                 return;
@@ -46,7 +51,19 @@ protected:
             chooser->filterEdit()->setText(filter);
             QTest::keyClick(chooser->filterEdit(), Qt::Key_Return);
         });
+        chooserTimer.start(0);
     }
+
+    // Ctrl+T is the window's key: it works while the window is the active one. The chooser it
+    // opens is answered with the filter and Return.
+    void pressCtrlT(TFormLirko& form, const QString& filter) {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        chooseWhenOpen(filter);
+        QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+    }
+
+    QTimer chooserTimer;
 
     static mode_t modeOf(const QString& path) {
         struct stat info {};
@@ -113,15 +130,14 @@ TEST_F(StartTableTest, CtrlTAsksAboutPendingChangesAsHaeDoes) {
 
     expectPendingQuestion = true;
     pendingAnswer = PendingAnswer::Cancel;
-    chooseWhenOpen(QStringLiteral("DEPARTMENT"));
-    QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+    pressCtrlT(*form, QStringLiteral("DEPARTMENT"));
     EXPECT_EQ(pendingQuestions, QList<int>{1});
     EXPECT_EQ(form->ClientDataSetLir->changeCount(), 1);
     EXPECT_EQ(gridRows(*form), 3);
 
     pendingAnswer = PendingAnswer::Discard;
-    chooseWhenOpen(QStringLiteral("DEPARTMENT"));
-    QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+    pressCtrlT(*form, QStringLiteral("DEPARTMENT"));
+    EXPECT_EQ(pendingQuestions, (QList<int>{1, 1}));
     EXPECT_EQ(form->EditHakuehto->text(), QStringLiteral("select * from DEPARTMENT"));
     EXPECT_EQ(gridRows(*form), 2);
     EXPECT_EQ(form->DBEditNimi->dataField(), QStringLiteral("DEPT_NO"));

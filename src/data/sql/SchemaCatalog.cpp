@@ -196,12 +196,16 @@ std::int64_t number(SQLQuery& query, int column) {
     return 0;
 }
 
+// A database that does not record the precision gets the most digits the storage holds.
 QString exactType(const char* integerName, std::int64_t subType, std::int64_t precision,
-                  std::int64_t scale) {
+                  std::int64_t scale, std::int64_t storedDigits) {
     if (subType == 0 && scale == 0)
         return QString::fromLatin1(integerName);
     const QString kind = subType == 2 ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC");
-    return QStringLiteral("%1(%2,%3)").arg(kind).arg(precision).arg(-scale);
+    return QStringLiteral("%1(%2,%3)")
+        .arg(kind)
+        .arg(precision > 0 ? precision : storedDigits)
+        .arg(-scale);
 }
 
 // The type as a column definition writes it, from RDB$FIELDS' codes.
@@ -209,16 +213,16 @@ QString typeText(std::int64_t type, std::int64_t subType, std::int64_t length,
                  std::int64_t precision, std::int64_t scale) {
     switch (type) {
     case 7:
-        return exactType("SMALLINT", subType, precision, scale);
+        return exactType("SMALLINT", subType, precision, scale, 4);
     case 8:
-        return exactType("INTEGER", subType, precision, scale);
+        return exactType("INTEGER", subType, precision, scale, 9);
     case 16:
-        return exactType("BIGINT", subType, precision, scale);
+        return exactType("BIGINT", subType, precision, scale, 18);
     case 10:
         return QStringLiteral("FLOAT");
     case 27:
         // Dialect 1 keeps NUMERIC(10..15) as a scaled double.
-        return scale < 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(-scale)
+        return scale < 0 ? exactType("DOUBLE PRECISION", 1, precision, scale, 15)
                          : QStringLiteral("DOUBLE PRECISION");
     case 12:
         return QStringLiteral("DATE");
@@ -261,31 +265,31 @@ bool plainName(const QString& name) {
 const std::vector<CatalogTable>& SchemaCatalog::tables() {
     if (read_ && connection_.connected())
         return tables_;
-    std::vector<CatalogTable> tables;
+    std::vector<CatalogTable> read;
     SQLQuery query(QStringLiteral("SQLQueryCatalog"));
     query.setConnection(&connection_);
     query.setSql({kCatalogQuery});
     query.open();
     for (; !query.eof(); query.next()) {
         const QString name = text(query, 0);
-        if (tables.empty() || tables.back().name != name) {
+        if (read.empty() || read.back().name != name) {
             CatalogTable table;
             table.name = name;
             table.kind = number(query, 1) != 0   ? CatalogTable::Kind::System
                          : number(query, 2) != 0 ? CatalogTable::Kind::View
                                                  : CatalogTable::Kind::Table;
-            tables.push_back(std::move(table));
+            read.push_back(std::move(table));
         }
         if (isNull(query.value(3)))
             continue;
-        tables.back().columns.push_back(
+        read.back().columns.push_back(
             {text(query, 3),
              typeText(number(query, 4), number(query, 5), number(query, 6), number(query, 7),
                       number(query, 8)),
              number(query, 9) != 0});
     }
     query.close();
-    tables_ = std::move(tables);
+    tables_ = std::move(read);
     read_ = true;
     return tables_;
 }

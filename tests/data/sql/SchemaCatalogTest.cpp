@@ -35,8 +35,8 @@ TEST(SchemaCatalog, ListsTablesViewsAndSystemTablesWithTheirColumns) {
     EXPECT_EQ(employee->columns[1].type, QStringLiteral("VARCHAR(15)"));
     EXPECT_EQ(employee->columns[3].type, QStringLiteral("CHAR(3)"));
     EXPECT_FALSE(employee->columns[3].notNull);
-    // Dialect 1 keeps NUMERIC(10,2) as a scaled double.
-    EXPECT_EQ(employee->columns[4].type, QStringLiteral("NUMERIC(10,2)"));
+    // Dialect 1 keeps NUMERIC(10,2) as a scaled double and does not record its precision.
+    EXPECT_EQ(employee->columns[4].type, QStringLiteral("NUMERIC(15,2)"));
 
     const CatalogTable* view = catalog.find(QStringLiteral("phone_list"));
     ASSERT_NE(view, nullptr);
