@@ -38,6 +38,9 @@ endif()
 add_custom_target(lirko_desktop_files ALL DEPENDS ${packaging_outputs})
 
 install(FILES ${packaging_dir}/lirko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The file type of Firebird databases, so that a file manager opens them with Lirko.
+install(FILES ${packaging_dir}/lirko-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME lirko.xml)
 install(FILES ${packaging_dir}/lirko.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${packaging_out}/lirko.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging_out}/lirko.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -2,7 +2,12 @@
 
 #include "PlainSettingsFormat.h"
 #include "core/Exceptions.h"
+#include "core/PrivateFile.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
+#include "data/sql/SQLQuery.h"
+#include "snapshot/XmlPacketFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +19,7 @@ namespace {
 
 const QString kDatabaseName = QStringLiteral("lirko-demo.fdb");
 const QString kSettingsName = QStringLiteral("Lirko.conf");
+const QString kSnapshotName = QStringLiteral("lir.xml");
 
 // Splits at each ";" outside quotes; "--" lines are comments.
 QStringList splitStatements(const QString& script) {
@@ -77,6 +83,10 @@ void fill(const QString& path, const InstallationSettings& settings) {
 }
 
 void writeSettings(const QString& settingsPath, const QString& databasePath) {
+    // The file may come to hold a password: readable by the user only from its first byte.
+    if (!createPrivateFile(settingsPath))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
+                                .arg(QDir::toNativeSeparators(settingsPath)));
     QSettings settings(settingsPath, plainSettingsFormat());
     settings.setValue(QStringLiteral("Database"), databasePath);
     settings.sync();
@@ -118,6 +128,34 @@ void createDatabase(const QString& path, const InstallationSettings& settings) {
     }
 }
 
+void writeFirstSnapshot(const QString& databasePath, const InstallationSettings& settings,
+                        const QString& snapshotPath) {
+    // The same components and connection settings as the window's, so the file is the one its
+    // exit would write after a start that changed nothing.
+    SQLConnection connection(QStringLiteral("SQLConnectionDemo"));
+    configure(connection, databasePath, settings);
+    connection.params().setLines(
+        connection.params().lines() +
+        QStringList{QStringLiteral("BlobSize=-1"), QStringLiteral("Trim Char=True")});
+    connection.textEncoding = settings.textEncoding;
+    connection.open();
+    SQLQuery query(QStringLiteral("SQLDataSetDemo"));
+    query.setConnection(&connection);
+    query.setSql({QStringLiteral("select * from lir")});
+    DataSetProvider provider(QStringLiteral("DataSetProviderDemo"));
+    provider.setDataSet(&query);
+    snapshot::XmlPacketFile packetFile;
+    ClientDataSet rows(QStringLiteral("ClientDataSetDemo"));
+    rows.setProviderName(provider.name());
+    rows.setProviderLookup([&provider](const QString&) -> DataProvider* { return &provider; });
+    rows.setPacketFile(&packetFile);
+    rows.open();
+    rows.saveToFile(snapshotPath, DataPacketFormat::Xml);
+    rows.close();
+    query.close();
+    connection.close();
+}
+
 InstallationSettings start() {
     const QString folder = folderPath();
     if (!QDir().mkpath(folder))
@@ -127,8 +165,13 @@ InstallationSettings start() {
     if (!QFile::exists(settingsPath))
         writeSettings(settingsPath, database);
     const InstallationSettings settings = InstallationSettings::load(settingsPath);
-    if (!QFile::exists(database))
+    if (!QFile::exists(database)) {
         createDatabase(database, settings);
+        // The first start shows the demo's rows on every page instead of a missing file.
+        const QString snapshot = folder + u'/' + kSnapshotName;
+        if (!QFile::exists(snapshot))
+            writeFirstSnapshot(database, settings, snapshot);
+    }
     if (!QDir::setCurrent(folder))
         throw EFOpenError(QStringLiteral("Cannot open folder \"%1\".").arg(folder));
     return settings;

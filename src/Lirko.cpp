@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "DemoSetup.h"
 #include "InstallationSettings.h"
 #include "LastChance.h"
@@ -7,17 +8,31 @@
 #include "snapshot/PacketPreload.h"
 
 #include <QLineEdit>
-#include <algorithm>
-#include <cstring>
+#include <QMetaObject>
+#include <cstdio>
 #include <memory>
 
 using namespace lirko;
 
 int main(int argc, char** argv) {
+    // Read before anything else: --help, --version and a mistake need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Misuse:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
     // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
-    const bool demoRun =
-        std::any_of(argv + std::min(argc, 1), argv + argc,
-                    [](const char* argument) { return std::strcmp(argument, "--demo") == 0; });
+    const bool demoRun = commandLine.demo;
     // The snapshot file is read and parsed while the database is reached and the default query
     // runs; create step 4 takes the result. The demo works in a folder of its own, which its
     // settings make: its snapshot is read from there once they exist.
@@ -31,11 +46,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<TFormLirko> formLirko;
     try {
         const InstallationSettings settings =
-            demoRun ? demo::start() : InstallationSettings::load();
+            settingsForStart(demoRun ? demo::start() : InstallationSettings::load(), commandLine,
+                             processEnvironment);
         if (demoRun)
             snapshotPreload = preloadSnapshot();
-        formLirko = std::make_unique<TFormLirko>(settings, std::move(snapshotPreload));
+        const StartRequest start{!commandLine.database.isEmpty(), commandLine.table};
+        formLirko = std::make_unique<TFormLirko>(settings, std::move(snapshotPreload), start);
     } catch (const std::exception& error) {
+        // A termination request ends the box as its OK does, and the program with it.
+        quitOnTerminationSignals(application);
         showLastChance(error);
         return 1;
     }
@@ -48,6 +67,12 @@ int main(int argc, char** argv) {
     if (!terminationRequested()) {
         formLirko->showMaximized();
         formLirko->EditHakuehto->setFocus();
+        // A database without LIR: the table chooser opens over the shown window.
+        if (formLirko->choosesTableAtStart())
+            QMetaObject::invokeMethod(
+                formLirko.get(),
+                [form = formLirko.get()] { runHandled([form] { form->ShowTableChooser(); }); },
+                Qt::QueuedConnection);
         application.exec();
     }
     formLirko.reset();

@@ -30,6 +30,7 @@
 #include "data/provider/PendingChangesText.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
+#include "data/sql/SchemaCatalog.h"
 #include "dynkent.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
@@ -102,13 +103,20 @@ TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
 
 TFormLirko::TFormLirko(const InstallationSettings& settings,
                        std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent)
+    : TFormLirko(settings, std::move(snapshotPreload), StartRequest(), parent) {
+}
+
+TFormLirko::TFormLirko(const InstallationSettings& settings,
+                       std::unique_ptr<snapshot::PacketPreload> snapshotPreload,
+                       const StartRequest& start, QWidget* parent)
     : QWidget(parent), openProgress_(std::make_unique<OpenProgress>(this)),
-      owned_(std::make_unique<Owned>()) {
+      owned_(std::make_unique<Owned>()), start_(start) {
     owned_->snapshotPreload = std::move(snapshotPreload);
     owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
     buildControls();
     buildDataComponents(settings);
+    buildTableTools(settings);
     loaded();
 }
 
@@ -303,15 +311,18 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 void TFormLirko::loaded() {
     // The two loading steps that reach the database, in the description's order.
     SQLConnectionLir->open();
-    ClientDataSetLir->open();
+    openStartRows(); // the default query's, unless the command line asked for another table
     ScrollBoxLomake->setLoaded(true);
 }
 
 void TFormLirko::FormCreate() {
     runHandled([this] {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
-        EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
-        RunQuery(EditHakuehto->text());
+        // A database without LIR: no query; the table chooser opens with the window.
+        if (!chooseTableAtStart_) {
+            EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
+            RunQuery(EditHakuehto->text());
+        }
         // The snapshot file has been read since the start; what is still to come is waited for
         // here, in a progress window when it takes long. The load itself is step 4 as ever.
         if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())

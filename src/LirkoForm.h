@@ -1,11 +1,13 @@
 #pragma once
 
 #include "InstallationSettings.h"
+#include "StartTable.h"
 #include "snapshot/SnapshotExit.h"
 
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -26,6 +28,8 @@ class DBNavigator;
 class Memo;
 class OpenProgress;
 class Panel;
+class QueryEditAssist;
+class SchemaCatalog;
 class ScrollBox;
 class SQLConnection;
 class SQLQuery;
@@ -39,6 +43,10 @@ public:
     // step 4 takes its packet when the file still holds what it read.
     TFormLirko(const InstallationSettings& settings,
                std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent = nullptr);
+    // As above, on the table or database the command line named (StartTable.h).
+    TFormLirko(const InstallationSettings& settings,
+               std::unique_ptr<snapshot::PacketPreload> snapshotPreload, const StartRequest& start,
+               QWidget* parent = nullptr);
     ~TFormLirko() override;
 
     // The create sequence; an error is shown in the error box and skips the steps after it.
@@ -80,6 +88,15 @@ public:
     void ScrollBoxLomakeResize(QObject* sender);
     // Opens the listing of the pending changes beside the window; nothing is sent.
     void ShowPendingChanges();
+    // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
+    void ShowTableChooser();
+    // The start named a database without LIR: the window opened without rows and the table
+    // chooser is to open with it.
+    bool choosesTableAtStart() const { return chooseTableAtStart_; }
+    // Completion and history of EditHakuehto.
+    QueryEditAssist* queryAssist() const { return queryAssist_; }
+    // The tables and views of the connected database, read once.
+    SchemaCatalog& catalog() const { return *catalog_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -89,6 +106,9 @@ private:
     void buildControls();
     void buildDataComponents(const InstallationSettings& settings);
     void loaded();
+    // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
+    void buildTableTools(const InstallationSettings& settings);
+    void openStartRows();
     void RunQuery(const QString& sqlText);
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();
@@ -100,6 +120,12 @@ private:
     std::unique_ptr<OpenProgress> openProgress_;
     std::unique_ptr<Owned> owned_;
     std::unique_ptr<cKentat> FKentat;
+    // After the components: it reads through the connection.
+    std::unique_ptr<SchemaCatalog> catalog_;
+    QueryEditAssist* queryAssist_ = nullptr;
+    QAction* tableChooserAction_ = nullptr;
+    StartRequest start_;
+    bool chooseTableAtStart_ = false;
     QString snapshotPath_;
     bool destroyed_ = false;
     bool snapshotSaved_ = false;

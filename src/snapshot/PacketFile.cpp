@@ -1,6 +1,7 @@
 #include "snapshot/PacketFile.h"
 
 #include "core/Exceptions.h"
+#include "core/PrivateFile.h"
 #include "snapshot/BinaryPacket.h"
 #include "snapshot/PacketReader.h"
 #include "snapshot/ReadLock.h"
@@ -101,6 +102,9 @@ void writePacketFile(const PacketSource& source, const QString& fileName, DataPa
         const int error = errno;
         failCreate(path, error != 0 ? systemErrorText(error) : file.errorString());
     }
+    // The file holds the table's rows: a new one is the user's alone, an existing one keeps the
+    // mode its owner gave it.
+    keepPrivateWhenNew(file, path);
     errno = 0;
     bool written = effectiveSaveFormat(fileName, format) == DataPacketFormat::Xml
                        ? writeXmlPacket(file, source)

@@ -86,6 +86,7 @@ close_window
 wait_exit 0
 grep -q '<LirkoDataPacket' "$work/run/lir.xml" || fail "lir.xml not written"
 grep -q 'Aalto Aino' "$work/run/lir.xml" || fail "lir.xml lacks the rows of the demo table"
+[ "$(stat -c %a "$work/run/lir.xml")" = 600 ] || fail "lir.xml was made $(stat -c %a "$work/run/lir.xml")"
 echo "ok: first start and close"
 
 # 2. Second start: the snapshot loads, no box, and the window opens at once.
@@ -129,11 +130,15 @@ configure "$work/missing.fdb"
 own_settings=$(cat "$work/config/Lirko/Lirko.conf")
 run_snapshot=$(md5sum <"$work/run/lir.xml")
 launch --demo
-find_window any 30 >/dev/null || fail "no error box for the demo's missing lir.xml"
-answer_box
+# The set-up wrote the demo's first snapshot: no box about a missing lir.xml.
 find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the demo database: $(cat "$work/stderr")"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --classname lirko 2>/dev/null | wc -l)" = 1 ] ||
+    fail "an error box was shown on the demo's first start"
 close_window
 wait_exit 0
+[ "$(stat -c %a "$demo/Lirko.conf")" = 600 ] || fail "the demo's Lirko.conf is $(stat -c %a "$demo/Lirko.conf")"
+[ "$(stat -c %a "$demo/lir.xml")" = 600 ] || fail "the demo's lir.xml is $(stat -c %a "$demo/lir.xml")"
 [ -f "$demo/lirko-demo.fdb" ] || fail "no demo database in $demo"
 [ "$(cat "$demo/Lirko.conf")" = "$(printf '[General]\nDatabase=%s' "$demo/lirko-demo.fdb")" ] ||
     fail "the demo settings are: $(cat "$demo/Lirko.conf")"
@@ -172,4 +177,29 @@ wait_exit 0
 [ "$(stat -c %i "$demo/lirko-demo.fdb")" = "$inode" ] || fail "the demo database was made again"
 grep -q 'kept-between-runs' "$demo/lir.xml" || fail "the second demo start did not use the database that was there"
 echo "ok: --demo again uses what is there"
+
+# 6. The command line: help, version and a mistake need no window; a database without LIR opens
+#    with the table chooser; a table named is shown.
+"$lirko" --help >"$work/stdout" 2>"$work/stderr" || fail "--help ended with $?"
+grep -q '^Usage: lirko \[options\] \[DATABASE \[TABLE\]\]$' "$work/stdout" || fail "no usage: $(cat "$work/stdout")"
+"$lirko" --version >"$work/stdout" || fail "--version ended with $?"
+grep -q '^lirko [0-9]' "$work/stdout" || fail "no version: $(cat "$work/stdout")"
+set +e
+"$lirko" --frobnicate >"$work/stdout" 2>"$work/stderr"
+code=$?
+set -e
+[ "$code" = 2 ] || fail "an unknown option ended with $code"
+grep -q '^Usage: lirko' "$work/stderr" && [ ! -s "$work/stdout" ] || fail "the usage is not on standard error"
+configure "$work/missing.fdb"
+launch "$work/nonimi.fdb"
+find_window '^Open table$' 30 >/dev/null || fail "no table chooser on a database without NIMI: $(cat "$work/stderr")"
+xdotool key --clearmodifiers Escape
+close_window
+wait_exit 0
+launch --user SYSDBA "$work/demo.fdb" LIR
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the table named"
+close_window
+wait_exit 0
+grep -q 'Heikkinen Heikki' "$work/run/lir.xml" || fail "the table named was not shown"
+echo "ok: the command line"
 echo "all end-to-end cases passed"

@@ -62,13 +62,23 @@ step "dpkg -x"
 dpkg -x "$deb" "$root"
 for file in usr/bin/lirko usr/share/applications/lirko.desktop \
     usr/share/icons/hicolor/scalable/apps/lirko.svg usr/share/man/man1/lirko.1.gz \
-    usr/share/metainfo/lirko.metainfo.xml usr/share/doc/lirko/copyright; do
+    usr/share/metainfo/lirko.metainfo.xml usr/share/doc/lirko/copyright \
+    usr/share/mime/packages/lirko.xml; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 [ -x "$root/usr/bin/lirko" ] || fail "/usr/bin/lirko is not executable"
 desktop-file-validate "$root/usr/share/applications/lirko.desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=lirko --demo' "$root/usr/share/applications/lirko.desktop" ||
     fail "the desktop entry has no demo action"
+grep -qx 'Exec=lirko %f' "$root/usr/share/applications/lirko.desktop" ||
+    fail "the desktop entry does not open a file it is given"
+grep -qx 'MimeType=application/x-firebird-database;' "$root/usr/share/applications/lirko.desktop" ||
+    fail "the desktop entry names no database file type"
+grep -q '<glob pattern="\*.fdb"/>' "$root/usr/share/mime/packages/lirko.xml" ||
+    fail "the file type does not take *.fdb"
+if command -v xmllint > /dev/null; then
+    xmllint --noout "$root/usr/share/mime/packages/lirko.xml" || fail "the file type is not well-formed XML"
+fi
 grep -qx 'License: MIT' "$root/usr/share/doc/lirko/copyright" || fail "the copyright file names no MIT licence"
 grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/lirko.metainfo.xml" ||
     fail "the metainfo names no licence"

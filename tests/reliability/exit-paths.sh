@@ -3,7 +3,8 @@
 # exit (lir.xml a directory) ends normally with exit code 0, shows nothing and leaves the
 # previous file and the database as they were; a new row whose required column is empty is
 # named by the close question, and Close drops that row only; a termination signal while a box
-# is open ends the program as closing the window does.
+# is open ends the program as closing the window does, and while the start-up failure box is
+# open as its OK does.
 #   exit-paths.sh LIRKO_BINARY SOURCE_DIR
 set -euo pipefail
 lirko=$1
@@ -146,4 +147,13 @@ kill -TERM "$(cat "$work/pid")"
 wait_exit 0 2
 grep -q 'Aalto Aino' "$work/first/lir.xml" || fail "lir.xml not saved after SIGTERM"
 echo "ok: SIGTERM during an error box"
+
+# 5. SIGTERM while the start-up failure box is open: the program ends as the box's OK ends it.
+printf '[General]\nDatabase=%s\n' "$work/missing.fdb" >"$work/config/Lirko/Lirko.conf"
+launch "$work/first"
+find_window '^Application Error$' 30 >/dev/null || fail "no Application Error box"
+sleep 0.5
+kill -TERM "$(cat "$work/pid")"
+wait_exit 1 5
+echo "ok: SIGTERM during the Application Error box"
 echo "all exit path cases passed"

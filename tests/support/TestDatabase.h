@@ -58,6 +58,22 @@ private:
 std::vector<std::string> countedTableSql(const std::string& table,
                                          const std::vector<std::string>& columns);
 
+// A database without LIR, shaped like Firebird's example EMPLOYEE: two tables and a view over
+// them, the first columns not named NIMI.
+inline const std::vector<std::string> kEmployeeTables = {
+    "create table DEPARTMENT (DEPT_NO char(3) not null primary key, "
+    "DEPARTMENT varchar(25) not null, BUDGET numeric(15,2))",
+    "create table EMPLOYEE (EMP_NO smallint not null primary key, FIRST_NAME varchar(15) not "
+    "null, LAST_NAME varchar(20) not null, DEPT_NO char(3), SALARY numeric(10,2))",
+    "create view PHONE_LIST (EMP_NO, LAST_NAME, DEPARTMENT) as select e.EMP_NO, e.LAST_NAME, "
+    "d.DEPARTMENT from EMPLOYEE e join DEPARTMENT d on d.DEPT_NO = e.DEPT_NO",
+    "insert into DEPARTMENT values ('000', 'Corporate Headquarters', 1000000)",
+    "insert into DEPARTMENT values ('600', 'Engineering', 1100000)",
+    "insert into EMPLOYEE values (2, 'Robert', 'Nelson', '600', 105900)",
+    "insert into EMPLOYEE values (4, 'Bruce', 'Young', '600', 97500)",
+    "insert into EMPLOYEE values (5, 'Kim', 'Lambert', '000', 102750)",
+};
+
 inline std::int64_t executionCount(const TestDatabase& database) {
     return database.generatorValue("G_EXEC");
 }

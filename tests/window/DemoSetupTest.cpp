@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace lirko {
 namespace {
@@ -79,6 +80,45 @@ TEST(DemoSetup, NeverReplacesAFileAndLeavesNothingOnFailure) {
     EXPECT_THROW(demo::createDatabase(unreachable, InstallationSettings()), EDatabaseError);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("existing.fdb")});
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+TEST(DemoSetup, TheFirstStartHasItsSnapshotAndPrivateFiles) {
+    const QTemporaryDir dataHome;
+    const QString previousDir = QDir::currentPath();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    const InstallationSettings settings = demo::start();
+    const QString folder = dataHome.filePath(QStringLiteral("Lirko/demo"));
+    EXPECT_EQ(QDir::currentPath(), QDir(folder).canonicalPath());
+    EXPECT_EQ(settings.database, folder + QStringLiteral("/lirko-demo.fdb"));
+
+    // The snapshot of "select * from lir": its 30 rows, as the window's exit writes them.
+    const QString snapshot = folder + QStringLiteral("/lir.xml");
+    QFile file(snapshot);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    file.close();
+    EXPECT_TRUE(content.startsWith("<?xml"));
+    EXPECT_EQ(content.count("<R>"), 30);
+    EXPECT_TRUE(content.contains("Aalto Aino"));
+    // The password's file and the rows' file are the user's alone.
+    EXPECT_EQ(modeOf(folder + QStringLiteral("/Lirko.conf")), 0600u);
+    EXPECT_EQ(modeOf(snapshot), 0600u);
+
+    // Later starts leave the snapshot to the window's exits.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    demo::start();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    QDir::setCurrent(previousDir);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "components/Application.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -7,6 +9,9 @@ int main(int argc, char** argv) {
     // Widgets need the application object, and never a real display here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The statements run are remembered under the data folder: never the tester's own.
+    const QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     lirko::Application application(argc, argv);
     return RUN_ALL_TESTS();
 }

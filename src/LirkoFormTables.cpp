@@ -1,0 +1,93 @@
+// The window's wiring of the table chooser, the query edit's completion and history, and the
+// rows a start from the command line opens with.
+#include "LirkoForm.h"
+#include "components/Application.h"
+#include "components/DBEdit.h"
+#include "components/QueryEditAssist.h"
+#include "components/TableChooser.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/sql/SQLConnection.h"
+#include "data/sql/SQLQuery.h"
+#include "data/sql/SchemaCatalog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace lirko {
+
+void TFormLirko::buildTableTools(const InstallationSettings& settings) {
+    catalog_ = std::make_unique<SchemaCatalog>(*SQLConnectionLir);
+
+    tableChooserAction_ = new QAction(QStringLiteral("Open table..."), this);
+    tableChooserAction_->setObjectName(QStringLiteral("ActionOpenTable"));
+    tableChooserAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    tableChooserAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(tableChooserAction_);
+    connect(tableChooserAction_, &QAction::triggered, this,
+            [this] { runHandled([this] { ShowTableChooser(); }); });
+
+    queryAssist_ = new QueryEditAssist(EditHakuehto,
+                                       QueryHistory(QueryHistory::filePathFor(settings.database)));
+    queryAssist_->setNames([this] {
+        const QString quote = SQLConnectionLir->quoteChar();
+        const std::vector<CatalogTable>& tables = catalog_->tables();
+        CompletionNames names;
+        for (const QString& name : tableNames(tables))
+            names.tables << nameInStatement(name, quote);
+        names.columnsOf = [this, quote](const QString& table) {
+            QStringList columns;
+            const QString plain = table.startsWith(u'"')
+                                      ? table.mid(1, table.size() - 2).replace(quote + quote, quote)
+                                      : table;
+            if (const CatalogTable* found = catalog_->find(plain)) {
+                for (const CatalogColumn& column : found->columns)
+                    columns << nameInStatement(column.name, quote);
+            }
+            return columns;
+        };
+        return names;
+    });
+    // Every statement "&Hae" runs is remembered, after the run (which may fail).
+    connect(ButtonHAE, &QPushButton::clicked, this,
+            [this] { queryAssist_->remember(EditHakuehto->text()); });
+}
+
+void TFormLirko::openStartRows() {
+    switch (startShape(start_, *catalog_)) {
+    case StartShape::Specified:
+        ClientDataSetLir->open();
+        break;
+    case StartShape::Table:
+        // Any table: the yellow edit shows its first column, as after "&Hae".
+        SQLDataSetLir->setSql(
+            {selectAllFrom(start_.table, *catalog_, SQLConnectionLir->quoteChar())});
+        DBEditNimi->setDataField(QString());
+        ClientDataSetLir->open();
+        DBEditNimi->setDataField(ClientDataSetLir->field(0).fieldName());
+        break;
+    case StartShape::Choose:
+        DBEditNimi->setDataField(QString());
+        chooseTableAtStart_ = true;
+        break;
+    }
+}
+
+void TFormLirko::ShowTableChooser() {
+    TableChooser chooser(
+        [this](bool refresh) {
+            if (refresh)
+                catalog_->refresh();
+            return tableChoices(catalog_->tables());
+        },
+        this);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosenName().isEmpty())
+        return;
+    EditHakuehto->setText(QStringLiteral("select * from ") +
+                          nameInStatement(chooser.chosenName(), SQLConnectionLir->quoteChar()));
+    // The path of "&Hae", the question about pending changes included.
+    queryAssist_->remember(EditHakuehto->text());
+    ButtonHAEClick(ButtonHAE);
+}
+
+} // namespace lirko

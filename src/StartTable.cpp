@@ -1,0 +1,45 @@
+#include "StartTable.h"
+
+#include "components/TableChooser.h"
+#include "data/sql/SchemaCatalog.h"
+
+namespace lirko {
+
+StartShape startShape(const StartRequest& request, SchemaCatalog& catalog) {
+    if (!request.table.isEmpty())
+        return StartShape::Table;
+    if (!request.databaseNamed)
+        return StartShape::Specified;
+    return catalog.hasColumn(QStringLiteral("LIR"), QStringLiteral("NIMI")) ? StartShape::Specified
+                                                                            : StartShape::Choose;
+}
+
+QString selectAllFrom(const QString& table, SchemaCatalog& catalog, const QString& quoteChar) {
+    const QString trimmed = table.trimmed();
+    // A name the user quoted is taken as written.
+    if (trimmed.startsWith(u'"'))
+        return QStringLiteral("select * from ") + trimmed;
+    const CatalogTable* found = catalog.find(trimmed);
+    return QStringLiteral("select * from ") +
+           (found ? nameInStatement(found->name, quoteChar) : trimmed);
+}
+
+std::vector<TableChoice> tableChoices(const std::vector<CatalogTable>& tables) {
+    std::vector<TableChoice> choices;
+    choices.reserve(tables.size());
+    for (const CatalogTable& table : tables) {
+        TableChoice choice;
+        choice.name = table.name;
+        choice.kind = table.kind == CatalogTable::Kind::View     ? TableChoice::Kind::View
+                      : table.kind == CatalogTable::Kind::System ? TableChoice::Kind::System
+                                                                 : TableChoice::Kind::Table;
+        for (const CatalogColumn& column : table.columns) {
+            choice.columns << column.name + QStringLiteral("  ") + column.type +
+                                  (column.notNull ? QStringLiteral(" NOT NULL") : QString());
+        }
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+} // namespace lirko
