@@ -193,13 +193,21 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
     XSQLDA* in = input_.described() > 0 ? input_.get() : nullptr;
     const bool selects = statementType_ == isc_info_sql_stmt_select ||
                          statementType_ == isc_info_sql_stmt_select_for_upd;
+    const bool returnsRow = !selects && output_.described() > 0;
     if (!status) {
-        const bool ok =
-            selects || output_.described() == 0
-                ? client.execute(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in) == 0
-                : client.execute2(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in,
-                                  output_.get()) == 0;
-        status = ok ? readRowsAffected() : fail();
+        const bool ok = !returnsRow ? client.execute(error_.vector(), transaction(), &handle_,
+                                                     SQLDA_VERSION1, in) == 0
+                                    : client.execute2(error_.vector(), transaction(), &handle_,
+                                                      SQLDA_VERSION1, in, output_.get()) == 0;
+        if (!ok && statementType_ == isc_info_sql_stmt_update &&
+            error_.vector()[1] == isc_sing_select_err) {
+            // An update with RETURNING that met several rows: the database undid the statement.
+            // Reported as the count it is, so that the caller's rule for it applies.
+            rowsAffected_ = 2;
+            status = dbx::kSuccess;
+        } else {
+            status = ok ? readRowsAffected() : fail();
+        }
     }
     if (status) {
         if (ownTransaction_) {
@@ -214,6 +222,8 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
         hasCursor = true;
         return dbx::kSuccess;
     }
+    // A statement with RETURNING (or a procedure's outputs) hands its one row with the execute.
+    onRow_ = returnsRow && rowsAffected_ == 1;
     if (ownTransaction_ && !session_->commit(ownTransaction_, error_))
         return error_.take();
     return dbx::kSuccess;
@@ -429,6 +439,11 @@ void FbStatement::decodeValue(RecordWriter& writer, int i, std::string_view byte
             setText(writer, i, bytes, scratch);
         else
             writer.setBytes(i, bytes);
+        break;
+    case SQL_ARRAY:
+        // The array is there; its elements are not read, and its identifier means nothing
+        // outside this transaction.
+        writer.setBytes(i, {});
         break;
     default:
         writer.setNull(i);
