@@ -199,10 +199,15 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
                                                      SQLDA_VERSION1, in) == 0
                                     : client.execute2(error_.vector(), transaction(), &handle_,
                                                       SQLDA_VERSION1, in, output_.get()) == 0;
-        if (!ok && statementType_ == isc_info_sql_stmt_update &&
-            error_.vector()[1] == isc_sing_select_err) {
-            // An update with RETURNING that met several rows: the database undid the statement.
-            // Reported as the count it is, so that the caller's rule for it applies.
+        // An update with RETURNING (which the database lists as a procedure call) that met
+        // several rows fails with this code alone; from a trigger or a procedure's body it
+        // comes with the place it was raised.
+        const ISC_STATUS* failure = error_.vector();
+        if (!ok && failure[1] == isc_sing_select_err && failure[2] == isc_arg_end &&
+            (statementType_ == isc_info_sql_stmt_update ||
+             statementType_ == isc_info_sql_stmt_exec_procedure)) {
+            // The database undid the statement. Reported as the count it is, so that the
+            // caller's rule for several rows applies.
             rowsAffected_ = 2;
             status = dbx::kSuccess;
         } else {
