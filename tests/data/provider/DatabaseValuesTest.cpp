@@ -3,10 +3,12 @@
 // database holds.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "snapshot/XmlPacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/StaffTable.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -248,6 +250,53 @@ TEST(DatabaseValuesDialectOne, InsertReadsBackOnlyWhatItLeftToTheDatabase) {
     ASSERT_EQ(d.applyUpdates(0), 0);
     goToId(d, 2);
     EXPECT_EQ(text(d, "KOODI"), "ZZ");
+}
+
+// An array shows as one, apart from NULL, is never written, and the snapshot keeps it apart.
+TEST(DatabaseValuesArrays, ShownApartFromNullNeverWrittenKeptInTheSnapshot) {
+    const test::TestDatabase database(
+        {"create table ARR (ID integer not null primary key, NIMI varchar(10), LUVUT integer[3])",
+         "insert into ARR (ID, NIMI) values (1, 'a')"},
+        3);
+    database.insertArray("insert into ARR (ID, NIMI, LUVUT) values (2, 'b', ?)", "ARR", "LUVUT",
+                         {1, 2, 3});
+    test::ProviderWiring window(database.path());
+    window.connection.databaseDialect = true;
+    window.query.setText(QStringLiteral("select * from ARR order by ID"));
+    window.build();
+    ClientDataSet& d = window.dataSet;
+    const Field& luvut = d.fieldByName(QStringLiteral("LUVUT"));
+    EXPECT_EQ(luvut.def().type, FieldType::ftArray);
+    EXPECT_TRUE(luvut.readOnly());
+    EXPECT_EQ(luvut.displayText(), "(Array)"); // NULL
+    d.next();
+    EXPECT_EQ(luvut.displayText(), "(ARRAY)");
+    EXPECT_FALSE(luvut.isNull());
+
+    d.edit();
+    setText(d, "NIMI", "c");
+    d.post();
+    ASSERT_EQ(d.applyUpdates(0), 0);
+    EXPECT_EQ(database.queryText("select NIMI || (select count(*) from ARR where LUVUT is not null)"
+                                 " from ARR where ID = 2"),
+              "c1");
+
+    snapshot::XmlPacketFile packetFile;
+    const QString file = QString::fromStdString((database.directory() / "lir.xml").string());
+    d.setPacketFile(&packetFile);
+    d.saveToFile(file, DataPacketFormat::Xml);
+    QFile xml(file);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray written = xml.readAll();
+    EXPECT_TRUE(written.contains("<R><V>1</V><V>a</V><N/></R>")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<R><V>2</V><V>c</V><V></V></R>")) << written.toStdString();
+    ClientDataSet reloaded{QStringLiteral("ClientDataSetXML")};
+    reloaded.setPacketFile(&packetFile);
+    reloaded.loadFromFile(file);
+    const Field& again = reloaded.fieldByName(QStringLiteral("LUVUT"));
+    EXPECT_EQ(again.displayText(), "(Array)");
+    reloaded.next();
+    EXPECT_EQ(again.displayText(), "(ARRAY)");
 }
 
 } // namespace
