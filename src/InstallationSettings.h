@@ -16,7 +16,7 @@ struct InstallationSettings {
     QString textEncoding = QStringLiteral("UTF-8");
     // The SQL dialect the connection uses, as written; none when the file does not name it, and
     // the connection then takes the database's own dialect.
-    std::optional<QString> sqlDialect;
+    std::optional<QString> sqlDialect = std::nullopt;
 
     static InstallationSettings load();
     // The same keys from another settings file (the demo's).
