@@ -68,7 +68,7 @@ struct TableTriggerInfo {
 
 struct TableInfo {
     bool found = false;
-    bool view = false;
+    bool view = false; // a view is not looked into: no columns, no triggers
     std::vector<TableColumnInfo> columns;
     std::vector<TableTriggerInfo> triggers; // active BEFORE INSERT or UPDATE triggers only
 };

@@ -116,7 +116,8 @@ DbxStatus FbMetaData::table(const std::string& tableName, TableInfo& result) {
         result.found = true;
         result.view = row.intValue(0) != 0;
     });
-    if (status || !result.found)
+    // A view's columns and triggers say nothing of values of its own.
+    if (status || !result.found || result.view)
         return status;
     status = eachRow(kColumnQuery, name, 4, [&result](const Record& row) {
         result.columns.push_back(TableColumnInfo{trimmed(row.bytesValue(0)), row.intValue(1) != 0,
