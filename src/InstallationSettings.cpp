@@ -42,6 +42,9 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
         const QString name = QString::fromUtf16(key.name);
         result.*key.member = settings.value(name, QString::fromUtf16(key.defaultValue)).toString();
     }
+    // No default: only a dialect the file names replaces the database's own.
+    if (settings.contains(QStringLiteral("SQLDialect")))
+        result.sqlDialect = settings.value(QStringLiteral("SQLDialect")).toString();
     return result;
 }
 

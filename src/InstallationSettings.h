@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace lirko {
 
@@ -13,6 +14,9 @@ struct InstallationSettings {
     QString password;
     // The encoding of text values in a database without a character set of its own.
     QString textEncoding = QStringLiteral("UTF-8");
+    // The SQL dialect the connection uses, as written; none when the file does not name it, and
+    // the connection then takes the database's own dialect.
+    std::optional<QString> sqlDialect = std::nullopt;
 
     static InstallationSettings load();
     // The same keys from another settings file (the demo's).

@@ -267,7 +267,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         QStringLiteral("User_Name=") + settings.userName,
         QStringLiteral("Password=") + settings.password,
         QStringLiteral("ServerCharSet="),
-        QStringLiteral("SQLDialect=1"),
+        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
         QStringLiteral("ErrorResourceFile="),
         QStringLiteral("LocaleCode=0000"),
         QStringLiteral("BlobSize=-1"),
@@ -277,6 +277,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         QStringLiteral("Trim Char=True"),
     });
     SQLConnectionLir->textEncoding = settings.textEncoding;
+    // The parameters' dialect 1 stands for the database's own unless the installation names one.
+    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
 
     SQLDataSetLir->setConnection(SQLConnectionLir);

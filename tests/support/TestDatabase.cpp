@@ -133,6 +133,34 @@ public:
         return true;
     }
 
+    // Writes an array of integers into `table`.`column` and runs an insert whose one parameter
+    // is that array.
+    bool insertArray(const std::string& sql, const std::string& table, const std::string& column,
+                     std::vector<ISC_LONG> elements) {
+        isc_tr_handle tr = 0;
+        ISC_ARRAY_DESC desc{};
+        ISC_QUAD id{};
+        if (isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr) ||
+            isc_array_lookup_bounds(status_, &db_, &tr, table.c_str(), column.c_str(), &desc))
+            return fail(sql);
+        ISC_LONG length = static_cast<ISC_LONG>(elements.size() * sizeof(ISC_LONG));
+        if (isc_array_put_slice(status_, &db_, &tr, &id, &desc, elements.data(), &length))
+            return fail(sql);
+        alignas(XSQLDA) char memory[XSQLDA_LENGTH(1)] = {};
+        auto* in = reinterpret_cast<XSQLDA*>(memory);
+        in->version = SQLDA_VERSION1;
+        in->sqln = in->sqld = 1;
+        short notNull = 0;
+        in->sqlvar[0].sqltype = SQL_ARRAY + 1;
+        in->sqlvar[0].sqllen = sizeof id;
+        in->sqlvar[0].sqldata = reinterpret_cast<char*>(&id);
+        in->sqlvar[0].sqlind = &notNull;
+        if (isc_dsql_execute_immediate(status_, &db_, &tr, 0, sql.c_str(), dialect_, in) ||
+            isc_commit_transaction(status_, &tr))
+            return fail(sql);
+        return true;
+    }
+
     std::string fetchBlob(const std::string& sql) {
         RawValue raw = fetchFirst(sql, true);
         return raw.null ? std::string("<null>") : raw.bytes;
@@ -255,6 +283,14 @@ void TestDatabase::insertBlob(const std::string& insert, const std::string& byte
                               std::size_t segment, bool stream) const {
     Attachment attachment(path_, dialect_);
     attachment.insertBlob(insert, bytes, segment, stream);
+}
+
+void TestDatabase::insertArray(const std::string& insert, const std::string& table,
+                               const std::string& column,
+                               const std::vector<std::int32_t>& elements) const {
+    Attachment attachment(path_, dialect_);
+    attachment.insertArray(insert, table, column,
+                           std::vector<ISC_LONG>(elements.begin(), elements.end()));
 }
 
 std::string TestDatabase::queryBlob(const std::string& query) const {

@@ -44,6 +44,10 @@ public:
     void insertBlob(const std::string& insert, const std::string& bytes, std::size_t segment,
                     bool stream = false) const;
 
+    // Runs an insert whose one parameter is an array of integers of table.column (stored names).
+    void insertArray(const std::string& insert, const std::string& table, const std::string& column,
+                     const std::vector<std::int32_t>& elements) const;
+
 private:
     std::filesystem::path directory_;
     std::string path_;

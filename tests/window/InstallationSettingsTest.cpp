@@ -79,6 +79,34 @@ TEST(InstallationSettings, MissingFileKeepsEveryDefault) {
     EXPECT_EQ(settings.userName, QStringLiteral("sysdba"));
     EXPECT_EQ(settings.password, QStringLiteral("quibdolen"));
     EXPECT_EQ(settings.textEncoding, QStringLiteral("UTF-8"));
+    EXPECT_FALSE(settings.sqlDialect.has_value());
+}
+
+// Only a dialect the file names stands in for the database's own; an empty value is named too
+// (and fails the connect as a number would).
+TEST(InstallationSettings, SqlDialectOnlyWhenNamed) {
+    const struct {
+        const char* name;
+        const char* content;
+        std::optional<QString> dialect;
+    } cases[] = {
+        {"absent", "Database=/x.fdb\n", std::nullopt},
+        {"named", "SQLDialect=3\n", QStringLiteral("3")},
+        {"named 1", "[General]\nSQLDialect=1\n", QStringLiteral("1")},
+        {"as written", "SQLDialect= 3 \n", QStringLiteral(" 3 ")},
+        {"empty", "SQLDialect=\n", QString()},
+        {"other case is another key", "sqldialect=3\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const InstallationSettings settings = loadFrom(home, QByteArray(c.content));
+        ASSERT_EQ(settings.sqlDialect.has_value(), c.dialect.has_value());
+        if (c.dialect) {
+            EXPECT_EQ(*settings.sqlDialect, *c.dialect);
+        }
+    }
 }
 
 } // namespace

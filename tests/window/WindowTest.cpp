@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
+#include "data/sql/SQLConnection.h"
 #include "dynkent.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -62,6 +63,33 @@ TEST_F(WindowTest, TheDefaultStatementRunsThreeTimesAtStartWithRowsAndTwiceWitho
         auto form = start(db);
         EXPECT_EQ(test::executionCount(db) - before, withRows ? 3 : 2);
     }
+}
+
+// The installation's settings name no dialect: the database's own applies, and a dialect 3
+// table with a column named by a reserved word takes its changes. Named, the dialect rules.
+TEST_F(WindowTest, TheDatabasesOwnDialectUnlessTheSettingsNameOne) {
+    const test::TestDatabase db({"create table LIR (ID integer not null primary key, "
+                                 "NIMI varchar(40), \"ORDER\" integer)",
+                                 "insert into LIR values (1, 'a', 10)"},
+                                3);
+    for (const char* named : {"", "1", "3"}) {
+        SCOPED_TRACE(named);
+        InstallationSettings settings = settingsFor(db);
+        if (*named)
+            settings.sqlDialect = QString::fromLatin1(named);
+        Application::instance()->setTerminating(false);
+        TFormLirko form(settings);
+        EXPECT_EQ(form.SQLConnectionLir->params().value(u"SQLDialect"),
+                  *named ? QString::fromLatin1(named) : QStringLiteral("1"));
+        EXPECT_EQ(form.SQLConnectionLir->quoteChar(),
+                  std::string(named) == "1" ? QString() : QStringLiteral("\""));
+    }
+    auto form = start(db);
+    form->ClientDataSetLir->edit();
+    form->ClientDataSetLir->fieldByName(QStringLiteral("ORDER")).setText(QStringLiteral("11"));
+    form->ButtonUpdate->click();
+    EXPECT_EQ(form->ClientDataSetLir->changeCount(), 0);
+    EXPECT_EQ(db.queryText("select \"ORDER\" from LIR"), "11");
 }
 
 TEST_F(WindowTest, EnterInTheEditRunsTheTypedQuery) {

@@ -344,6 +344,14 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         changes.push_back(entry.row);
     ApplyResult result = d_->provider->applyUpdates(d_->defs, changes, maxErrors);
     if (result.errorCount == 0 && result.errors.empty()) {
+        // What the database made of the rows it was given (defaults, triggers, computed values)
+        // becomes the rows' values, and with the merge their old values.
+        for (ReadBackRow& readBack : result.readBack) {
+            const auto at = static_cast<std::size_t>(readBack.logIndex);
+            if (at < entries.size() && entries[at].shownIndex >= 0 &&
+                readBack.values.columnCount() == static_cast<int>(d_->defs.size()))
+                d_->rows.at(entries[at].shownIndex).current = std::move(readBack.values);
+        }
         d_->merge();
     } else {
         // Nothing is merged: the database holds none of the changes, and every entry stays so

@@ -106,7 +106,10 @@ void ClientDataSet::Impl::dropPending() {
 
 void ClientDataSet::Impl::checkRequired() {
     for (const auto& field : fields) {
-        if (field->required() && !field->readOnly() &&
+        // A new row may leave empty what the database fills itself.
+        const bool filledLater = state == DataSetState::dsInsert &&
+                                 defs[static_cast<std::size_t>(field->index())].filledByDatabase;
+        if (field->required() && !field->readOnly() && !filledLater &&
             isNull(pending[static_cast<std::size_t>(field->index())])) {
             Field* missing = field.get();
             request([missing](DataLink& link) { link.focusControl(missing); });

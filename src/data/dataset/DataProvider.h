@@ -15,9 +15,16 @@ struct UpdateError {
     Record currentValues; // the row as the database holds it, when it could be read
 };
 
+// A row the apply wrote, as the database holds it afterwards (values it filled or worked out).
+struct ReadBackRow {
+    int logIndex = -1; // position in the change log as handed to applyUpdates
+    Record values;     // every field of the row
+};
+
 struct ApplyResult {
     int errorCount = 0;
     std::vector<UpdateError> errors;
+    std::vector<ReadBackRow> readBack; // only when no row failed
 };
 
 // Where a client dataset gets its rows and sends its changes. The dataset layer knows nothing

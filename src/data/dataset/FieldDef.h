@@ -20,8 +20,27 @@ struct FieldDef {
     bool readOnly = false;
     // Text columns: the set their bytes are in; none for texts that are only UTF-8 (snapshots).
     std::shared_ptr<const TextCharSet> charSet = nullptr;
+    // Where the value comes from, as the database describes the column: its table and its name
+    // there (the alias aside). Both empty when unknown (a snapshot) or when the column is an
+    // expression of the statement.
+    QString originTable = QString();
+    QString originColumn = QString();
+    // An expression of the statement (SALARY * 2): there is no table column to write it to.
+    bool expression = false;
+    // A COMPUTED BY column: the database works it out, it is never written.
+    bool computed = false;
+    // The database fills it in a new row left without a value (a default, an identity, a
+    // BEFORE INSERT trigger), so a new row need not have one.
+    bool filledByDatabase = false;
 
-    friend bool operator==(const FieldDef&, const FieldDef&) = default;
+    // The same field for rows and edits; where the value comes from is not part of it, so a
+    // refresh may read the same columns of another table.
+    friend bool operator==(const FieldDef& a, const FieldDef& b) {
+        return a.name == b.name && a.type == b.type && a.size == b.size &&
+               a.precision == b.precision && a.scale == b.scale && a.required == b.required &&
+               a.readOnly == b.readOnly && a.charSet == b.charSet && a.expression == b.expression &&
+               a.computed == b.computed && a.filledByDatabase == b.filledByDatabase;
+    }
 };
 
 // An ftFloat field of size 4 holds single-precision numbers (a FLOAT column); of size 0 or 8,

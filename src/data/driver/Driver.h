@@ -27,6 +27,12 @@ public:
     virtual DbxStatus setSchemaName(const std::string& schema) = 0;
     // The indexes of a table in the order the database lists them, each with its columns.
     virtual DbxStatus indexes(const std::string& tableName, std::vector<IndexInfo>& result) = 0;
+    // The table's columns and triggers; a driver without a catalogue leaves `result` not found.
+    virtual DbxStatus table(const std::string& tableName, TableInfo& result) {
+        static_cast<void>(tableName);
+        result = TableInfo{};
+        return dbx::kSuccess;
+    }
 };
 
 // A prepared statement and, after an execute that returned rows, its forward-only cursor.

@@ -50,4 +50,27 @@ struct IndexInfo {
     std::vector<std::string> columns; // in index order
 };
 
+// What the database does by itself to a table's columns, as its catalogue tells.
+struct TableColumnInfo {
+    std::string name;
+    bool computed = false;   // COMPUTED BY
+    bool hasDefault = false; // a DEFAULT of the column or of its domain
+    bool identity = false;   // GENERATED ... AS IDENTITY
+};
+
+// A trigger of the table that runs before rows are written, with its source (empty when the
+// database keeps none).
+struct TableTriggerInfo {
+    bool beforeInsert = false;
+    bool beforeUpdate = false;
+    std::string source;
+};
+
+struct TableInfo {
+    bool found = false;
+    bool view = false; // a view is not looked into: no columns, no triggers
+    std::vector<TableColumnInfo> columns;
+    std::vector<TableTriggerInfo> triggers; // active BEFORE INSERT or UPDATE triggers only
+};
+
 } // namespace lirko

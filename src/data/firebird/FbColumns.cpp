@@ -24,7 +24,12 @@ FieldDef describeColumn(const XSQLVAR& var, std::shared_ptr<const CharacterSet> 
     def.name = QString::fromLocal8Bit(var.aliasname, var.aliasname_length);
     def.required = (var.sqltype & 1) == 0;
     // A column that belongs to no table is an expression: there is nothing to write it back to.
-    def.readOnly = var.relname_length == 0;
+    def.expression = var.relname_length == 0;
+    def.readOnly = def.expression;
+    if (!def.expression) {
+        def.originTable = QString::fromLocal8Bit(var.relname, var.relname_length);
+        def.originColumn = QString::fromLocal8Bit(var.sqlname, var.sqlname_length);
+    }
     switch (var.sqltype & ~1) {
     case SQL_TEXT:
         def.type = FieldType::ftFixedChar;
@@ -67,6 +72,11 @@ FieldDef describeColumn(const XSQLVAR& var, std::shared_ptr<const CharacterSet> 
         break;
     case SQL_BOOLEAN:
         def.type = FieldType::ftBoolean;
+        break;
+    case SQL_ARRAY:
+        // Shown as an array, apart from NULL; its elements are neither read nor written.
+        def.type = FieldType::ftArray;
+        def.readOnly = true;
         break;
     default:
         def.type = FieldType::ftUnknown;

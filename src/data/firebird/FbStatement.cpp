@@ -203,6 +203,8 @@ DbxStatus FbStatement::execute(bool& hasCursor) {
         hasCursor = true;
         return dbx::kSuccess;
     }
+    // A statement with RETURNING (or a procedure's outputs) hands its one row with the execute.
+    onRow_ = output_.described() > 0 && rowsAffected_ == 1;
     if (ownTransaction_ && !session_->commit(ownTransaction_, error_))
         return error_.take();
     return dbx::kSuccess;
@@ -222,13 +224,26 @@ DbxStatus FbStatement::executeOnce(bool readOnly, bool& refused) {
     XSQLDA* in = input_.described() > 0 ? input_.get() : nullptr;
     const bool selects = statementType_ == isc_info_sql_stmt_select ||
                          statementType_ == isc_info_sql_stmt_select_for_upd;
+    const bool returnsRow = !selects && output_.described() > 0;
     if (!status) {
-        const bool ok =
-            selects || output_.described() == 0
-                ? client.execute(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in) == 0
-                : client.execute2(error_.vector(), transaction(), &handle_, SQLDA_VERSION1, in,
-                                  output_.get()) == 0;
-        status = ok ? readRowsAffected() : fail();
+        const bool ok = !returnsRow ? client.execute(error_.vector(), transaction(), &handle_,
+                                                     SQLDA_VERSION1, in) == 0
+                                    : client.execute2(error_.vector(), transaction(), &handle_,
+                                                      SQLDA_VERSION1, in, output_.get()) == 0;
+        // An update with RETURNING (which the database lists as a procedure call) that met
+        // several rows fails with this code alone; from a trigger or a procedure's body it
+        // comes with the place it was raised.
+        const ISC_STATUS* failure = error_.vector();
+        if (!ok && failure[1] == isc_sing_select_err && failure[2] == isc_arg_end &&
+            (statementType_ == isc_info_sql_stmt_update ||
+             statementType_ == isc_info_sql_stmt_exec_procedure)) {
+            // The database undid the statement. Reported as the count it is, so that the
+            // caller's rule for several rows applies.
+            rowsAffected_ = 2;
+            status = dbx::kSuccess;
+        } else {
+            status = ok ? readRowsAffected() : fail();
+        }
     }
     // A BLOB parameter written, or the statement's own work, may need a writable transaction.
     refused = status && readOnlyOwn_ && error_.holds(isc_read_only_trans);
@@ -463,6 +478,11 @@ void FbStatement::decodeValue(RecordWriter& writer, int i, std::string_view byte
             setText(writer, i, bytes, scratch);
         else
             writer.setBytes(i, bytes);
+        break;
+    case SQL_ARRAY:
+        // The array is there; its elements are not read, and its identifier means nothing
+        // outside this transaction.
+        writer.setBytes(i, {});
         break;
     default:
         writer.setNull(i);

@@ -8,9 +8,28 @@
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lirko {
+namespace {
+
+// The row as the apply wrote it, with the values RETURNING read put in their fields.
+ReadBackRow readBackRow(const std::vector<FieldDef>& fields, const Row& row,
+                        const GeneratedStatement& statement, const Record& returned,
+                        std::size_t logIndex) {
+    RecordWriter writer(static_cast<int>(fields.size()));
+    writer.assign(row.current);
+    for (std::size_t k = 0; k < statement.returned.size(); ++k) {
+        const int column = statement.returned[k];
+        writer.setValue(column,
+                        returned.value(static_cast<int>(k),
+                                       slotKind(fields[static_cast<std::size_t>(column)].type)));
+    }
+    return ReadBackRow{static_cast<int>(logIndex), writer.finish()};
+}
+
+} // namespace
 
 DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
 }
@@ -68,22 +87,28 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         }
         packet.lcid = localeCode();
         if (withMetaData) {
-            packet.fields = query_->fields();
             filledSql_ = query_->statementText();
             readKeyColumns();
+            tableFacts_ = readTableFacts(*query_->connection(), filledSql_);
+            packet.fields = describedFields(tableFacts_);
         }
         if (layout) {
             // The query may have been given a new text since the dataset was filled, or the
             // table changed: rows of other fields would be read as the wrong bytes, and applied
             // to the wrong table.
-            packet.fields = query_->fields();
+            const bool newText = filledSql_ != query_->statementText();
+            TableFacts facts = newText
+                                   ? readTableFacts(*query_->connection(), query_->statementText())
+                                   : tableFacts_;
+            packet.fields = describedFields(facts);
             if (packet.fields != *layout) {
                 reset();
                 return packet;
             }
-            if (filledSql_ != query_->statementText()) {
+            if (newText) {
                 filledSql_ = query_->statementText();
                 readKeyColumns();
+                tableFacts_ = std::move(facts);
             }
         }
         const std::int64_t written = query_->readRows(count, [&packet](Record record) {
@@ -135,6 +160,12 @@ void DataSetProvider::readKeyColumns() {
     }
 }
 
+std::vector<FieldDef> DataSetProvider::describedFields(const TableFacts& facts) const {
+    std::vector<FieldDef> fields = query_->fields();
+    markFields(fields, facts);
+    return fields;
+}
+
 std::vector<ResolverColumn>
 DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
     std::vector<ResolverColumn> columns;
@@ -152,8 +183,21 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
     if (query_ == nullptr || query_->connection() == nullptr)
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
-    return ChangeResolver(makeApplyContext(filledSql_, query_->connection()->quoteChar()),
-                          resolverColumns(fields));
+    ApplyContext context = makeApplyContext(filledSql_, query_->connection()->quoteChar());
+    if (!context.quote.isEmpty() && !context.tableName.isEmpty()) {
+        // A quoted name is taken as written: a name the query gives unquoted is named as the
+        // database stores it, or the statements would address another table.
+        context.tableName = context.storedTableName;
+        context.quotedTableName = quoteTableName(context.tableName, context.quote);
+    }
+    if (tableFacts_.known && tableFacts_.table == context.storedTableName) {
+        // Values the database sets itself are read back, so that the cache holds them too.
+        const bool computed = std::any_of(fields.begin(), fields.end(),
+                                          [](const FieldDef& field) { return field.computed; });
+        context.readBackInserts = computed || tableFacts_.beforeInsert;
+        context.readBackUpdates = computed || tableFacts_.beforeUpdate;
+    }
+    return ChangeResolver(std::move(context), resolverColumns(fields));
 }
 
 void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row) {
@@ -198,14 +242,17 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             try {
                 const GeneratedStatement statement = statements->statement(row);
                 std::int64_t affected = 0;
+                std::optional<Record> returned;
                 {
                     BusyScope busy(busyHook_);
-                    affected = prepared.execute(statement.text, statement.params);
+                    affected = prepared.execute(statement.text, statement.params, returned);
                 }
                 tooMany = affected > 1;
                 if (affected == 0)
                     throw EDatabaseError(
                         QStringLiteral("Record not found or changed by another user"));
+                if (returned && affected == 1)
+                    result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
             } catch (const Exception& rowFailure) {
                 failure = rowFailure.message();
             }
@@ -239,6 +286,8 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
     // All or nothing: one failed row, allowed or not, rolls back every row before and after it.
     if (startedHere && !ended)
         endTransaction(connection, result.errorCount == 0);
+    if (result.errorCount != 0)
+        result.readBack.clear();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/dataset/DataProvider.h"
 #include "data/provider/ChangeResolver.h"
+#include "data/provider/TableFacts.h"
 
 #include <QString>
 #include <functional>
@@ -48,6 +49,8 @@ private:
     // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
     void endTransaction(SQLConnection& connection, bool commit);
     void readKeyColumns();
+    // The query's fields as the table's catalogue marks them (TableFacts).
+    std::vector<FieldDef> describedFields(const TableFacts& facts) const;
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
     void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row);
@@ -57,6 +60,7 @@ private:
     bool openedItself_ = false;
     QString filledSql_;
     std::vector<bool> keyColumns_;
+    TableFacts tableFacts_;
     std::function<void(bool)> busyHook_;
 };
 

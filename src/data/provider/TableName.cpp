@@ -124,7 +124,12 @@ struct TableAt {
     std::size_t next; // the token after the name
 };
 
-std::optional<TableAt> findTable(const std::vector<Token>& tokens) {
+// A word as a database with delimited names stores it: upper case; a quoted name as written.
+QString nameText(const Token& token, bool asStored) {
+    return asStored && token.kind == TokenKind::Word ? token.text.toUpper() : token.text;
+}
+
+std::optional<TableAt> findTable(const std::vector<Token>& tokens, bool asStored = false) {
     std::size_t i = 0;
     while (i < tokens.size() && !is(tokens[i], "FROM"))
         ++i;
@@ -136,11 +141,11 @@ std::optional<TableAt> findTable(const std::vector<Token>& tokens) {
         const Token& t = tokens[i];
         if (t.kind != TokenKind::Word && t.kind != TokenKind::Quoted)
             continue;
-        QString name = t.text;
+        QString name = nameText(t, asStored);
         bool dot = t.followedByDot;
         ++i;
         while (dot && i < tokens.size()) {
-            name += u'.' + tokens[i].text;
+            name += u'.' + nameText(tokens[i], asStored);
             dot = tokens[i].followedByDot;
             ++i;
         }
@@ -153,6 +158,11 @@ std::optional<TableAt> findTable(const std::vector<Token>& tokens) {
 
 QString tableNameFromSql(const QString& sql) {
     const auto table = findTable(tokenize(sql));
+    return table ? table->name : QString();
+}
+
+QString storedTableNameFromSql(const QString& sql) {
+    const auto table = findTable(tokenize(sql), true);
     return table ? table->name : QString();
 }
 

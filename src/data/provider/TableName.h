@@ -9,6 +9,10 @@ namespace lirko {
 // word (such as a parenthesised SELECT) comes before any name.
 QString tableNameFromSql(const QString& sql);
 
+// The same name as a database with delimited names stores it: unquoted parts in upper case,
+// quoted ones as written. Statements that quote names must name the table so.
+QString storedTableNameFromSql(const QString& sql);
+
 // Whether the statement reads only that one table: nothing but a section end follows the name.
 bool readsSingleTable(const QString& sql);
 

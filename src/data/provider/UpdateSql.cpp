@@ -28,13 +28,24 @@ bool fitsWhere(const FieldDef& def) {
     return !isStringType(def.type) || def.size + 1 < 8192;
 }
 
+// A value the database works out (COMPUTED BY, an expression) cannot find the row.
 bool identifies(const ResolverColumn& column, std::uint8_t flag) {
     return (column.flags & flag) != 0 && !isStructuredType(column.def.type) &&
-           !isBlobType(column.def.type) && fitsWhere(column.def);
+           !isBlobType(column.def.type) && fitsWhere(column.def) && !column.def.computed &&
+           !column.def.expression;
+}
+
+bool fromTable(const ApplyContext& context, const FieldDef& def) {
+    return !def.originColumn.isEmpty() && def.originTable == context.storedTableName;
+}
+
+// The column's name in the table: an alias is not a column of it.
+const QString& writtenName(const ApplyContext& context, const FieldDef& def) {
+    return fromTable(context, def) ? def.originColumn : def.name;
 }
 
 QString columnName(const ApplyContext& context, const ResolverColumn& column) {
-    return context.tablePrefix + context.quote + column.def.name + context.quote;
+    return context.tablePrefix + context.quote + writtenName(context, column.def) + context.quote;
 }
 
 SqlParam param(const ResolverColumn& column, const Record& record, int index) {
@@ -59,7 +70,8 @@ public:
         return *this;
     }
     StatementText& column(const ApplyContext& context, const ResolverColumn& column) {
-        return *this << context.tablePrefix << context.quote << column.def.name << context.quote;
+        return *this << context.tablePrefix << context.quote << writtenName(context, column.def)
+                     << context.quote;
     }
     void endLine() { text_ += kCrLf; }
     bool lastLineEndsWith(QChar c) const {
@@ -105,6 +117,33 @@ bool hasNewValue(const Row& row, std::size_t column) {
            row.change->assigned[column];
 }
 
+// A column the database fills is left out of an insert that gives it no value.
+bool leftToDatabase(const ResolverColumn& column, const Row& row, std::size_t index) {
+    return column.def.filledByDatabase &&
+           (!hasNewValue(row, index) || row.current.isNull(static_cast<int>(index)));
+}
+
+// "returning" and one line per column of the table the row holds, to read back what the
+// database made of the row.
+void addReturning(StatementText& text, GeneratedStatement& statement, const ApplyContext& context,
+                  const std::vector<ResolverColumn>& columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const FieldDef& def = columns[i].def;
+        if (!fromTable(context, def) || def.expression || isStructuredType(def.type))
+            continue;
+        if (statement.returned.empty()) {
+            text << u"returning";
+            text.endLine();
+        }
+        text << u" ";
+        text.column(context, columns[i]) << u",";
+        text.endLine();
+        statement.returned.push_back(static_cast<int>(i));
+    }
+    if (!statement.returned.empty())
+        text.chopLastLine(1);
+}
+
 GeneratedStatement buildUpdate(const ApplyContext& context,
                                const std::vector<ResolverColumn>& columns, const Row& row) {
     GeneratedStatement result;
@@ -122,6 +161,8 @@ GeneratedStatement buildUpdate(const ApplyContext& context,
     if (text.lastLineEndsWith(u','))
         text.chopLastLine(1);
     addWhere(text, result.params, context, columns, row.change->original, pfInWhere);
+    if (context.readBackUpdates)
+        addReturning(text, result, context, columns);
     result.text = text.take();
     return result;
 }
@@ -131,7 +172,12 @@ GeneratedStatement buildInsert(const ApplyContext& context,
     GeneratedStatement result;
     QString names = QStringLiteral("  (");
     QString markers = QStringLiteral("  (");
+    bool readBack = context.readBackInserts;
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (leftToDatabase(columns[i], row, i)) {
+            readBack = true;
+            continue;
+        }
         if (!writable(columns[i]) || !hasNewValue(row, i))
             continue;
         names += columnName(context, columns[i]) + QStringLiteral(", ");
@@ -151,6 +197,11 @@ GeneratedStatement buildInsert(const ApplyContext& context,
     markers += u')';
     result.text = joinLines({QStringLiteral("insert into %1").arg(context.quotedTableName), names,
                              QStringLiteral("values"), markers});
+    if (readBack) {
+        StatementText returning;
+        addReturning(returning, result, context, columns);
+        result.text += returning.take();
+    }
     return result;
 }
 
@@ -172,6 +223,7 @@ ApplyContext makeApplyContext(const QString& sqlText, const QString& quote) {
     context.tableName = tableNameFromSql(sqlText);
     context.quote = quote;
     context.quotedTableName = quoteTableName(context.tableName, quote);
+    context.storedTableName = storedTableNameFromSql(sqlText);
     return context;
 }
 
@@ -199,7 +251,7 @@ GeneratedStatement buildRefetchStatement(const ApplyContext& context,
     text.endLine();
     for (const ResolverColumn& column : columns) {
         if ((column.flags & pfInWhere) == 0 || column.def.type == FieldType::ftReference ||
-            column.def.type == FieldType::ftDataSet)
+            column.def.type == FieldType::ftDataSet || column.def.expression)
             continue;
         text << u" ";
         text.column(context, column) << u",";

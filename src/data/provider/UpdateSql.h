@@ -28,6 +28,13 @@ struct ApplyContext {
     QString quote; // the driver's identifier quote character, or empty
     QString quotedTableName;
     QString tablePrefix; // always empty: column names never carry the table
+    // The table as the database stores its name: a column that comes from it is written under
+    // its own name, whatever the query called it.
+    QString storedTableName;
+    // Rows are read back with RETURNING where the database may have set values of its own:
+    // always for these kinds, and for an insert that leaves out a column the database fills.
+    bool readBackInserts = false;
+    bool readBackUpdates = false;
 };
 
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);
@@ -35,6 +42,7 @@ ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);
 struct GeneratedStatement {
     QString text; // every line followed by CR LF
     std::vector<SqlParam> params;
+    std::vector<int> returned; // the columns RETURNING reads back, in its order
 };
 
 // The insert, update or delete statement for one change-log entry. Raises EDatabaseError with

@@ -13,6 +13,12 @@ PreparedStatements::PreparedStatements(SQLConnection& connection, std::size_t ca
 PreparedStatements::~PreparedStatements() = default;
 
 std::int64_t PreparedStatements::execute(const QString& text, const std::vector<SqlParam>& params) {
+    std::optional<Record> ignored;
+    return execute(text, params, ignored);
+}
+
+std::int64_t PreparedStatements::execute(const QString& text, const std::vector<SqlParam>& params,
+                                         std::optional<Record>& returned) {
     auto found = std::find_if(entries_.begin(), entries_.end(),
                               [&text](const Entry& entry) { return entry.text == text; });
     if (found == entries_.end()) {
@@ -24,7 +30,7 @@ std::int64_t PreparedStatements::execute(const QString& text, const std::vector<
     } else if (found != entries_.begin()) {
         entries_.splice(entries_.begin(), entries_, found);
     }
-    return connection_.execute(*entries_.front().statement, params);
+    return connection_.execute(*entries_.front().statement, params, returned);
 }
 
 } // namespace lirko

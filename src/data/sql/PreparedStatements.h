@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/dataset/Record.h"
 #include "data/driver/Driver.h"
 
 #include <QString>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lirko {
@@ -24,8 +26,10 @@ public:
     PreparedStatements& operator=(const PreparedStatements&) = delete;
 
     // Runs the text with "?" parameters bound by position, as SQLConnection::execute does; the
-    // rows it affected.
+    // rows it affected. A statement with RETURNING that affected one row puts it in `returned`.
     std::int64_t execute(const QString& text, const std::vector<SqlParam>& params);
+    std::int64_t execute(const QString& text, const std::vector<SqlParam>& params,
+                         std::optional<Record>& returned);
 
 private:
     struct Entry {

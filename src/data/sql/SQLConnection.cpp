@@ -108,7 +108,7 @@ void SQLConnection::connectDriver(bool create) {
     const std::string database = local8Bit(params_.text(u"Database"));
     const std::string user = local8Bit(params_.value(u"User_Name").value_or(QString()));
     const std::string password = local8Bit(params_.value(u"Password").value_or(QString()));
-    handOptions();
+    handOptions(create);
     if (!textEncoding.isEmpty()) {
         check(connection_->setOption(ConnectionOption::TextEncoding, local8Bit(textEncoding)),
               connection_.get());
@@ -135,7 +135,7 @@ void SQLConnection::connectDriver(bool create) {
     connection_->supportsMultipleTransactions(multipleTransactions_);
 }
 
-void SQLConnection::handOptions() {
+void SQLConnection::handOptions(bool create) {
     // Each option only when its parameter is present; the driver's answers are not checked.
     auto text = [this](QStringView name, ConnectionOption option) {
         if (params_.contains(name))
@@ -158,7 +158,10 @@ void SQLConnection::handOptions() {
     if (!params_.text(u"ServerCharSet").isEmpty())
         text(u"ServerCharSet", ConnectionOption::ServerCharSet);
     connection_->setOption(ConnectionOption::TransIsolation, isolationLevel());
-    number(u"SQLDialect", ConnectionOption::SqlDialect);
+    if (databaseDialect && !create)
+        params_.integer(u"SQLDialect"); // only checked: the driver reads the database's own
+    else
+        number(u"SQLDialect", ConnectionOption::SqlDialect);
     onOff(u"OS Authentication", ConnectionOption::OsAuthentication);
     text(u"Server Port", ConnectionOption::ServerPort);
     onOff(u"Multiple Transaction", ConnectionOption::MultipleTransaction);
@@ -255,7 +258,13 @@ bool SQLConnection::inTransaction() const {
 }
 
 std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlParam>& params) {
-    return execute(*prepare(text), params);
+    std::optional<Record> ignored;
+    return execute(*prepare(text), params, ignored);
+}
+
+std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlParam>& params,
+                                    std::optional<Record>& returned) {
+    return execute(*prepare(text), params, returned);
 }
 
 std::unique_ptr<DriverStatement> SQLConnection::prepare(const QString& text) {
@@ -266,11 +275,23 @@ std::unique_ptr<DriverStatement> SQLConnection::prepare(const QString& text) {
 
 std::int64_t SQLConnection::execute(DriverStatement& statement,
                                     const std::vector<SqlParam>& params) {
+    std::optional<Record> ignored;
+    return execute(statement, params, ignored);
+}
+
+std::int64_t SQLConnection::execute(DriverStatement& statement, const std::vector<SqlParam>& params,
+                                    std::optional<Record>& returned) {
+    returned.reset();
     check(statement.setParameters(params), &statement);
     bool hasCursor = false;
     check(statement.execute(hasCursor), &statement);
     std::int64_t rows = 0;
     statement.rowsAffected(rows);
+    if (!hasCursor && rows == 1 && !statement.columns().empty()) {
+        RecordWriter writer(static_cast<int>(statement.columns().size()));
+        check(statement.readRow(writer), &statement);
+        returned = writer.finish();
+    }
     check(statement.closeCursor(), &statement);
     return rows;
 }
@@ -305,6 +326,15 @@ std::vector<IndexInfo> SQLConnection::indexes(const QString& tableName) {
     if (!metaData_)
         check(dbx::kInvalidHandle, nullptr);
     check(metaData_->indexes(local8Bit(tableName), result), metaData_.get());
+    return result;
+}
+
+TableInfo SQLConnection::tableInfo(const QString& tableName) {
+    open();
+    TableInfo result;
+    if (!metaData_)
+        check(dbx::kInvalidHandle, nullptr);
+    check(metaData_->table(local8Bit(tableName), result), metaData_.get());
     return result;
 }
 

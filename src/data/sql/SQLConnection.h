@@ -39,6 +39,10 @@ public:
     // The encoding of texts in character set NONE (the installation's TextEncoding); empty for
     // UTF-8. An encoding the driver does not know fails the connect.
     QString textEncoding;
+    // The dialect the database was made with, read after attaching, in place of the parameters'
+    // SQLDialect (which is still checked as a number). The window sets it unless the
+    // installation names SQLDialect; a database made here always takes the parameters' one.
+    bool databaseDialect = false;
     ConnectionParams& params() { return params_; }
     const ConnectionParams& params() const { return params_; }
 
@@ -71,10 +75,16 @@ public:
 
     // Runs a statement with "?" parameters bound by position; the rows it affected.
     std::int64_t execute(const QString& text, const std::vector<SqlParam>& params = {});
+    // The same; a statement with RETURNING that affected one row puts that row in `returned`.
+    std::int64_t execute(const QString& text, const std::vector<SqlParam>& params,
+                         std::optional<Record>& returned);
     // The two halves of execute, for a statement run more than once: prepare it, then run it
     // with each set of parameters.
     std::unique_ptr<DriverStatement> prepare(const QString& text);
     std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params);
+    // The same; a statement with RETURNING that affected one row puts that row in `returned`.
+    std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params,
+                         std::optional<Record>& returned);
     // Runs a query and reads its first row; none when it returned no row.
     std::optional<Record> executeQuery(const QString& text,
                                        const std::vector<SqlParam>& params = {},
@@ -82,6 +92,8 @@ public:
     // The table's indexes in the order the database lists them, and only its unique ones.
     std::vector<IndexInfo> indexes(const QString& tableName);
     std::vector<IndexInfo> uniqueIndexes(const QString& tableName);
+    // The table's columns and BEFORE triggers, named as indexes() names tables.
+    TableInfo tableInfo(const QString& tableName);
 
     // For the query component.
     std::unique_ptr<DriverStatement> createStatement();
@@ -101,7 +113,7 @@ private:
     void dropLostConnection();
     void connect(bool create);
     void connectDriver(bool create);
-    void handOptions();
+    void handOptions(bool create);
     void check(DbxStatus status, DriverErrorSource* source);
 
     QString name_;
