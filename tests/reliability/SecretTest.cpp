@@ -3,6 +3,7 @@
 #include "DataChain.h"
 #include "core/Exceptions.h"
 #include "snapshot/XmlPacketFile.h"
+#include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -41,6 +42,8 @@ TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const test::TestDatabase database;
+    const test::ClosedPort closedPort;
+    ASSERT_NE(closedPort.port(), 0);
     const struct {
         const char* name;
         std::string database;
@@ -48,7 +51,7 @@ TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
         {"wrong password", server.databaseString(server.dataDirectory + "/secret-test.fdb")},
         {"no such database",
          server.databaseString(server.dataDirectory + "/" + kWrongPassword.toStdString())},
-        {"unreachable port", "127.0.0.1/" + std::to_string(server.port + 1) + ":/x.fdb"},
+        {"unreachable port", "127.0.0.1/" + std::to_string(closedPort.port()) + ":/x.fdb"},
         {"embedded, no such file", "/nonexistent/lir.fdb"},
     };
     for (const auto& c : cases) {

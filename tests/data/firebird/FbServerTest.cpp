@@ -1,6 +1,7 @@
 // Client/server paths against the throw-away server of scripts/fbserver.sh.
 #include "core/Exceptions.h"
 #include "data/sql/SQLConnection.h"
+#include "support/ClosedPort.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -33,11 +34,11 @@ TEST(FbServer, WrongPasswordGivesTheServerText) {
 
 TEST(FbServer, UnreachablePortGivesTheClientText) {
     SQLConnection connection;
-    // A port on the loopback address where nothing listens: the port of the test server plus one.
-    const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    // A port on the loopback address that this test holds and nobody listens on.
+    const test::ClosedPort closedPort;
+    ASSERT_NE(closedPort.port(), 0);
     test::applyProgramSettings(connection,
-                               "127.0.0.1/" + std::to_string(server.port + 1) + ":/x.fdb");
+                               "127.0.0.1/" + std::to_string(closedPort.port()) + ":/x.fdb");
     const QString message = connectFailure(connection);
     EXPECT_TRUE(message.startsWith("Unable to complete network request to host \"127.0.0.1\"."))
         << message.toStdString();

@@ -3,6 +3,7 @@
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "support/LockWait.h"
 #include "support/QtPrinters.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"
@@ -126,7 +127,7 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     // conflict message, nothing is committed, and the next click goes through.
     const struct {
         const char* name;
-        const char* lock; // run by the other user in a transaction left open for a second
+        const char* lock; // run by the other user in a transaction left open until the apply waits
         bool commit;
         const char* failure; // part of the failed row's message; none when the apply succeeds
     } cases[] = {
@@ -162,7 +163,8 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
 
         std::atomic<bool> ending{false};
         std::thread user([&] {
-            std::this_thread::sleep_for(1s);
+            // The lock ends once the apply waits for it, as the server shows.
+            EXPECT_TRUE(test::waitUntilAStatementWaitsForALock(database.location(), password));
             ending = true;
             if (c.commit)
                 other.commit();
