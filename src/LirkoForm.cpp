@@ -82,20 +82,28 @@ void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
 
 } // namespace
 
-// The non-visual components; the window owns them and frees them after its controls.
-struct TFormLirko::Owned {
+// The non-visual components, each declared after what it points to, so that nothing they
+// reach goes before them: the datasets save through the packet file, the sources are told
+// when their dataset goes. Freed backwards: the page "XML"'s dataset writes its changes back,
+// the cache closes, the query closes, the connection goes.
+struct TFormLirkoParts::Owned {
+    std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
+    snapshot::XmlPacketFile packetFile;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
     DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
     ClientDataSet clientDataSetLir{QStringLiteral("ClientDataSetLir")};
-    std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
-    snapshot::XmlPacketFile packetFile;
     ClientDataSet clientDataSetXML{QStringLiteral("ClientDataSetXML")};
     DataSource dataSourceXML{QStringLiteral("DataSourceXML")};
     snapshot::DataSetTableCursor xmlCursor{clientDataSetXML};
     snapshot::DataSetTableProducer dataSetTableProducer1;
 };
+
+TFormLirkoParts::TFormLirkoParts() : owned_(std::make_unique<Owned>()) {
+}
+
+TFormLirkoParts::~TFormLirkoParts() = default;
 
 TFormLirko::TFormLirko(const InstallationSettings& settings, QWidget* parent)
     : TFormLirko(settings, nullptr, parent) {
@@ -105,12 +113,12 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
                        std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent)
     : TFormLirko(settings, std::move(snapshotPreload), StartRequest(), parent) {
 }
-
 TFormLirko::TFormLirko(const InstallationSettings& settings,
                        std::unique_ptr<snapshot::PacketPreload> snapshotPreload,
                        const StartRequest& start, QWidget* parent)
-    : QWidget(parent), openProgress_(std::make_unique<OpenProgress>(this)),
-      owned_(std::make_unique<Owned>()), start_(start) {
+    : QWidget(parent), start_(start) {
+    // Made here, not in the base: its windows are placed over this one.
+    openProgress_ = std::make_unique<OpenProgress>(this);
     owned_->snapshotPreload = std::move(snapshotPreload);
     owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
@@ -126,12 +134,6 @@ TFormLirko::~TFormLirko() {
     // Before the grid of the page "XML" goes with the controls: what was typed there counts.
     snapshot::prepareWriteBack(*ClientDataSetXML, *ClientDataSetLir, snapshotSaved_,
                                exitWriteBack_);
-    // Controls go first so that no control outlives the data it shows.
-    delete PanelControls;
-    delete DBNavigator1;
-    delete PageControl1;
-    ClientDataSetLir->setDestroying(true);
-    owned_.reset();
 }
 
 void TFormLirko::buildControls() {
@@ -418,11 +420,12 @@ void TFormLirko::FormDestroy() {
         snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
-        FKentat.reset();
     } catch (const std::exception& error) {
         // The application is ending: the error box shows nothing, but a terminal user can read it.
         qWarning("Lirko: the snapshot was not saved: %s", error.what());
     }
+    // Its edits are bound to the cache: they go before it, whether the save worked or not.
+    FKentat.reset();
 }
 
 void TFormLirko::keyPressEvent(QKeyEvent* event) {

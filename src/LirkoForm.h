@@ -34,9 +34,26 @@ class ScrollBox;
 class SQLConnection;
 class SQLQuery;
 
+// The window's non-visual parts: the progress of an open and the data components. A base
+// listed before QWidget is destroyed after it, so these outlive every control, which the
+// QWidget base frees with its children.
+class TFormLirkoParts {
+protected:
+    TFormLirkoParts();
+    ~TFormLirkoParts();
+
+    struct Owned;
+    // Before the components that report to it, so that it outlives them.
+    std::unique_ptr<OpenProgress> openProgress_;
+    std::unique_ptr<Owned> owned_;
+};
+
 // The main window. Building it connects and opens the cached result set; a failure there
 // leaves no window. The create sequence runs once it is built, the destroy sequence when it goes.
-class TFormLirko : public QWidget {
+//
+// Destruction follows the order of construction backwards: the destroy sequence (in the
+// destructor's body), the field form, the controls (with the QWidget base), the data components.
+class TFormLirko : private TFormLirkoParts, public QWidget {
 public:
     explicit TFormLirko(const InstallationSettings& settings, QWidget* parent = nullptr);
     // As above, with the snapshot file already being read since the program started: create
@@ -115,10 +132,7 @@ private:
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
 
-    struct Owned;
-    // Declared before the components that report to it, so that it outlives them.
-    std::unique_ptr<OpenProgress> openProgress_;
-    std::unique_ptr<Owned> owned_;
+    // Its rows are controls of the page "Lomake" bound to the cached result set.
     std::unique_ptr<cKentat> FKentat;
     // After the components: it reads through the connection.
     std::unique_ptr<SchemaCatalog> catalog_;

@@ -8,12 +8,14 @@ OpenProgress::OpenProgress(QWidget* parent, QString text)
     : parent_(parent), text_(std::move(text)), showAfterMs_(ProgressWindow::showAfterMs) {
 }
 
-OpenProgress::~OpenProgress() = default;
+OpenProgress::~OpenProgress() {
+    delete window_.data(); // work still running without a parent to take its window
+}
 
 void OpenProgress::begin() {
     if (depth_++ > 0)
         return;
-    window_ = std::make_unique<ProgressWindow>(text_, true, parent_.data());
+    window_ = new ProgressWindow(text_, true, parent_.data());
     window_->setShowAfter(showAfterMs_);
 }
 
@@ -24,7 +26,7 @@ bool OpenProgress::step(std::int64_t rows) {
 void OpenProgress::end() {
     if (depth_ == 0 || --depth_ > 0)
         return;
-    window_.reset();
+    delete window_.data();
 }
 
 } // namespace lirko

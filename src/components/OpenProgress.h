@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <memory>
 
 class QWidget;
 
@@ -25,14 +24,16 @@ public:
     void end() override;
 
     // The window of the work in progress; null when none runs. For tests and scripted runs.
-    ProgressWindow* window() const { return window_.get(); }
+    ProgressWindow* window() const { return window_.data(); }
     // Delay before the window appears, for each piece of work from now on.
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
 
 private:
     QPointer<QWidget> parent_;
     QString text_;
-    std::unique_ptr<ProgressWindow> window_;
+    // Owned by its Qt parent where there is one (a parent that goes first takes it along), and
+    // ended here with the work; the guard tells which of the two came first.
+    QPointer<ProgressWindow> window_;
     int depth_ = 0;
     int showAfterMs_;
 };

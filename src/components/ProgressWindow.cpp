@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -14,10 +15,30 @@ namespace {
 // Often enough for a smooth bar and a responsive Cancel, seldom enough to cost nothing next to
 // the work.
 constexpr int eventsEveryMs = 30;
+
+ProgressWindow::Clock& testClock() {
+    static ProgressWindow::Clock clock;
+    return clock;
+}
+
+qint64 steadyMilliseconds() {
+    static const QElapsedTimer start = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return start.elapsed();
+}
 } // namespace
 
+void ProgressWindow::setClock(Clock clock) {
+    testClock() = std::move(clock);
+}
+
 ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* parent)
-    : QDialog(parent), text_(new QLabel(text, this)), count_(new QLabel(this)) {
+    : QDialog(parent), text_(new QLabel(text, this)), count_(new QLabel(this)),
+      clock_(testClock() ? testClock() : Clock(&steadyMilliseconds)), started_(clock_()),
+      lastEvents_(started_) {
     setWindowTitle(QStringLiteral("Lirko"));
     setWindowModality(Qt::ApplicationModal);
     // No close button where the work cannot stop.
@@ -37,17 +58,16 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
         layout->addWidget(buttons);
     }
     setMinimumWidth(320);
-    started_.start();
-    lastEvents_.start();
 }
 
 bool ProgressWindow::step(qint64 rows) {
     if (rows >= 0)
         count_->setText(QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
-    if (lastEvents_.elapsed() < eventsEveryMs)
+    const qint64 now = clock_();
+    if (now - lastEvents_ < eventsEveryMs)
         return !cancelled_;
-    lastEvents_.restart();
-    if (!isVisible() && started_.elapsed() >= showAfterMs_)
+    lastEvents_ = now;
+    if (!isVisible() && now - started_ >= showAfterMs_)
         show();
     QApplication::processEvents(isVisible() ? QEventLoop::AllEvents
                                             : QEventLoop::ExcludeUserInputEvents);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +19,12 @@ namespace lirko {
 class ProgressWindow : public QDialog {
 public:
     static constexpr int showAfterMs = 300;
+
+    // Milliseconds from any fixed start; the window times its delays with it.
+    using Clock = std::function<qint64()>;
+    // Tests: the clock the windows made from now on read, so that they decide when work is long
+    // without racing real work; empty: the system's steady clock.
+    static void setClock(Clock clock);
 
     ProgressWindow(const QString& text, bool cancellable, QWidget* parent = nullptr);
 
@@ -43,8 +49,9 @@ private:
     QLabel* text_;
     QLabel* count_;
     QPushButton* cancelButton_ = nullptr;
-    QElapsedTimer started_;
-    QElapsedTimer lastEvents_;
+    Clock clock_;
+    qint64 started_;
+    qint64 lastEvents_;
     int showAfterMs_ = showAfterMs;
     bool cancelled_ = false;
 };

@@ -1,13 +1,11 @@
 #include "components/ProgressWait.h"
 
+#include "components/ManualProgressClock.h"
 #include "components/ProgressWindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace lirko::test {
 namespace {
@@ -30,11 +28,10 @@ TEST(ProgressWait, AWaitLongerThanTheDelayShowsWhatIsAwaitedWithoutCancel) {
     };
     for (const Case& c : {Case{"short work", 50, false}, Case{"long work", 900, true}}) {
         SCOPED_TRACE(c.name);
-        std::atomic<bool> done{false};
-        std::thread work([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.workMs));
-            done = true;
-        });
+        // The awaited work ends once the progress window's clock reaches its length; each wait
+        // the window asks for moves the clock on by the time it asked for.
+        ManualProgressClock clock;
+        bool done = false;
         bool shown = false;
         bool cancellable = false;
         QString text;
@@ -44,11 +41,11 @@ TEST(ProgressWait, AWaitLongerThanTheDelayShowsWhatIsAwaitedWithoutCancel) {
                 cancellable = window->cancellable() || window->findChild<QPushButton*>() != nullptr;
                 text = window->text();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return done.load();
+            clock.advance(ms);
+            done = clock.now() >= c.workMs;
+            return done;
         });
-        work.join();
-        EXPECT_TRUE(done.load()) << "the wait ended before the work";
+        EXPECT_TRUE(done) << "the wait ended before the work";
         EXPECT_EQ(shown, c.shown);
         EXPECT_FALSE(cancellable);
         if (c.shown) {

@@ -1,31 +1,30 @@
 #include "components/ProgressWindow.h"
 
-#include <QElapsedTimer>
+#include "components/ManualProgressClock.h"
+
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace lirko::test {
 namespace {
 
-// Work of the given length that steps the window every few milliseconds, as a row loop does;
-// `during` runs once the window is visible (or never, when it does not show).
+// Work of the given length on the window's clock that steps the window every 2 ms, as a row
+// loop does; `during` runs once the window is visible (or never, when it does not show).
 struct WorkResult {
     bool shown = false;
     bool stopped = false; // step() said Cancel
     qint64 rows = 0;
 };
 
-WorkResult work(ProgressWindow& window, int milliseconds,
+WorkResult work(ManualProgressClock& clock, ProgressWindow& window, int milliseconds,
                 const std::function<void()>& during = {}) {
     WorkResult result;
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 end = clock.now() + milliseconds;
     bool ran = false;
-    while (clock.elapsed() < milliseconds) {
-        QThread::msleep(2);
+    while (clock.now() < end) {
+        clock.advance(2);
         ++result.rows;
         if (!window.step(result.rows)) {
             result.stopped = true;
@@ -48,8 +47,9 @@ TEST(ProgressWindow, AppearsOnlyForWorkLongerThanItsDelay) {
     };
     for (const Case& c : {Case{"short work", 100, false}, Case{"long work", 700, true}}) {
         SCOPED_TRACE(c.name);
+        ManualProgressClock clock;
         ProgressWindow window(QStringLiteral("Reading rows…"), true);
-        const WorkResult result = work(window, c.workMs);
+        const WorkResult result = work(clock, window, c.workMs);
         EXPECT_EQ(result.shown, c.shown);
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(window.countText(),
@@ -73,20 +73,23 @@ TEST(ProgressWindow, CancelStopsTheWorkAtItsNextStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ManualProgressClock clock;
         ProgressWindow window(QStringLiteral("Reading rows…"), true);
         window.setShowAfter(0);
-        const WorkResult result = work(window, 5000, [&] { c.choose(window); });
+        const WorkResult result = work(clock, window, 5000, [&] { c.choose(window); });
         EXPECT_TRUE(result.stopped);
         EXPECT_TRUE(window.cancelled());
     }
 }
 
 TEST(ProgressWindow, WorkThatCannotStopOffersNoWayToStopIt) {
+    ManualProgressClock clock;
     ProgressWindow window(QStringLiteral("Saving lir.xml…"), false);
     window.setShowAfter(0);
     EXPECT_FALSE(window.cancellable());
     EXPECT_EQ(window.findChild<QPushButton*>(), nullptr);
-    const WorkResult result = work(window, 300, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+    const WorkResult result =
+        work(clock, window, 300, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
     EXPECT_FALSE(result.stopped);
     EXPECT_FALSE(window.cancelled());
     EXPECT_TRUE(window.isVisible());
@@ -99,13 +102,14 @@ TEST(ProgressWindow, NoOtherWindowActsWhileItShows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     int clicks = 0;
     QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    ManualProgressClock clock;
     ProgressWindow window(QStringLiteral("Reading rows…"), true);
     window.setShowAfter(0);
     // Through the window system, as a user's click comes, so that modality applies.
     const auto clickOther = [&] {
         QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
     };
-    work(window, 300, clickOther);
+    work(clock, window, 300, clickOther);
     EXPECT_EQ(clicks, 0);
     window.hide();
     clickOther(); // the same click reaches the button once the work is over

@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +27,54 @@ int freePort() {
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
+}
+
+// The inode of the socket listening on 127.0.0.1:port or on any address, from the kernel's
+// table; empty when nothing listens there.
+std::string listenerInode(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    char portHex[8];
+    std::snprintf(portHex, sizeof portHex, "%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        const bool here = local == std::string("0100007F:") + portHex ||
+                          local == std::string("00000000:") + portHex;
+        if (here && state == "0A") // LISTEN
+            return inode;
+    }
+    return {};
+}
+
+// Whether a process whose environment names `root` as its Firebird root holds the socket. A
+// process whose file table cannot be read (another user's, without the privilege) counts as no.
+bool instanceHoldsSocket(const std::filesystem::path& root, const std::string& inode) {
+    const std::string socketLink = "socket:[" + inode + "]";
+    const std::string rootVariable = "FIREBIRD=" + root.string();
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        std::error_code fdError;
+        bool holds = false;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError).string() == socketLink) {
+                holds = true;
+                break;
+            }
+        }
+        if (!holds)
+            continue;
+        std::ifstream environ(process.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environ, variable, '\0'))
+            if (variable == rootVariable)
+                return true;
+    }
+    return false;
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -64,9 +115,32 @@ int FaultServer::runScript(const char* command) const {
 }
 
 bool FaultServer::start() {
-    const int status = runScript("start");
-    EXPECT_EQ(status, 0) << "scripts/fbserver.sh start failed on port " << port_;
-    return status == 0;
+    // The port was free when it was chosen, but another process may have taken it before the
+    // server bound it, and the script's check would then reach that process. The server is this
+    // test's only when its own process listens: on a first start another port is tried; a
+    // restart keeps its port, which the test's connections name.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int status = runScript("start");
+        EXPECT_EQ(status, 0) << "scripts/fbserver.sh start failed on port " << port_;
+        if (status != 0)
+            return false;
+        if (listensItself())
+            break;
+        runScript("stop");
+        if (started_) {
+            ADD_FAILURE() << "another process took port " << port_ << " while the server was down";
+            return false;
+        }
+        port_ = freePort();
+    }
+    started_ = listensItself();
+    EXPECT_TRUE(started_) << "no port of its own for the server";
+    return started_;
+}
+
+bool FaultServer::listensItself() const {
+    const std::string inode = listenerInode(port_);
+    return !inode.empty() && instanceHoldsSocket(directory_ / "server" / "root", inode);
 }
 
 void FaultServer::crash() {

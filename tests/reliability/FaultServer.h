@@ -6,7 +6,8 @@
 namespace lirko::test {
 
 // A Firebird server of this test's own (scripts/fbserver.sh on a free port and directory), which
-// the test may crash and start again without disturbing the shared test server.
+// the test may crash and start again without disturbing the shared test server. Its start
+// makes sure the port's listener is its own server.
 class FaultServer {
 public:
     FaultServer();
@@ -25,9 +26,12 @@ public:
 
 private:
     int runScript(const char* command) const;
+    // Whether the process listening on the port is this instance's server.
+    bool listensItself() const;
 
     std::filesystem::path directory_;
     int port_ = 0;
+    bool started_ = false; // once started, the port is the one the test's connections name
 };
 
 } // namespace lirko::test

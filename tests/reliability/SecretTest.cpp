@@ -3,6 +3,7 @@
 #include "DataChain.h"
 #include "core/Exceptions.h"
 #include "snapshot/XmlPacketFile.h"
+#include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -39,8 +40,10 @@ Attempt connectWith(const std::string& database, const QString& password) {
 
 TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     const test::TestDatabase database;
+    const test::ClosedPort closedPort;
+    ASSERT_NE(closedPort.port(), 0);
     const struct {
         const char* name;
         std::string database;
@@ -48,7 +51,7 @@ TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
         {"wrong password", server.databaseString(server.dataDirectory + "/secret-test.fdb")},
         {"no such database",
          server.databaseString(server.dataDirectory + "/" + kWrongPassword.toStdString())},
-        {"unreachable port", "127.0.0.1/" + std::to_string(server.port + 1) + ":/x.fdb"},
+        {"unreachable port", "127.0.0.1/" + std::to_string(closedPort.port()) + ":/x.fdb"},
         {"embedded, no such file", "/nonexistent/lir.fdb"},
     };
     for (const auto& c : cases) {
@@ -65,7 +68,7 @@ TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
 
 TEST(Secrets, TheSavedSnapshotHoldsNoPassword) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     ASSERT_FALSE(server.password.empty());
     const test::TestDatabase database(
         {"create table lir (ID integer not null primary key, NIMI varchar(40))",

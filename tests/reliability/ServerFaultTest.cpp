@@ -4,10 +4,10 @@
 #include "DataChain.h"
 #include "FaultServer.h"
 #include "core/Exceptions.h"
+#include "support/LockWait.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -69,7 +69,8 @@ TEST_F(ServerFault, StoppedInTheMiddleOfAnApply) {
     blocker.startTransaction();
     blocker.execute(QStringLiteral("update lir set NIMI = NIMI where ID = 2"));
     std::thread killer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(test::waitUntilAStatementWaitsForALock(server.databaseString(database.path()),
+                                                           password));
         server.crash();
     });
     int result = -1;

@@ -316,17 +316,17 @@ TEST_F(WindowTest, AWorkingDirectoryDeletedWhileRunningWritesNothingElsewhere) {
     const QString gone = workDir.filePath(QStringLiteral("gone"));
     ASSERT_TRUE(QDir().mkpath(gone));
     QDir::setCurrent(gone);
-    const bool rootFileBefore = QFile::exists(QStringLiteral("/lir.xml"));
     test::WarningRecorder warnings;
     {
         auto form = start(db);
         ASSERT_TRUE(QDir(gone).removeRecursively());
     }
-    const bool rootFileAfter = QFile::exists(QStringLiteral("/lir.xml"));
-    if (!rootFileBefore && rootFileAfter)
-        QFile::remove(QStringLiteral("/lir.xml"));
     QDir::setCurrent(workDir.path());
-    EXPECT_EQ(rootFileAfter, rootFileBefore) << "the snapshot went to /lir.xml";
+    // The one save of the exit failed on the file of the folder the program started in: a save
+    // that went anywhere else (the file system's root, as a vanished working directory reads)
+    // would have worked and said nothing.
+    EXPECT_TRUE(warnings.contains(QStringLiteral("the snapshot was not saved")))
+        << "the snapshot went elsewhere: " << warnings.text();
     EXPECT_FALSE(QFile::exists(lirXml()));
     EXPECT_TRUE(warnings.contains(QStringLiteral("Cannot create file \"%1/lir.xml\"").arg(gone)))
         << warnings.text();

@@ -21,6 +21,31 @@ bool nameTaken(const std::vector<FieldDef>& fields, std::size_t before, const QS
 
 } // namespace
 
+// What open's client calls answered. The calls touch the statement alone, so that they may run
+// on a thread of their own while everything else stays on the calling thread.
+struct SQLQuery::OpenCalls {
+    DbxStatus prepared = dbx::kSuccess;
+    DbxStatus bound = dbx::kSuccess;
+    DbxStatus executed = dbx::kSuccess;
+    bool hasCursor = false;
+    DbxStatus fetched = dbx::kSuccess;
+    bool eof = true;
+
+    // Stops at the first call that fails; with a value missing, after the prepare.
+    void run(DriverStatement& statement, const std::string& text,
+             const std::vector<SqlParam>* values) {
+        prepared = statement.prepare(text);
+        if (prepared != dbx::kSuccess || !values)
+            return;
+        bound = statement.setParameters(*values);
+        if (bound != dbx::kSuccess)
+            return;
+        executed = statement.execute(hasCursor);
+        if (executed == dbx::kSuccess && hasCursor)
+            fetched = statement.next(eof);
+    }
+};
+
 void makeFieldNamesUnique(std::vector<FieldDef>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (!nameTaken(fields, i, fields[i].name))
@@ -119,15 +144,34 @@ void SQLQuery::open() {
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
     connection_->open();
+    // Here, not on the thread below: making the statement may rebuild a lost connection, and
+    // that is the calling thread's work (it shows the busy pointer, and a cancel reads it).
+    statement_ = connection_->createStatement();
+    statement_->setBlobSizeLimit(maxBlobSize);
+    const std::string text = driverText_.toLocal8Bit().toStdString();
+    std::vector<SqlParam> values;
+    const Param* missingValue = nullptr;
+    for (const Param& param : params_) {
+        if (!param.value) {
+            missingValue = &param;
+            break;
+        }
+        values.push_back(*param.value);
+    }
+    const std::vector<SqlParam>* bound = missingValue ? nullptr : &values;
+    OpenCalls calls;
     if (!progress_) {
-        execute();
+        calls.run(*statement_, text, bound);
+        finishOpen(calls, missingValue);
         return;
     }
     ProgressScope scope(progress_);
     StatementThread thread(progress_, [this] { connection_->cancelOperation(); });
-    thread.run([this] { execute(); });
+    DriverStatement& statement = *statement_;
+    thread.run([&calls, &statement, &text, bound] { calls.run(statement, text, bound); });
     if (thread.cancelled())
         abandon();
+    finishOpen(calls, missingValue);
 }
 
 void SQLQuery::abandon() {
@@ -137,10 +181,8 @@ void SQLQuery::abandon() {
     throw EAbort(QStringLiteral("Operation aborted"));
 }
 
-void SQLQuery::execute() {
-    statement_ = connection_->createStatement();
-    statement_->setBlobSizeLimit(maxBlobSize);
-    if (const DbxStatus status = statement_->prepare(driverText_.toLocal8Bit().toStdString())) {
+void SQLQuery::finishOpen(const OpenCalls& calls, const Param* missingValue) {
+    if (const DbxStatus status = calls.prepared) {
         QString message = fixedStatusText(status);
         if (message.isEmpty() && status >= dbx::kDriverOwnMessage) {
             std::string text;
@@ -155,16 +197,11 @@ void SQLQuery::execute() {
         lastError_ = message;
         throw EDatabaseError(message);
     }
-    std::vector<SqlParam> values;
-    for (const Param& param : params_) {
-        if (!param.value)
-            throw EDatabaseError(formatMessage("No value for parameter '%s'", param.name));
-        values.push_back(*param.value);
-    }
-    check(statement_->setParameters(values));
-    bool hasCursor = false;
-    check(statement_->execute(hasCursor));
-    if (!hasCursor) {
+    if (missingValue)
+        throw EDatabaseError(formatMessage("No value for parameter '%s'", missingValue->name));
+    check(calls.bound);
+    check(calls.executed);
+    if (!calls.hasCursor) {
         statement_->closeCursor();
         statement_.reset();
         withoutResultSet_ = true;
@@ -176,11 +213,12 @@ void SQLQuery::execute() {
     active_ = true;
     bof_ = true;
     try {
-        fetch();
+        check(calls.fetched);
     } catch (...) {
         close();
         throw;
     }
+    eof_ = calls.eof;
 }
 
 void SQLQuery::close() {

@@ -82,8 +82,10 @@ public:
 private:
     void check(DbxStatus status);
     void fetch();
-    // The statement's part of open: prepare, bind, execute, first row.
-    void execute();
+    struct OpenCalls;
+    // The answers of open's client calls (prepare, bind, execute, first row) become the query's
+    // state or its error; on the calling thread, once the calls have ended.
+    void finishOpen(const OpenCalls& calls, const Param* missingValue);
     // After a cancel: the query closes, its statement goes, and a late cancel is taken.
     [[noreturn]] void abandon();
 

@@ -157,10 +157,11 @@ StatementThread::Read StatementThread::read(DriverStatement& statement, int colu
             if (batch) {
                 for (int i = 0; i < batch->count && decoding == dbx::kSuccess && !cancelled_; ++i) {
                     decoding = statement.decodeRow(*batch, i, writer);
-                    if (decoding == dbx::kSuccess)
+                    if (decoding == dbx::kSuccess) {
                         take(writer.finish());
+                        ++result.rows;
+                    }
                 }
-                result.rows += batch->count;
                 {
                     const std::lock_guard lock(mutex);
                     empty.push_back(batch);

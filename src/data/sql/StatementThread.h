@@ -25,7 +25,7 @@ public:
     struct Read {
         DbxStatus status = dbx::kSuccess; // of the fetch that failed, if one did
         bool eof = false;                 // the result ended
-        std::int64_t rows = 0;            // rows fetched (a failing batch's good rows too)
+        std::int64_t rows = 0;            // rows handed to `take` (a failing batch's good rows too)
     };
     // Reads up to maxRows rows (negative: all) from the statement's current row on: the thread
     // fetches batches through the client library while this thread turns the batch before into

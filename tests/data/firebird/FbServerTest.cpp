@@ -1,6 +1,7 @@
 // Client/server paths against the throw-away server of scripts/fbserver.sh.
 #include "core/Exceptions.h"
 #include "data/sql/SQLConnection.h"
+#include "support/ClosedPort.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -21,7 +22,7 @@ QString connectFailure(SQLConnection& connection) {
 
 TEST(FbServer, WrongPasswordGivesTheServerText) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     SQLConnection connection;
     test::applyProgramSettings(connection, server.databaseString("/nonexistent/lir.fdb"),
                                QStringLiteral("SYSDBA"), QStringLiteral("not-the-password"));
@@ -33,11 +34,11 @@ TEST(FbServer, WrongPasswordGivesTheServerText) {
 
 TEST(FbServer, UnreachablePortGivesTheClientText) {
     SQLConnection connection;
-    // A port on the loopback address where nothing listens: the port of the test server plus one.
-    const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    // A port on the loopback address that this test holds and nobody listens on.
+    const test::ClosedPort closedPort;
+    ASSERT_NE(closedPort.port(), 0);
     test::applyProgramSettings(connection,
-                               "127.0.0.1/" + std::to_string(server.port + 1) + ":/x.fdb");
+                               "127.0.0.1/" + std::to_string(closedPort.port()) + ":/x.fdb");
     const QString message = connectFailure(connection);
     EXPECT_TRUE(message.startsWith("Unable to complete network request to host \"127.0.0.1\"."))
         << message.toStdString();
@@ -46,7 +47,7 @@ TEST(FbServer, UnreachablePortGivesTheClientText) {
 
 TEST(FbServer, HostNameAndPortParametersReachTheServer) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     ASSERT_FALSE(server.dataDirectory.empty());
     const std::string path = server.dataDirectory + "/hostname-test.fdb";
     SQLConnection creator;

@@ -3,6 +3,7 @@
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "support/LockWait.h"
 #include "support/QtPrinters.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"
@@ -119,14 +120,14 @@ QString nimi(const ServerDatabase& database, const QString& password) {
 
 TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     const QString password = QString::fromStdString(server.password);
     // A read-committed transaction that waited for a row finds it changed when the other
     // transaction commits, even when only a lock was taken: the row fails with the database's
     // conflict message, nothing is committed, and the next click goes through.
     const struct {
         const char* name;
-        const char* lock; // run by the other user in a transaction left open for a second
+        const char* lock; // run by the other user in a transaction left open until the apply waits
         bool commit;
         const char* failure; // part of the failed row's message; none when the apply succeeds
     } cases[] = {
@@ -162,7 +163,8 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
 
         std::atomic<bool> ending{false};
         std::thread user([&] {
-            std::this_thread::sleep_for(1s);
+            // The lock ends once the apply waits for it, as the server shows.
+            EXPECT_TRUE(test::waitUntilAStatementWaitsForALock(database.location(), password));
             ending = true;
             if (c.commit)
                 other.commit();
@@ -211,7 +213,7 @@ QString firstValue(const ServerDatabase& database, const QString& password, cons
 
 TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFields) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "refresh-layout");
     ASSERT_TRUE(database.created());
@@ -297,7 +299,7 @@ std::int64_t count(SQLConnection& connection, const QString& sql) {
 
 TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNextQueryWorks) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "cancel-open");
     ASSERT_TRUE(database.created());
@@ -387,7 +389,7 @@ void expectNothingHeldBack(SQLConnection& monitor, std::int64_t attachment) {
 
 TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     const auto server = test::TestServer::fromEnvironment();
-    ASSERT_NE(server.port, 0);
+    LIRKO_NEEDS_TEST_SERVER(server);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "browse-oat");
     ASSERT_TRUE(database.created());
