@@ -40,7 +40,7 @@ Attempt connectWith(const std::string& database, const QString& password) {
 
 TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     const test::TestDatabase database;
     const test::ClosedPort closedPort;
     ASSERT_NE(closedPort.port(), 0);
@@ -68,7 +68,7 @@ TEST(Secrets, ConnectFailuresDoNotShowThePassword) {
 
 TEST(Secrets, TheSavedSnapshotHoldsNoPassword) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     ASSERT_FALSE(server.password.empty());
     const test::TestDatabase database(
         {"create table lir (ID integer not null primary key, NIMI varchar(40))",

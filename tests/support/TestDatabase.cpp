@@ -348,8 +348,11 @@ std::vector<std::string> countedTableSql(const std::string& table,
 TestServer TestServer::fromEnvironment() {
     TestServer server;
     const char* port = std::getenv("LIRKO_TEST_FB_PORT");
-    if (!port || !*port)
-        return server; // no server set up: the tests that need one skip (LIRKO_NEEDS_TEST_SERVER)
+    if (!port || !*port) {
+        ADD_FAILURE() << "LIRKO_TEST_FB_PORT is not set: start the test server with "
+                         "scripts/fbserver.sh start";
+        return server;
+    }
     server.port = std::atoi(port);
     const char* data = std::getenv("LIRKO_TEST_FB_DATADIR");
     server.dataDirectory = data ? data : "";

@@ -90,19 +90,10 @@ struct TestServer {
     std::string password;
     std::string dataDirectory; // LIRKO_TEST_FB_DATADIR: where the server may create databases
 
-    // Port 0 when no server is set up (LIRKO_TEST_FB_PORT unset); fails the calling test
-    // (ADD_FAILURE) when one is but no password is found.
+    // Fails the calling test (ADD_FAILURE) and returns port 0 when the server is not configured.
     static TestServer fromEnvironment();
     // "127.0.0.1/<port>:<path>"
     std::string databaseString(const std::string& path) const;
 };
 
 } // namespace lirko::test
-
-// In a test body: skips the test when no test server is set up. scripts/test.sh always sets one
-// up, so there every server test runs.
-#define LIRKO_NEEDS_TEST_SERVER(server)                                                            \
-    do {                                                                                           \
-        if ((server).port == 0)                                                                    \
-            GTEST_SKIP() << "no test server: start one with scripts/fbserver.sh start";            \
-    } while (false)

@@ -22,7 +22,7 @@ QString connectFailure(SQLConnection& connection) {
 
 TEST(FbServer, WrongPasswordGivesTheServerText) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     SQLConnection connection;
     test::applyProgramSettings(connection, server.databaseString("/nonexistent/lir.fdb"),
                                QStringLiteral("SYSDBA"), QStringLiteral("not-the-password"));
@@ -47,7 +47,7 @@ TEST(FbServer, UnreachablePortGivesTheClientText) {
 
 TEST(FbServer, HostNameAndPortParametersReachTheServer) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     ASSERT_FALSE(server.dataDirectory.empty());
     const std::string path = server.dataDirectory + "/hostname-test.fdb";
     SQLConnection creator;

@@ -120,7 +120,7 @@ QString nimi(const ServerDatabase& database, const QString& password) {
 
 TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
     // A read-committed transaction that waited for a row finds it changed when the other
     // transaction commits, even when only a lock was taken: the row fails with the database's
@@ -213,7 +213,7 @@ QString firstValue(const ServerDatabase& database, const QString& password, cons
 
 TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFields) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "refresh-layout");
     ASSERT_TRUE(database.created());
@@ -299,7 +299,7 @@ std::int64_t count(SQLConnection& connection, const QString& sql) {
 
 TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNextQueryWorks) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "cancel-open");
     ASSERT_TRUE(database.created());
@@ -389,7 +389,7 @@ void expectNothingHeldBack(SQLConnection& monitor, std::int64_t attachment) {
 
 TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     const auto server = test::TestServer::fromEnvironment();
-    LIRKO_NEEDS_TEST_SERVER(server);
+    ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
     ServerDatabase database(server, "browse-oat");
     ASSERT_TRUE(database.created());
