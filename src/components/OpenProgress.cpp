@@ -12,6 +12,10 @@ OpenProgress::~OpenProgress() {
     delete window_.data(); // work still running without a parent to take its window
 }
 
+ProgressWindow* OpenProgress::window() const {
+    return window_.data();
+}
+
 void OpenProgress::begin() {
     if (depth_++ > 0)
         return;

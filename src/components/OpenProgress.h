@@ -24,7 +24,7 @@ public:
     void end() override;
 
     // The window of the work in progress; null when none runs. For tests and scripted runs.
-    ProgressWindow* window() const { return window_.data(); }
+    ProgressWindow* window() const;
     // Delay before the window appears, for each piece of work from now on.
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
 
