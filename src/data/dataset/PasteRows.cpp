@@ -62,8 +62,18 @@ bool isPlaceholder(const Field& field, const QString& text) {
 bool holds(const Field& field, const TextCell& cell) {
     if (!cell)
         return field.isNull();
-    return !field.isNull() && (field.editText() == *cell ||
-                               cellText(field.def(), field.value(), CellForm::Carried) == cell);
+    if (field.isNull())
+        return false;
+    if (field.editText() == *cell)
+        return true;
+    // The carried form differs from the editing text only by bytes as lone surrogates, and by a
+    // backslash or control character that the editing text escapes: a cell without them that is
+    // not the editing text is not the carried text either.
+    const bool carries = std::any_of(cell->begin(), cell->end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0xDC00 && u <= 0xDFFF) || u == u'\\' || u < 0x20 || u == 0x7F;
+    });
+    return carries && cellText(field.def(), field.value(), CellForm::Carried) == cell;
 }
 
 // No text stands for binary data: its placeholder leaves the value as it is.

@@ -1,9 +1,18 @@
 #include "data/dataset/UndoHistory.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace lirko {
 namespace {
+
+// Room for one more element, made before anything changes so that the push after it cannot
+// fail. It grows by doubling, as push_back does: room for exactly one more would copy every
+// step at each change of a long session (a paste of many rows).
+template <typename T> void roomForOne(std::vector<T>& items) {
+    if (items.size() == items.capacity())
+        items.reserve(std::max<std::size_t>(16, items.capacity() * 2));
+}
 
 std::unique_ptr<RowChange> copyChange(const RowChange& change) {
     return std::make_unique<RowChange>(
@@ -14,7 +23,7 @@ std::unique_ptr<RowChange> copyChange(const RowChange& change) {
 
 void UndoHistory::modify(Target target, int index, Record newValues,
                          const std::vector<bool>& assigned) {
-    steps_.reserve(steps_.size() + 1);
+    roomForOne(steps_);
     Row& row = target.rows.at(index);
     Step step(Kind::Modification, index, target.log.position());
     if (row.change) {
@@ -29,15 +38,15 @@ void UndoHistory::modify(Target target, int index, Record newValues,
 }
 
 void UndoHistory::insert(Target target, int index, std::vector<bool> assigned) {
-    steps_.reserve(steps_.size() + 1);
+    roomForOne(steps_);
     Step step(Kind::Insertion, index, target.log.position());
     target.log.recordInsertion(target.rows.at(index), std::move(assigned));
     steps_.push_back(std::move(step));
 }
 
 void UndoHistory::remove(Target target, int index) {
-    steps_.reserve(steps_.size() + 1);
-    target.deleted.reserve(target.deleted.size() + 1);
+    roomForOne(steps_);
+    roomForOne(target.deleted);
     Step step(Kind::Deletion, index, target.log.position());
     Row row = target.rows.erase(index);
     if (row.change) {
@@ -59,7 +68,7 @@ bool UndoHistory::revert(Target target, int index) {
     Row& row = target.rows.at(index);
     if (!row.change)
         return false;
-    steps_.reserve(steps_.size() + 1);
+    roomForOne(steps_);
     Step step(Kind::Revert, index, target.log.position());
     step.hadChange = true;
     step.assigned = row.change->assigned;
