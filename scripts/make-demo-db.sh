@@ -1,7 +1,7 @@
 #!/bin/sh
 # Creates the demo database: a dialect-1 Firebird database with character set NONE, made with
 # the embedded engine (no server), holding the table LIR with a few dozen rows (demo-lir.sql,
-# which "lirko --demo" uses too).
+# which "lirko --demo" uses too), which every user may read and change.
 # Usage: scripts/make-demo-db.sh PATH   (an existing file is replaced)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +29,7 @@ cat > "$script" <<SQL
 SET SQL DIALECT 1;
 CREATE DATABASE '$target' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;
 $(grep -v '^--' "$here/demo-lir.sql")
+GRANT ALL ON LIR TO PUBLIC;
 COMMIT;
 SQL
 "$isql" -q -b -i "$script" > /dev/null

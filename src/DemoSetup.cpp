@@ -78,6 +78,8 @@ void fill(const QString& path, const InstallationSettings& settings) {
             connection.startTransaction();
         connection.execute(statement);
     }
+    // The demo's user is whoever --user names: every user may read and change its table.
+    connection.execute(QStringLiteral("GRANT ALL ON LIR TO PUBLIC"));
     connection.commit();
     connection.close();
 }

@@ -363,9 +363,6 @@ bool TFormLirko::ResolvePendingChanges() {
 }
 
 void TFormLirko::RunQuery(const QString& sqlText) {
-    // A new query closes the cached rows: unapplied changes are not dropped without a question.
-    if (!ResolvePendingChanges())
-        return;
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
     FKentat->Clear();
@@ -380,7 +377,9 @@ void TFormLirko::RunQuery(const QString& sqlText) {
 }
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
-    RunQuery(EditHakuehto->text());
+    // A new query closes the cached rows: unapplied changes are not dropped without a question.
+    if (ResolvePendingChanges())
+        RunQuery(EditHakuehto->text());
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {

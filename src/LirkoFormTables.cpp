@@ -83,11 +83,14 @@ void TFormLirko::ShowTableChooser() {
         this);
     if (chooser.exec() != QDialog::Accepted || chooser.chosenName().isEmpty())
         return;
+    // The path of "&Hae", the question about pending changes included. Asked before the edit
+    // takes the statement: Cancel there (or an Apply that fails) leaves the edit as it was.
+    if (!ResolvePendingChanges())
+        return;
     EditHakuehto->setText(QStringLiteral("select * from ") +
                           nameInStatement(chooser.chosenName(), SQLConnectionLir->quoteChar()));
-    // The path of "&Hae", the question about pending changes included.
     queryAssist_->remember(EditHakuehto->text());
-    ButtonHAEClick(ButtonHAE);
+    RunQuery(EditHakuehto->text());
 }
 
 } // namespace lirko

@@ -10,14 +10,57 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-// A quoted name's opening quote belongs to the word, so that "Na completes to "Name".
+// The opening quote of the quoted name that is still open at the cursor, or -1. Texts in single
+// quotes are stepped over, and a doubled quote inside a name does not close it.
+qsizetype openQuoteBefore(const QString& text, qsizetype cursor) {
+    qsizetype open = -1;
+    bool inText = false;
+    for (qsizetype i = 0; i < cursor; ++i) {
+        const QChar c = text[i];
+        if (inText) {
+            inText = c != u'\'';
+        } else if (open >= 0) {
+            if (c == u'"' && i + 1 < cursor && text[i + 1] == u'"')
+                ++i;
+            else if (c == u'"')
+                open = -1;
+        } else if (c == u'\'') {
+            inText = true;
+        } else if (c == u'"') {
+            open = i;
+        }
+    }
+    return open;
+}
+
+// A quoted name's opening quote belongs to the word, so that "Na completes to "Name", and so
+// does all of a quoted name begun before the cursor, blanks included ("Sales Da).
 qsizetype wordStartBefore(const QString& text, qsizetype cursor) {
+    if (const qsizetype open = openQuoteBefore(text, cursor); open >= 0)
+        return open;
     qsizetype start = cursor;
     while (start > 0 && isNameChar(text[start - 1]))
         --start;
     if (start > 0 && text[start - 1] == u'"')
         --start;
     return start;
+}
+
+const QRegularExpression& nameToken() {
+    static const QRegularExpression token(QStringLiteral(R"("(?:[^"]|"")*"|[A-Za-z0-9_$]+)"));
+    return token;
+}
+
+// The name that ends just before position `end` ("TABLE" or "Quoted Name" before a "."), or
+// an empty text.
+QString nameEndingAt(const QString& text, qsizetype end) {
+    QString name;
+    auto it = nameToken().globalMatch(text.left(end));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        name = match.capturedEnd() == end ? match.captured() : QString();
+    }
+    return name;
 }
 
 QString unquoted(const QString& name) {
@@ -59,9 +102,8 @@ bool tablePlace(const QString& text, qsizetype start) {
 
 // The tables the text names, in the order of the list, each once.
 QStringList namedTables(const QString& text, const QStringList& tables) {
-    static const QRegularExpression token(QStringLiteral(R"("(?:[^"]|"")*"|[A-Za-z0-9_$]+)"));
     QStringList words;
-    auto it = token.globalMatch(text);
+    auto it = nameToken().globalMatch(text);
     while (it.hasNext())
         words << it.next().captured();
     QStringList named;
@@ -90,12 +132,8 @@ Completion completionAt(const QString& text, qsizetype cursor, const CompletionN
     } else if (names.columnsOf) {
         // "TABLE.": that table's columns; otherwise those of every table the text names.
         QStringList tables;
-        if (result.wordStart > 0 && text[result.wordStart - 1] == u'.') {
-            const qsizetype qualifierStart = wordStartBefore(text, result.wordStart - 1);
-            const QString qualifier =
-                text.mid(qualifierStart, result.wordStart - 1 - qualifierStart);
-            tables = namedTables(qualifier, names.tables);
-        }
+        if (result.wordStart > 0 && text[result.wordStart - 1] == u'.')
+            tables = namedTables(nameEndingAt(text, result.wordStart - 1), names.tables);
         if (tables.isEmpty()) {
             QString rest = text;
             rest.remove(result.wordStart, cursor - result.wordStart);

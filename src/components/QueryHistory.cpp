@@ -49,8 +49,14 @@ QueryHistory::QueryHistory(QString filePath) : filePath_(std::move(filePath)) {
 }
 
 QString QueryHistory::filePathFor(const QString& database) {
+    // A database file of this machine (a name without "host:") by its full path: "emp.fdb" here
+    // and the same file named from elsewhere share one history, emp.fdb of another folder has
+    // its own. A name that is no file (an alias) and a server's name count as written.
+    QString key = database.trimmed();
+    if (const QFileInfo file(key); !key.contains(u':') && file.isFile())
+        key = file.canonicalFilePath();
     const QByteArray digest =
-        QCryptographicHash::hash(database.trimmed().toUtf8(), QCryptographicHash::Sha1).toHex();
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Lirko/history/") + QString::fromLatin1(digest) + QStringLiteral(".txt");
 }

@@ -15,7 +15,8 @@ public:
     // An empty path keeps the history in memory only.
     explicit QueryHistory(QString filePath);
 
-    // $XDG_DATA_HOME/Lirko/history/<a digest of the database string>.txt
+    // $XDG_DATA_HOME/Lirko/history/<a digest of the database>.txt; a database file of this
+    // machine counts by its full path, whatever path named it.
     static QString filePathFor(const QString& database);
 
     const QStringList& entries() const { return entries_; }

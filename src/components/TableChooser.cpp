@@ -75,8 +75,15 @@ TableChooser::TableChooser(Reader reader, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(filter_, &QLineEdit::textChanged, this, [this] { fill(); });
-    connect(systemBox_, &QCheckBox::toggled, this, [this] { fill(); });
-    connect(refresh_, &QPushButton::clicked, this, [this] { runHandled([this] { read(true); }); });
+    // Typing goes on filtering after the box or Refresh was used, also by their access keys.
+    connect(systemBox_, &QCheckBox::toggled, this, [this] {
+        fill();
+        filter_->setFocus();
+    });
+    connect(refresh_, &QPushButton::clicked, this, [this] {
+        runHandled([this] { read(true); });
+        filter_->setFocus();
+    });
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showColumns(); });
     connect(list_, &QTreeWidget::itemActivated, this, [this] { accept(); });
     // Up, Down, Page Up and Page Down in the filter move in the list.

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -61,6 +62,40 @@ TEST(QueryHistory, OneFilePerDatabaseUnderTheDataFolder) {
     EXPECT_TRUE(employee.startsWith(dir.path() + QStringLiteral("/Lirko/")));
     EXPECT_NE(employee, QueryHistory::filePathFor(QStringLiteral("/db/other.fdb")));
     EXPECT_EQ(employee, QueryHistory::filePathFor(QStringLiteral(" /db/employee.fdb ")));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(QueryHistory, ADatabaseFileCountsByItsFullPath) {
+    const QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    const QString previous = QDir::currentPath();
+    for (const char* folder : {"a", "b"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+        QFile file(dir.filePath(QStringLiteral("%1/emp.fdb").arg(QString::fromLatin1(folder))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("a"))));
+    struct Case {
+        const char* name;
+        QString database;
+        QString other;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"named from its folder and by its full path", "emp.fdb", dir.filePath("a/emp.fdb"), true},
+        {"named through another folder", "../b/../a/emp.fdb", "emp.fdb", true},
+        {"a file of the same name in another folder", "emp.fdb", dir.filePath("b/emp.fdb"), false},
+        {"a name that is no file, as written", "employee", QDir::current().filePath("employee"),
+         false},
+        {"a server's path, as written", "localhost:emp.fdb",
+         "localhost:" + dir.filePath("a/emp.fdb"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QueryHistory::filePathFor(c.database) == QueryHistory::filePathFor(c.other),
+                  c.shared);
+    }
+    QDir::setCurrent(previous);
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +93,24 @@ TEST_F(TableChooserTest, EnterWithNothingShownChoosesNothingRefreshReadsAgain) {
     QTest::keyClick(chooser.filterEdit(), Qt::Key_Return);
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.chosenName(), QStringLiteral("PROJECT"));
+}
+
+TEST_F(TableChooserTest, TypingFiltersAfterTheBoxAndRefresh) {
+    chooser.show();
+    chooser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    QTest::mouseClick(chooser.systemBox(), Qt::LeftButton);
+    ASSERT_TRUE(chooser.systemBox()->isChecked());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rel"));
+    EXPECT_EQ(chooser.filterEdit()->text(), QStringLiteral("rel"));
+    EXPECT_EQ(chooser.shownNames(), QStringList{"RDB$RELATIONS"});
+
+    chooser.refreshButton()->setFocus();
+    QTest::keyClick(chooser.refreshButton(), Qt::Key_Space);
+    EXPECT_EQ(reads, (QList<bool>{false, true}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(chooser.filterEdit()->text(), QStringLiteral("re"));
+    EXPECT_EQ(chooser.shownNames(), QStringList{"RDB$RELATIONS"});
 }
 
 } // namespace

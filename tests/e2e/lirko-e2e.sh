@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under a virtual X display: a normal start and close, a restart that shows the
 # snapshot, the start failures that end with the "Application Error" box and exit code 1, and
-# the demo database of --demo, made on the first start and used again on the next.
+# the demo database of --demo, made on the first start and used again on the next, the command
+# line, and Firebird's example database EMPLOYEE, which has no LIR.
 # The package test runs it on the packaged program too.
 #   lirko-e2e.sh LIRKO_BINARY SOURCE_DIR
 set -euo pipefail
@@ -53,6 +54,15 @@ launch() {
             >"$work/stdout" 2>"$work/stderr"
         echo $? >"$work/rc"
     ) &
+}
+
+# Waits up to five seconds for the windows whose title matches REGEX to go.
+wait_gone() { # REGEX
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    fail "the window '$1' stayed open"
 }
 
 main_window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Lirko with dbExpress$' 2>/dev/null)" ]; }
@@ -178,10 +188,23 @@ wait_exit 0
 grep -q 'kept-between-runs' "$demo/lir.xml" || fail "the second demo start did not use the database that was there"
 echo "ok: --demo again uses what is there"
 
+# 5b. --demo --user: the demo database was made as SYSDBA; another user opens it too.
+launch --demo --user ANNA
+find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the demo as another user: $(cat "$work/stderr")"
+close_window
+wait_exit 0
+grep -q 'Aalto Aino' "$demo/lir.xml" || fail "the demo as another user showed no rows"
+echo "ok: --demo --user"
+
 # 6. The command line: help, version and a mistake need no window; a database without LIR opens
 #    with the table chooser; a table named is shown.
 "$lirko" --help >"$work/stdout" 2>"$work/stderr" || fail "--help ended with $?"
 grep -q '^Usage: lirko \[options\] \[DATABASE \[TABLE\]\]$' "$work/stdout" || fail "no usage: $(cat "$work/stdout")"
+# Without a display and with the built-in settings (whose database does not exist): the usage,
+# no window, no box.
+env -u DISPLAY XDG_CONFIG_HOME="$work/no-config" "$lirko" --help >"$work/stdout" 2>"$work/stderr" ||
+    fail "--help without a display ended with $?: $(cat "$work/stderr")"
+grep -q '^Usage: lirko' "$work/stdout" && [ ! -s "$work/stderr" ] || fail "--help without a display: $(cat "$work/stderr")"
 "$lirko" --version >"$work/stdout" || fail "--version ended with $?"
 grep -q '^lirko [0-9]' "$work/stdout" || fail "no version: $(cat "$work/stdout")"
 set +e
@@ -202,4 +225,51 @@ close_window
 wait_exit 0
 grep -q 'Heikkinen Heikki' "$work/run/lir.xml" || fail "the table named was not shown"
 echo "ok: the command line"
+
+# 7. Firebird's example database EMPLOYEE (dialect 3; domains, views, triggers, computed and
+#    array columns; no LIR), made from firebird3.0-examples' script: the table chooser opens
+#    with the window and takes a table by typing; a table named in lower case starts on it;
+#    Ctrl+T chooses another; the statements run are remembered for this database.
+employee_sql=$(dpkg -L firebird3.0-examples 2>/dev/null | grep '/employee\.sql\.gz$' | head -n 1 || true)
+[ -n "$employee_sql" ] && [ -f "$employee_sql" ] ||
+    fail "employee.sql.gz of firebird3.0-examples is missing (scripts/install-deps.sh)"
+mkdir -p "$work/examples"
+(cd "$work/examples" && zcat "$employee_sql" | isql-fb -q -b -user SYSDBA >/dev/null) ||
+    fail "isql-fb did not build employee.fdb"
+employee="$work/examples/employee.fdb"
+rm -f "$work/run/lir.xml"
+configure "$work/missing.fdb"
+launch "$employee"
+# No lir.xml in the working folder yet: its box comes first, as on any first start.
+answer_box
+chooser=$(find_window '^Open table$' 30) || fail "no table chooser on EMPLOYEE: $(cat "$work/stderr")"
+xdotool windowfocus "$chooser" 2>/dev/null || true
+xdotool type --delay 20 'phone'
+xdotool key --clearmodifiers Return
+wait_gone '^Open table$'
+close_window
+wait_exit 0
+grep -q 'LOCATION' "$work/run/lir.xml" && grep -q 'Nelson' "$work/run/lir.xml" ||
+    fail "the view PHONE_LIST chosen by typing was not shown"
+echo "ok: EMPLOYEE opens with the table chooser"
+
+ISC_USER=SYSDBA launch "$employee" employee
+window=$(find_window '^Lirko with dbExpress$' 30) || fail "no window on EMPLOYEE's table: $(cat "$work/stderr")"
+find_window '^Open table$' 1 >/dev/null && fail "the table chooser opened although a table was named"
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+t
+chooser=$(find_window '^Open table$' 30) || fail "Ctrl+T opened no table chooser"
+xdotool windowfocus "$chooser" 2>/dev/null || true
+xdotool type --delay 20 'countr'
+xdotool key --clearmodifiers Return
+wait_gone '^Open table$'
+close_window
+wait_exit 0
+grep -q 'CURRENCY' "$work/run/lir.xml" && grep -q 'Dollar' "$work/run/lir.xml" ||
+    fail "the table chosen with Ctrl+T was not shown"
+history=$(grep -l -x 'select \* from COUNTRY' "$work/data/Lirko/history/"*.txt 2>/dev/null | head -n 1 || true)
+[ -n "$history" ] || fail "the statement run was not remembered"
+grep -q -x 'select \* from PHONE_LIST' "$history" || fail "the two runs on EMPLOYEE kept two histories"
+[ "$(stat -c %a "$history")" = 600 ] || fail "the history is $(stat -c %a "$history")"
+echo "ok: EMPLOYEE's table named, Ctrl+T, the history"
 echo "all end-to-end cases passed"

@@ -10,7 +10,8 @@ set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build_dir=$(cd "$2" && pwd)
 
-for tool in cpack dpkg-deb desktop-file-validate Xvfb xdotool python3 isql-fb; do
+for tool in cpack dpkg-deb desktop-file-validate update-desktop-database update-mime-database gio \
+    Xvfb xdotool python3 isql-fb; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -79,6 +80,27 @@ grep -q '<glob pattern="\*.fdb"/>' "$root/usr/share/mime/packages/lirko.xml" ||
 if command -v xmllint > /dev/null; then
     xmllint --noout "$root/usr/share/mime/packages/lirko.xml" || fail "the file type is not well-formed XML"
 fi
+# What a file manager makes of database files with the package's file type and desktop entry
+# alone (the caches that dpkg's triggers build on a system): the type by name, any case, and
+# Lirko as the program that opens it.
+desktop="$scratch/desktop"
+mkdir -p "$desktop/share/mime/packages" "$desktop/share/applications" "$desktop/bin" "$desktop/files"
+cp "$root/usr/share/mime/packages/lirko.xml" "$desktop/share/mime/packages/"
+cp "$root/usr/share/applications/lirko.desktop" "$desktop/share/applications/"
+ln -s "$root/usr/bin/lirko" "$desktop/bin/lirko"
+update-mime-database "$desktop/share/mime"
+update-desktop-database "$desktop/share/applications"
+in_desktop() {
+    env PATH="$desktop/bin:$PATH" XDG_DATA_DIRS="$desktop/share" XDG_DATA_HOME="$desktop/home" \
+        XDG_CONFIG_HOME="$desktop/home" XDG_CONFIG_DIRS="$desktop/home" "$@"
+}
+for name in employee.fdb EMPLOYEE.FDB Old.Gdb; do
+    head -c 4096 /dev/urandom >"$desktop/files/$name"
+    type=$(in_desktop gio info -a standard::content-type "$desktop/files/$name" | sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-firebird-database ] || fail "$name is taken as '$type'"
+done
+in_desktop gio mime application/x-firebird-database | grep -q '^Default application .*: lirko.desktop$' ||
+    fail "Lirko does not open database files: $(in_desktop gio mime application/x-firebird-database)"
 grep -qx 'License: MIT' "$root/usr/share/doc/lirko/copyright" || fail "the copyright file names no MIT licence"
 grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/lirko.metainfo.xml" ||
     fail "the metainfo names no licence"

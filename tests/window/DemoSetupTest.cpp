@@ -63,6 +63,24 @@ TEST(DemoSetup, CreatesTheDatabaseThroughTheDriver) {
     connection.close();
 }
 
+TEST(DemoSetup, EveryUserMayUseTheDemoTable) {
+    // "lirko --demo --user NAME": the database was made as SYSDBA, NAME uses it.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("demo.fdb"));
+    demo::createDatabase(path, InstallationSettings());
+    SQLConnection connection;
+    configure(connection, path);
+    connection.params().setValue(QStringLiteral("User_Name"), QStringLiteral("ANNA"));
+    connection.open();
+    const auto count = connection.executeQuery(QStringLiteral("select count(*) from LIR"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->intValue(0), 30);
+    connection.startTransaction();
+    EXPECT_EQ(connection.execute(QStringLiteral("update LIR set HUOM = 'Annan' where ID = 1")), 1);
+    connection.rollback();
+    connection.close();
+}
+
 TEST(DemoSetup, NeverReplacesAFileAndLeavesNothingOnFailure) {
     const QTemporaryDir folder;
     const QString existing = folder.filePath(QStringLiteral("existing.fdb"));

@@ -16,6 +16,11 @@ TEST(StartRequest, TheShapeOfTheStart) {
     const test::TestDatabase employee(test::kEmployeeTables);
     const test::TestDatabase lir({"create table LIR (ID integer not null, nimi varchar(40))"});
     const test::TestDatabase lirWithoutNimi({"create table LIR (ID integer not null)"});
+    // The default query's unquoted lir is LIR: a table "lir" in lower case is another one.
+    const test::TestDatabase lowerCaseLir({R"(create table "lir" (ID integer, NIMI varchar(40)))"},
+                                          3);
+    const test::TestDatabase lowerCaseNimi({R"(create table LIR (ID integer, "nimi" varchar(40)))"},
+                                           3);
     struct Case {
         const char* name;
         const test::TestDatabase& database;
@@ -27,6 +32,8 @@ TEST(StartRequest, TheShapeOfTheStart) {
         {"a database with LIR and NIMI", lir, {true, {}}, StartShape::Specified},
         {"a database without LIR", employee, {true, {}}, StartShape::Choose},
         {"LIR without NIMI", lirWithoutNimi, {true, {}}, StartShape::Choose},
+        {"a table \"lir\" in lower case", lowerCaseLir, {true, {}}, StartShape::Choose},
+        {"LIR with \"nimi\" in lower case", lowerCaseNimi, {true, {}}, StartShape::Specified},
         {"a table named", employee, {true, "EMPLOYEE"}, StartShape::Table},
     };
     for (const Case& c : cases) {

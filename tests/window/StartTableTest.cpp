@@ -143,6 +143,28 @@ TEST_F(StartTableTest, CtrlTAsksAboutPendingChangesAsHaeDoes) {
     EXPECT_EQ(form->DBEditNimi->dataField(), QStringLiteral("DEPT_NO"));
 }
 
+TEST_F(StartTableTest, CancelAtTheQuestionKeepsTheEditAsItWas) {
+    test::TestDatabase db(test::kWindowLirTable);
+    db.run(test::kEmployeeTables);
+    auto form = start(db);
+    form->show();
+    // Typed, not run yet.
+    form->EditHakuehto->setText(QStringLiteral("select ID from lir where ID > 1"));
+    form->ClientDataSetLir->edit();
+    form->ClientDataSetLir->fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("X"));
+    form->ClientDataSetLir->post();
+
+    expectPendingQuestion = true;
+    pendingAnswer = PendingAnswer::Cancel;
+    pressCtrlT(*form, QStringLiteral("DEPARTMENT"));
+    EXPECT_EQ(pendingQuestions, QList<int>{1});
+    EXPECT_EQ(form->EditHakuehto->text(), QStringLiteral("select ID from lir where ID > 1"));
+    EXPECT_FALSE(form->queryAssist()->history().entries().contains(
+        QStringLiteral("select * from DEPARTMENT")));
+    EXPECT_EQ(form->ClientDataSetLir->changeCount(), 1);
+    EXPECT_EQ(gridRows(*form), 3);
+}
+
 TEST_F(StartTableTest, CompletionNamesTablesAndTheirColumns) {
     test::TestDatabase db(test::kEmployeeTables);
     auto form = startOn(db, {true, QStringLiteral("DEPARTMENT")});
