@@ -42,15 +42,11 @@ QString sizeText(const Field& field) {
 } // namespace
 
 DBEdit::DBEdit(const QString& name, QWidget* parent, int maxLength)
-    : QLineEdit(parent), link_(name, FieldDataLink::Handlers{
-                                         .dataChanged = [this] { loadFromField(); },
-                                         .editingChanged = [this] { loadFromField(); },
-                                         .updateData = [this] { updateFromDataSet(); },
-                                         .activeChanged = {},
-                                         .focusControl = [this] { focusField(); },
-                                     }),
-      limit_(maxLength) {
+    : QLineEdit(parent), link_(name, [this] { updateFromDataSet(); }), limit_(maxLength) {
     setObjectName(name);
+    connect(&link_, &FieldDataLink::fieldDataChanged, this, [this] { loadFromField(); });
+    connect(&link_, &FieldDataLink::editStateChanged, this, [this] { loadFromField(); });
+    connect(&link_, &FieldDataLink::focusRequested, this, [this] { focusField(); });
     setMaxLength(limit_ > 0 ? limit_ : kNoLimit);
     connect(this, &QLineEdit::textEdited, this, [this] { textEditedByUser(); });
 }

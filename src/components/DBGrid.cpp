@@ -39,10 +39,11 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    model_->onScrolled = [this] { followDataSet(); };
-    model_->onFocusField = [this](const Field& field) { focusField(field); };
-    model_->onUpdateData = [this] { writeCell(); };
-    model_->onEditingChanged = [this] { editingChanged(); };
+    connect(model_, &DataSetModel::scrolled, this, [this] { followDataSet(); });
+    connect(model_, &DataSetModel::focusFieldRequested, this,
+            [this](const Field& field) { focusField(field); });
+    connect(model_, &DataSetModel::editingChanged, this, [this] { editingChanged(); });
+    model_->setBeforePost([this] { writeCell(); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
     // Rows that come or go reset the model, which takes the cell editor away: the keys the user

@@ -88,9 +88,8 @@ void DataSetModel::reload() {
     columns_ = on ? dataSet()->fieldCount() : 0;
     indicatorRow_ = -1;
     endResetModel();
-    if (onReloaded)
-        onReloaded();
-    scrolled();
+    emit reloaded();
+    rowMoved();
 }
 
 void DataSetModel::refreshRows() {
@@ -107,13 +106,12 @@ void DataSetModel::refreshRows() {
     } else if (rows_ > 0 && columns_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     }
-    scrolled();
+    rowMoved();
 }
 
-void DataSetModel::scrolled() {
+void DataSetModel::rowMoved() {
     updateIndicator();
-    if (onScrolled)
-        onScrolled();
+    emit scrolled();
 }
 
 void DataSetModel::updateIndicator() {
@@ -131,7 +129,7 @@ void DataSetModel::Link::dataSetScrolled(int /*distance*/) {
         model_.refreshRows();
         return;
     }
-    model_.scrolled();
+    model_.rowMoved();
 }
 
 void DataSetModel::Link::recordChanged(Field* /*field*/) {
@@ -142,18 +140,17 @@ void DataSetModel::Link::recordChanged(Field* /*field*/) {
 
 void DataSetModel::Link::editingChanged() {
     model_.refreshRows();
-    if (model_.onEditingChanged)
-        model_.onEditingChanged();
+    emit model_.editingChanged();
 }
 
 void DataSetModel::Link::updateData() {
-    if (model_.onUpdateData)
-        model_.onUpdateData();
+    if (model_.beforePost_)
+        model_.beforePost_();
 }
 
 void DataSetModel::Link::focusControl(Field* field) {
-    if (field != nullptr && model_.onFocusField)
-        model_.onFocusField(*field);
+    if (field != nullptr)
+        emit model_.focusFieldRequested(*field);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {

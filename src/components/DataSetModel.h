@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/DataSource.h"
+#include "data/dataset/Field.h"
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -8,12 +9,13 @@
 namespace lirko {
 
 class ClientDataSet;
-class Field;
 
 // The rows of a data source's dataset as a table model: one column per field, titled with the
 // field name. Every cell is answered from the row store directly, so a million rows cost no
 // more than ten.
 class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     explicit DataSetModel(QObject* parent = nullptr);
     ~DataSetModel() override;
@@ -31,17 +33,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Called when the dataset's current row moved: the view follows it.
-    std::function<void()> onScrolled;
-    // Called when a field failed the required check.
-    std::function<void(const Field& field)> onFocusField;
-    // Called before a post: the view writes a changed cell into the row.
-    std::function<void()> onUpdateData;
-    // Called after the model read a new result (or a new field list): not for rows that came,
-    // went or changed.
-    std::function<void()> onReloaded;
-    // Called when the dataset entered or left the edit or insert state.
-    std::function<void()> onEditingChanged;
+    // Before a post the dataset asks its controls for what they hold unwritten: the view's
+    // changed cell goes into the row. A hook, not a signal: a refused value throws, which fails
+    // the post, and one view edits through its model.
+    void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
+
+signals:
+    // The dataset's current row moved (or rows came or went): a view follows it.
+    void scrolled();
+    // A post failed the required check on this field.
+    void focusFieldRequested(const Field& field);
+    // The model read a new result (or a new field list): not for rows that came, went or
+    // changed.
+    void reloaded();
+    // The dataset entered or left the edit or insert state.
+    void editingChanged();
 
 private:
     class Link : public DataLink {
@@ -62,11 +68,12 @@ private:
 
     void reload();
     void refreshRows();
-    void scrolled();
+    void rowMoved();
     // The indicator column marks the current row: only the rows whose mark changed are redrawn.
     void updateIndicator();
 
     Link link_;
+    std::function<void()> beforePost_;
     int rows_ = 0;
     int columns_ = 0;
     int indicatorRow_ = -1;
