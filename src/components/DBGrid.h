@@ -40,6 +40,11 @@ public:
 
     // Used by the cell editor.
     void editorCreated(QLineEdit* editor, const QModelIndex& index);
+    // The cell editor lost the focus. Leaving the grid for another control of the window writes
+    // the cell and closes the editor, or keeps it with the focus when the value is refused; a
+    // changed cell keeps its editor when the focus moves inside the grid (its move writes the
+    // cell) or to another window (a box).
+    void cellEditorLeft(QLineEdit* editor, Qt::FocusReason reason);
     // Runs a grid key; false when the key is not one of the grid's (it then goes to the editor).
     bool gridKey(QKeyEvent* event);
     // A printable character the cell's field cannot take: beeps and returns true.
@@ -77,8 +82,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void commitData(QWidget* editor) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -95,7 +98,10 @@ private:
     void editingChanged();
     bool otherWindow(const QWidget* widget) const;
 
-    void writeCell(); // a changed cell's text into the field of the pending row (not posted)
+    // A changed cell's text into the field of the pending row (not posted), through the model's
+    // setData; a refused text is thrown and stays in the cell.
+    void writeCell();
+    void restoreCell(QLineEdit* line); // the field's text again, unchanged
     void hideEditor();
     void escape();
     void enter();
@@ -120,11 +126,12 @@ private:
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editIndex_;
     int lastColumn_ = 0;
-    bool following_ = false; // the view is being moved to the dataset's row, not by the user
-    bool showingError_ = false;
-    bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
-    bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
-    bool focusKept_ = false;   // the grid had the focus when its model began a reset
+    // The view is being moved to the dataset's row, not by the user: nothing is written or
+    // moved for it.
+    bool following_ = false;
+    // The grid had the focus when its model began a reset, which takes the cell editor away:
+    // the reset's end gives the focus back.
+    bool focusKept_ = false;
     std::function<void()> pendingChanges_;
     std::function<void()> export_;
 };

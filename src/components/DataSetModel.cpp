@@ -226,6 +226,25 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    lastError_ = nullptr;
+    if (role != Qt::EditRole || !index.isValid() || !active() || index.row() != currentRow() ||
+        index.column() >= columns_)
+        return false;
+    try {
+        ClientDataSet& ds = *dataSet();
+        if (ds.state() == DataSetState::dsBrowse)
+            dataSource()->edit();
+        // The field tells every link of the change, so the views redraw the row.
+        ds.field(index.column()).setText(value.toString());
+    } catch (...) {
+        // Nothing leaves through the view's machinery; the grid shows it.
+        lastError_ = std::current_exception();
+        return false;
+    }
+    return true;
+}
+
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     if (!index.isValid() || !active())

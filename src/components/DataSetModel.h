@@ -4,7 +4,9 @@
 #include "data/dataset/Field.h"
 
 #include <QAbstractTableModel>
+#include <exception>
 #include <functional>
+#include <utility>
 
 namespace lirko {
 
@@ -32,6 +34,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A cell editor's text into the field of the current row, the row the dataset edits (not
+    // posted): the first change asks the dataset to edit (AutoEdit). A text the field refuses (a
+    // value that does not convert, a text too long) leaves the row as it was, returns false and
+    // is kept as lastError(); another row, or a role other than EditRole, returns false alone.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Why the last setData refused its value, taken by the caller that shows it; null when it
+    // took the value or refused nothing.
+    std::exception_ptr takeError() { return std::exchange(lastError_, nullptr); }
 
     // Before a post the dataset asks its controls for what they hold unwritten: the view's
     // changed cell goes into the row. A hook, not a signal: a refused value throws, which fails
@@ -74,6 +84,7 @@ private:
 
     Link link_;
     std::function<void()> beforePost_;
+    std::exception_ptr lastError_;
     int rows_ = 0;
     int columns_ = 0;
     int indicatorRow_ = -1;
