@@ -20,7 +20,7 @@
 namespace lirko {
 
 DBGrid::DBGrid(const QString& name, QWidget* parent)
-    : QTableView(parent), model_(new DataSetModel(this)) {
+    : QTableView(parent), model_(new DataSetModel(this)), commands_(*this, *this) {
     setObjectName(name);
     setModel(model_);
     setItemDelegate(new GridCellDelegate(*this));
@@ -429,7 +429,7 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     // instead of the cell editor.
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index == currentIndex() && opensWholeValue()) {
-        editWholeValue();
+        commands_.editWholeValue();
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
@@ -438,17 +438,11 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 bool DBGrid::gridKey(QKeyEvent* event) {
     if (activeDataSet() == nullptr)
         return false;
-    if (isSetNullKey(event)) {
-        setCellNull();
+    if (commands_.runKey(event))
         return true;
-    }
-    if (isPendingChangesKey(event) && pendingChanges_) {
-        runStep(pendingChanges_);
-        return true;
-    }
     // On any other cell Ctrl+Enter stays Enter.
     if (isWholeValueKey(event) && opensWholeValue()) {
-        editWholeValue();
+        commands_.editWholeValue();
         return true;
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/DataCommands.h"
 #include "components/DataControl.h"
 
 #include <QClipboard>
@@ -21,7 +22,7 @@ class Field;
 // The data-aware grid: shows the rows of its data source, follows and moves the current row,
 // and edits cells of the current row in place. Every key of the grid is handled here, also
 // while the cell editor has the focus; errors are shown and the focus comes back to the grid.
-class DBGrid : public QTableView, public DataControl {
+class DBGrid : public QTableView, public DataControl, private DataCommands::Control {
 public:
     explicit DBGrid(const QString& name, QWidget* parent = nullptr);
     ~DBGrid() override;
@@ -53,17 +54,13 @@ public:
     // shown, as for Ctrl+V without the editor, and true returned; nothing is pasted.
     bool refuseEditorPaste(QClipboard::Mode mode);
 
-    // Taking changes back, also from the context menu. A changed cell counts as the latest
-    // change: undo and the reverts drop its text first.
+    // The commands on the current cell's data: the context menu's items "Revert row", "Revert
+    // all...", "Edit whole value..." (also Ctrl+Enter and a double-click on a memo, binary or
+    // long text cell), "Set to NULL" (also Ctrl+Shift+N) and "Pending changes..." (also
+    // Ctrl+Shift+U).
+    DataCommands& dataCommands() { return commands_; }
+    // Ctrl+Z and "Undo": a changed cell counts as the latest change, its text goes first.
     void undoChange();
-    void revertCurrentRow();
-    void revertAllChanges(); // asks first
-    // The current cell becomes NULL through the edit path of typing (AutoEdit, not posted).
-    void setCellNull();
-    // Opens the whole-value editor on the current cell (Ctrl+Enter and a double-click on a memo,
-    // binary or long text cell, and the menu item "Edit whole value..."); a changed cell is
-    // written first.
-    void editWholeValue();
     // Ctrl+C (no cell editor open): the current cell's editing text, NULL as nothing; "Copy row"
     // and "Copy all rows": tab-separated text with a line of the field names first.
     void copyCurrentCell();
@@ -122,6 +119,14 @@ private:
     int currentColumn() const;    // the cell editor's, the current cell's, or the last one's
     bool opensWholeValue() const; // the current cell is one whose value a cell cannot show whole
 
+    ClientDataSet* commandDataSet() const override { return activeDataSet(); }
+    DataSource* commandSource() const override { return dataSource(); }
+    Field* commandField() const override;
+    bool textTyped() const override { return cellModified(); }
+    void writeTyped() override { writeCell(); }
+    void dropTyped() override { dropCellText(); }
+    bool runCommand(const std::function<void()>& step) override { return runStep(step); }
+
     DataSetModel* model_;
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editIndex_;
@@ -132,7 +137,9 @@ private:
     // The grid had the focus when its model began a reset, which takes the cell editor away:
     // the reset's end gives the focus back.
     bool focusKept_ = false;
-    std::function<void()> pendingChanges_;
+    DataCommands commands_;
+    // What "Export as CSV..." runs: one command, shown only when there is one, whose error the
+    // grid shows; not an event.
     std::function<void()> export_;
 };
 
