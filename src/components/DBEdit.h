@@ -36,10 +36,6 @@ public:
     // Writes a changed text into the pending row (not posted).
     void updateRecord();
 
-    // The commands on the field's data: its menu's items "Revert row", "Revert all...", "Edit
-    // whole value..." (also Ctrl+Enter; Enter alone stays the window's), "Set to NULL" (also
-    // Ctrl+Shift+N) and "Pending changes..." (also Ctrl+Shift+U).
-    DataCommands& dataCommands() { return commands_; }
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
     // The edit's own menu with the items for the field's data after it; the caller owns it.
@@ -77,6 +73,9 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     bool leaving_ = false;
+    // The menu's "Revert row", "Revert all...", "Edit whole value..." (also Ctrl+Enter; Enter
+    // alone stays the window's), "Set to NULL" (Ctrl+Shift+N) and "Pending changes..."
+    // (Ctrl+Shift+U), on the edit's field.
     DataCommands commands_;
 };
 

@@ -54,11 +54,6 @@ public:
     // shown, as for Ctrl+V without the editor, and true returned; nothing is pasted.
     bool refuseEditorPaste(QClipboard::Mode mode);
 
-    // The commands on the current cell's data: the context menu's items "Revert row", "Revert
-    // all...", "Edit whole value..." (also Ctrl+Enter and a double-click on a memo, binary or
-    // long text cell), "Set to NULL" (also Ctrl+Shift+N) and "Pending changes..." (also
-    // Ctrl+Shift+U).
-    DataCommands& dataCommands() { return commands_; }
     // Ctrl+Z and "Undo": a changed cell counts as the latest change, its text goes first.
     void undoChange();
     // Ctrl+C (no cell editor open): the current cell's editing text, NULL as nothing; "Copy row"
@@ -137,6 +132,9 @@ private:
     // The grid had the focus when its model began a reset, which takes the cell editor away:
     // the reset's end gives the focus back.
     bool focusKept_ = false;
+    // The context menu's "Revert row", "Revert all...", "Edit whole value..." (also Ctrl+Enter
+    // and a double-click on a memo, binary or long text cell), "Set to NULL" (Ctrl+Shift+N) and
+    // "Pending changes..." (Ctrl+Shift+U), on the current cell.
     DataCommands commands_;
     // What "Export as CSV..." runs: one command, shown only when there is one, whose error the
     // grid shows; not an event.
