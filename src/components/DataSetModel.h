@@ -36,8 +36,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // A cell editor's text into the field of the current row, the row the dataset edits (not
     // posted): the first change asks the dataset to edit (AutoEdit). A text the field refuses (a
-    // value that does not convert, a text too long) leaves the row as it was, returns false and
-    // is kept as lastError(); another row, or a role other than EditRole, returns false alone.
+    // value that does not convert, a text too long) leaves the field's value as it was and
+    // returns false, its error kept for takeError(); another row, or a role other than EditRole,
+    // returns false alone.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Why the last setData refused its value, taken by the caller that shows it; null when it
     // took the value or refused nothing.
