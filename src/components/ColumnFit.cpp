@@ -17,7 +17,7 @@ constexpr int kTitlePadding = 24;
 
 ColumnFit::ColumnFit(DBGrid* grid) : QObject(grid), grid_(grid) {
     DataSetModel* model = grid->dataModel();
-    model->onReloaded = [this] { fit(); };
+    connect(model, &DataSetModel::reloaded, this, [this] { fit(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int /*old*/, int width) {

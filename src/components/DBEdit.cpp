@@ -2,11 +2,8 @@
 
 #include "components/Application.h"
 #include "components/ChangeMenu.h"
-#include "components/Confirm.h"
 #include "components/PrintableKey.h"
 #include "components/RawBytesLook.h"
-#include "components/ValueEditorDialog.h"
-#include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
@@ -42,15 +39,12 @@ QString sizeText(const Field& field) {
 } // namespace
 
 DBEdit::DBEdit(const QString& name, QWidget* parent, int maxLength)
-    : QLineEdit(parent), link_(name, FieldDataLink::Handlers{
-                                         .dataChanged = [this] { loadFromField(); },
-                                         .editingChanged = [this] { loadFromField(); },
-                                         .updateData = [this] { updateFromDataSet(); },
-                                         .activeChanged = {},
-                                         .focusControl = [this] { focusField(); },
-                                     }),
-      limit_(maxLength) {
+    : QLineEdit(parent), link_(name, [this] { updateFromDataSet(); }), limit_(maxLength),
+      commands_(*this, *this) {
     setObjectName(name);
+    connect(&link_, &FieldDataLink::fieldDataChanged, this, [this] { loadFromField(); });
+    connect(&link_, &FieldDataLink::editStateChanged, this, [this] { loadFromField(); });
+    connect(&link_, &FieldDataLink::focusRequested, this, [this] { focusField(); });
     setMaxLength(limit_ > 0 ? limit_ : kNoLimit);
     connect(this, &QLineEdit::textEdited, this, [this] { textEditedByUser(); });
 }
@@ -175,94 +169,36 @@ bool DBEdit::startsChange(const QKeyEvent* event) const {
     }
 }
 
-void DBEdit::setNull() {
-    Field* field = link_.field();
-    if (field == nullptr || !field->canModify() || showsPlaceholder(*field) || !askEdit())
-        return;
-    // The typed text would be written over the NULL when the edit is left.
-    modified_ = false;
-    try {
-        field->clear();
-    } catch (const std::exception& error) {
-        showException(error);
-    }
-    loadFromField();
+ClientDataSet* DBEdit::commandDataSet() const {
+    const Field* field = link_.field();
+    return field != nullptr ? &field->dataSet() : nullptr;
 }
 
-void DBEdit::revertRow() {
-    Field* field = link_.field();
-    if (field == nullptr)
-        return;
-    modified_ = false;
+bool DBEdit::runCommand(const std::function<void()>& step) {
     try {
-        field->dataSet().revertRow();
+        step();
+        return true;
     } catch (const std::exception& error) {
         showException(error);
+        return false;
     }
-    loadFromField();
 }
 
-void DBEdit::revertAll() {
-    Field* field = link_.field();
-    if (field == nullptr || !confirm(window(), revertAllQuestion()))
-        return;
-    modified_ = false;
-    try {
-        ClientDataSet& ds = field->dataSet();
-        if (ds.state() != DataSetState::dsBrowse)
-            ds.cancel();
-        ds.revertAll();
-    } catch (const std::exception& error) {
-        showException(error);
-    }
-    loadFromField();
-}
-
-void DBEdit::editWholeValue() {
-    Field* field = link_.field();
-    DataSource* source = link_.dataSource();
-    if (field == nullptr || source == nullptr || !hasWholeValue(field->def()) ||
-        field->dataSet().recordCount() == 0)
-        return;
-    try {
-        // What was typed is part of the value the editor shows.
-        updateRecord();
-    } catch (const std::exception& error) {
-        showException(error);
-        return;
-    }
-    openWholeValueEditor(this, *source, field->index());
+bool DBEdit::clears(const Field& field) const {
+    // A field shown by its placeholder has no text here, and so no NULL either.
+    return !showsPlaceholder(field);
 }
 
 void DBEdit::setPendingChangesHandler(std::function<void()> handler) {
-    pendingChanges_ = std::move(handler);
+    commands_.setPendingChangesHandler(std::move(handler));
 }
 
 QMenu* DBEdit::createDataMenu() {
     QMenu* menu = createStandardContextMenu();
-    Field* field = link_.field();
-    if (field == nullptr)
+    if (link_.field() == nullptr)
         return menu;
-    const ClientDataSet& ds = field->dataSet();
-    const bool editing = ds.state() != DataSetState::dsBrowse;
     ChangeCommands commands;
-    commands.revertRow = [this] { revertRow(); };
-    commands.revertAll = [this] { revertAll(); };
-    commands.setNull = [this] { setNull(); };
-    commands.editWholeValue = [this] { editWholeValue(); };
-    if (pendingChanges_)
-        commands.pendingChanges = [this] {
-            try {
-                pendingChanges_();
-            } catch (const std::exception& error) {
-                showException(error);
-            }
-        };
-    commands.rowPending =
-        editing || modified_ || (ds.recNo() > 0 && ds.rowAt(ds.recNo() - 1).change != nullptr);
-    commands.anyPending = editing || modified_ || ds.changeCount() > 0;
-    commands.canSetNull = field->canModify() && !showsPlaceholder(*field);
-    commands.canEditWholeValue = hasWholeValue(field->def()) && ds.recordCount() > 0;
+    commands_.addTo(commands);
     menu->addSeparator();
     addChangeItems(*menu, commands);
     return menu;
@@ -275,25 +211,14 @@ void DBEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {
     Field* field = link_.field();
-    if (isSetNullKey(event)) {
-        setNull();
-        event->accept();
-        return;
-    }
-    if (isPendingChangesKey(event) && pendingChanges_) {
-        try {
-            pendingChanges_();
-        } catch (const std::exception& error) {
-            showException(error);
-        }
+    if (commands_.runKey(event)) {
         event->accept();
         return;
     }
     // The key the menu shows for "Edit whole value...": the edit takes it, so that it does not
     // reach the window's default button.
-    if (isWholeValueKey(event) && field != nullptr && hasWholeValue(field->def()) &&
-        field->dataSet().recordCount() > 0) {
-        editWholeValue();
+    if (isWholeValueKey(event) && commands_.canEditWholeValue()) {
+        commands_.editWholeValue();
         event->accept();
         return;
     }

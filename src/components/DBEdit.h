@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/DataCommands.h"
 #include "components/DataControl.h"
 #include "components/FieldDataLink.h"
 #include "components/RawBytesLook.h"
@@ -14,7 +15,7 @@ namespace lirko {
 class DataSource;
 
 // A single-line edit bound to one field of its data source's current row.
-class DBEdit : public QLineEdit, public DataControl {
+class DBEdit : public QLineEdit, public DataControl, private DataCommands::Control {
 public:
     // maxLength 0 means no limit.
     explicit DBEdit(const QString& name, QWidget* parent = nullptr, int maxLength = 0);
@@ -35,14 +36,6 @@ public:
     // Writes a changed text into the pending row (not posted).
     void updateRecord();
 
-    // The field becomes NULL through the edit path of typing (AutoEdit, not posted).
-    void setNull();
-    // Takes back the current row's change, or every change after asking.
-    void revertRow();
-    void revertAll();
-    // Opens the field's whole value in the whole-value editor, what was typed included; the
-    // menu item "Edit whole value..." and Ctrl+Enter (Enter alone stays the window's).
-    void editWholeValue();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
     // The edit's own menu with the items for the field's data after it; the caller owns it.
@@ -65,13 +58,25 @@ private:
     void updateFromDataSet();
     void focusField();
 
+    ClientDataSet* commandDataSet() const override;
+    DataSource* commandSource() const override { return link_.dataSource(); }
+    Field* commandField() const override { return link_.field(); }
+    bool textTyped() const override { return modified_; }
+    void writeTyped() override { updateRecord(); }
+    void dropTyped() override { loadFromField(); }
+    bool runCommand(const std::function<void()>& step) override;
+    bool clears(const Field& field) const override;
+
     FieldDataLink link_;
     RawBytesStyle rawStyle_; // while the field's value is bytes that did not decode
     int limit_;
     bool modified_ = false;
     bool loading_ = false;
     bool leaving_ = false;
-    std::function<void()> pendingChanges_;
+    // The menu's "Revert row", "Revert all...", "Edit whole value..." (also Ctrl+Enter; Enter
+    // alone stays the window's), "Set to NULL" (Ctrl+Shift+N) and "Pending changes..."
+    // (Ctrl+Shift+U), on the edit's field.
+    DataCommands commands_;
 };
 
 } // namespace lirko

@@ -20,7 +20,7 @@
 namespace lirko {
 
 DBGrid::DBGrid(const QString& name, QWidget* parent)
-    : QTableView(parent), model_(new DataSetModel(this)) {
+    : QTableView(parent), model_(new DataSetModel(this)), commands_(*this, *this) {
     setObjectName(name);
     setModel(model_);
     setItemDelegate(new GridCellDelegate(*this));
@@ -39,10 +39,11 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    model_->onScrolled = [this] { followDataSet(); };
-    model_->onFocusField = [this](const Field& field) { focusField(field); };
-    model_->onUpdateData = [this] { writeCell(); };
-    model_->onEditingChanged = [this] { editingChanged(); };
+    connect(model_, &DataSetModel::scrolled, this, [this] { followDataSet(); });
+    connect(model_, &DataSetModel::focusFieldRequested, this,
+            [this](const Field& field) { focusField(field); });
+    connect(model_, &DataSetModel::editingChanged, this, [this] { editingChanged(); });
+    model_->setBeforePost([this] { writeCell(); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
     // Rows that come or go reset the model, which takes the cell editor away: the keys the user
@@ -112,9 +113,7 @@ bool DBGrid::runStep(const std::function<void()>& step) {
         step();
         return true;
     } catch (const std::exception& error) {
-        showingError_ = true;
         showException(error);
-        showingError_ = false;
         if (QLineEdit* line = cellEditor()) {
             line->setFocus(Qt::OtherFocusReason);
             line->selectAll();
@@ -160,7 +159,6 @@ void DBGrid::focusField(const Field& field) {
 void DBGrid::editorCreated(QLineEdit* editor, const QModelIndex& index) {
     editor_ = editor;
     editIndex_ = index;
-    writeFailed_ = false;
     if (ClientDataSet* ds = activeDataSet()) {
         const Field& field = ds->field(index.column());
         if (isStringType(field.dataType()) && field.size() > 0)
@@ -178,9 +176,13 @@ void DBGrid::cellEdited() {
     runStep([this] { model_->dataSource()->edit(); });
     if (ds->state() == DataSetState::dsBrowse && (line = cellEditor()) != nullptr) {
         // The row cannot be changed: the cell shows its value again.
-        line->setModified(false);
-        line->setText(editIndex_.data(Qt::EditRole).toString());
+        restoreCell(line);
     }
+}
+
+void DBGrid::restoreCell(QLineEdit* line) {
+    line->setModified(false);
+    itemDelegate()->setEditorData(line, editIndex_);
 }
 
 void DBGrid::editingChanged() {
@@ -192,25 +194,18 @@ void DBGrid::editingChanged() {
     QLineEdit* line = cellEditor();
     if (ds == nullptr || line == nullptr || !line->isModified() || ds->editing())
         return;
-    line->setModified(false);
-    line->setText(editIndex_.data(Qt::EditRole).toString());
-    hideEditor();
+    dropCellText();
 }
 
 void DBGrid::writeCell() {
     QLineEdit* line = cellEditor();
-    ClientDataSet* ds = activeDataSet();
-    if (line == nullptr || !line->isModified() || ds == nullptr || !editIndex_.isValid() ||
-        editIndex_.row() != model_->currentRow())
+    if (line == nullptr || !line->isModified())
         return;
-    if (ds->state() == DataSetState::dsBrowse)
-        model_->dataSource()->edit();
-    Field& field = ds->field(editIndex_.column());
-    field.setText(line->text());
-    line->setModified(false);
-    const QString stored = field.editText();
-    if (line->text() != stored)
-        line->setText(stored);
+    // Qt's editing path: the delegate's setModelData gives the text to the model's setData. A
+    // text it took is no longer changed; one it refused stays, and so does the error.
+    commitData(line);
+    if (const std::exception_ptr refused = model_->takeError(); refused && line->isModified())
+        std::rethrow_exception(refused);
 }
 
 bool DBGrid::dropInvalidChar(const QKeyEvent* event) const {
@@ -225,40 +220,31 @@ bool DBGrid::dropInvalidChar(const QKeyEvent* event) const {
     return true;
 }
 
-void DBGrid::commitData(QWidget* editor) {
-    // The cell editor lost the focus. A move inside the grid writes the cell itself (a failed
-    // write then keeps the row), and a window that loses the focus keeps its editor, also to a
-    // box such as the error box of that very write; only leaving the grid for another control
-    // of the window writes the cell here.
-    if (editor != editor_)
+void DBGrid::cellEditorLeft(QLineEdit* editor, Qt::FocusReason reason) {
+    if (editor != cellEditor())
         return;
-    writeFailed_ = false;
     QWidget* now = QApplication::focusWidget();
-    if (now == nullptr || within(now) || otherWindow(now)) {
-        keepEditor_ = cellModified();
-        return;
-    }
-    writeFailed_ = !runStep([this] { writeCell(); });
-}
-
-void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (editor == editor_ && (writeFailed_ || keepEditor_)) {
-        writeFailed_ = keepEditor_ = false;
+    if (now != nullptr && !within(now) && !otherWindow(now)) {
+        // Another control of the window: the cell is written; a refused value keeps its editor,
+        // where the error put the focus back.
+        if (!runStep([this] { writeCell(); }))
+            return;
+    } else if (editor->isModified()) {
+        // A move inside the grid writes the cell itself (a refused value then keeps the row), and
+        // a window that loses the focus keeps the editor, also to a box such as the error box of
+        // that very write.
         editor->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (editor == editor_) {
-        editor_ = nullptr;
-        editIndex_ = QPersistentModelIndex();
-    }
-    QTableView::closeEditor(editor, hint);
+    hideEditor();
+    // As Qt's delegates do: the window left while editing has the grid's focus when it is back.
+    if (reason == Qt::ActiveWindowFocusReason)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DBGrid::hideEditor() {
-    if (QLineEdit* line = cellEditor()) {
-        writeFailed_ = keepEditor_ = false;
+    if (QLineEdit* line = cellEditor())
         closeEditor(line, QAbstractItemDelegate::NoHint);
-    }
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -312,8 +298,7 @@ int DBGrid::lastVisibleRow() const {
 void DBGrid::escape() {
     ClientDataSet* ds = activeDataSet();
     if (QLineEdit* line = cellEditor(); line != nullptr && line->isModified()) {
-        line->setModified(false);
-        line->setText(editIndex_.data(Qt::EditRole).toString());
+        restoreCell(line);
     } else {
         runStep([ds] { ds->cancel(); });
     }
@@ -413,8 +398,7 @@ void DBGrid::deleteRow() {
 
 void DBGrid::dropCellText() {
     if (QLineEdit* line = cellEditor()) {
-        line->setModified(false);
-        line->setText(editIndex_.data(Qt::EditRole).toString());
+        restoreCell(line);
         hideEditor();
     }
 }
@@ -445,7 +429,7 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     // instead of the cell editor.
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index == currentIndex() && opensWholeValue()) {
-        editWholeValue();
+        commands_.editWholeValue();
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
@@ -454,17 +438,11 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 bool DBGrid::gridKey(QKeyEvent* event) {
     if (activeDataSet() == nullptr)
         return false;
-    if (isSetNullKey(event)) {
-        setCellNull();
+    if (commands_.runKey(event))
         return true;
-    }
-    if (isPendingChangesKey(event) && pendingChanges_) {
-        runStep(pendingChanges_);
-        return true;
-    }
     // On any other cell Ctrl+Enter stays Enter.
     if (isWholeValueKey(event) && opensWholeValue()) {
-        editWholeValue();
+        commands_.editWholeValue();
         return true;
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -565,7 +543,7 @@ void DBGrid::focusChanged(QWidget* old, QWidget* /*now*/) {
     // written into the pending row, which is not posted. A box or another window taking the
     // focus (the confirmation of a delete) is not leaving the grid.
     QWidget* now = QApplication::focusWidget();
-    if (showingError_ || !within(old) || within(now) || now == nullptr || otherWindow(now))
+    if (!within(old) || within(now) || now == nullptr || otherWindow(now))
         return;
     ClientDataSet* ds = activeDataSet();
     if (ds == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/DataCommands.h"
 #include "components/DataControl.h"
 
 #include <QClipboard>
@@ -21,7 +22,7 @@ class Field;
 // The data-aware grid: shows the rows of its data source, follows and moves the current row,
 // and edits cells of the current row in place. Every key of the grid is handled here, also
 // while the cell editor has the focus; errors are shown and the focus comes back to the grid.
-class DBGrid : public QTableView, public DataControl {
+class DBGrid : public QTableView, public DataControl, private DataCommands::Control {
 public:
     explicit DBGrid(const QString& name, QWidget* parent = nullptr);
     ~DBGrid() override;
@@ -40,6 +41,11 @@ public:
 
     // Used by the cell editor.
     void editorCreated(QLineEdit* editor, const QModelIndex& index);
+    // The cell editor lost the focus. Leaving the grid for another control of the window writes
+    // the cell and closes the editor, or keeps it with the focus when the value is refused; a
+    // changed cell keeps its editor when the focus moves inside the grid (its move writes the
+    // cell) or to another window (a box).
+    void cellEditorLeft(QLineEdit* editor, Qt::FocusReason reason);
     // Runs a grid key; false when the key is not one of the grid's (it then goes to the editor).
     bool gridKey(QKeyEvent* event);
     // A printable character the cell's field cannot take: beeps and returns true.
@@ -48,17 +54,8 @@ public:
     // shown, as for Ctrl+V without the editor, and true returned; nothing is pasted.
     bool refuseEditorPaste(QClipboard::Mode mode);
 
-    // Taking changes back, also from the context menu. A changed cell counts as the latest
-    // change: undo and the reverts drop its text first.
+    // Ctrl+Z and "Undo": a changed cell counts as the latest change, its text goes first.
     void undoChange();
-    void revertCurrentRow();
-    void revertAllChanges(); // asks first
-    // The current cell becomes NULL through the edit path of typing (AutoEdit, not posted).
-    void setCellNull();
-    // Opens the whole-value editor on the current cell (Ctrl+Enter and a double-click on a memo,
-    // binary or long text cell, and the menu item "Edit whole value..."); a changed cell is
-    // written first.
-    void editWholeValue();
     // Ctrl+C (no cell editor open): the current cell's editing text, NULL as nothing; "Copy row"
     // and "Copy all rows": tab-separated text with a line of the field names first.
     void copyCurrentCell();
@@ -77,8 +74,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void commitData(QWidget* editor) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -95,7 +90,10 @@ private:
     void editingChanged();
     bool otherWindow(const QWidget* widget) const;
 
-    void writeCell(); // a changed cell's text into the field of the pending row (not posted)
+    // A changed cell's text into the field of the pending row (not posted), through the model's
+    // setData; a refused text is thrown and stays in the cell.
+    void writeCell();
+    void restoreCell(QLineEdit* line); // the field's text again, unchanged
     void hideEditor();
     void escape();
     void enter();
@@ -116,16 +114,30 @@ private:
     int currentColumn() const;    // the cell editor's, the current cell's, or the last one's
     bool opensWholeValue() const; // the current cell is one whose value a cell cannot show whole
 
+    ClientDataSet* commandDataSet() const override { return activeDataSet(); }
+    DataSource* commandSource() const override { return dataSource(); }
+    Field* commandField() const override;
+    bool textTyped() const override { return cellModified(); }
+    void writeTyped() override { writeCell(); }
+    void dropTyped() override { dropCellText(); }
+    bool runCommand(const std::function<void()>& step) override { return runStep(step); }
+
     DataSetModel* model_;
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editIndex_;
     int lastColumn_ = 0;
-    bool following_ = false; // the view is being moved to the dataset's row, not by the user
-    bool showingError_ = false;
-    bool writeFailed_ = false; // the last write of the cell failed: the editor stays open
-    bool keepEditor_ = false;  // the focus moved inside the grid: its move writes the cell
-    bool focusKept_ = false;   // the grid had the focus when its model began a reset
-    std::function<void()> pendingChanges_;
+    // The view is being moved to the dataset's row, not by the user: nothing is written or
+    // moved for it.
+    bool following_ = false;
+    // The grid had the focus when its model began a reset, which takes the cell editor away:
+    // the reset's end gives the focus back.
+    bool focusKept_ = false;
+    // The context menu's "Revert row", "Revert all...", "Edit whole value..." (also Ctrl+Enter
+    // and a double-click on a memo, binary or long text cell), "Set to NULL" (Ctrl+Shift+N) and
+    // "Pending changes..." (Ctrl+Shift+U), on the current cell.
+    DataCommands commands_;
+    // What "Export as CSV..." runs: one command, shown only when there is one, whose error the
+    // grid shows; not an event.
     std::function<void()> export_;
 };
 

@@ -1,12 +1,9 @@
 // The grid's commands on changes and on the clipboard, and the menu that offers them.
 #include "components/CellClipboard.h"
 #include "components/ChangeMenu.h"
-#include "components/Confirm.h"
 #include "components/DBGrid.h"
 #include "components/DataSetModel.h"
 #include "components/OpenProgress.h"
-#include "components/ValueEditorDialog.h"
-#include "components/WholeValueEdit.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/PasteRows.h"
@@ -22,16 +19,8 @@
 
 namespace lirko {
 
-void DBGrid::editWholeValue() {
-    const Field* field = currentField();
-    if (field == nullptr || model_->rowCount() == 0 || !hasWholeValue(field->def()))
-        return;
-    const int column = field->index();
-    // What was typed in the cell is part of the value the editor shows.
-    if (!runStep([this] { writeCell(); }))
-        return;
-    hideEditor();
-    openWholeValueEditor(this, *model_->dataSource(), column);
+Field* DBGrid::commandField() const {
+    return model_->rowCount() > 0 ? currentField() : nullptr;
 }
 
 void DBGrid::copyCurrentCell() {
@@ -105,46 +94,8 @@ void DBGrid::undoChange() {
     runStep([ds] { ds->undo(); });
 }
 
-void DBGrid::revertCurrentRow() {
-    ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr)
-        return;
-    dropCellText();
-    runStep([ds] { ds->revertRow(); });
-}
-
-void DBGrid::revertAllChanges() {
-    ClientDataSet* ds = activeDataSet();
-    if (ds == nullptr ||
-        (ds->changeCount() == 0 && ds->state() == DataSetState::dsBrowse && !cellModified()))
-        return;
-    if (!confirm(window(), revertAllQuestion()))
-        return;
-    dropCellText();
-    runStep([ds] {
-        if (ds->state() != DataSetState::dsBrowse)
-            ds->cancel();
-        ds->revertAll();
-    });
-}
-
-void DBGrid::setCellNull() {
-    ClientDataSet* ds = activeDataSet();
-    Field* field = currentField();
-    if (ds == nullptr || field == nullptr || model_->rowCount() == 0 || !field->canModify())
-        return;
-    // The typed text would be written over the NULL at the next move.
-    dropCellText();
-    runStep([this, ds, field] {
-        if (ds->state() == DataSetState::dsBrowse)
-            model_->dataSource()->edit();
-        if (ds->state() != DataSetState::dsBrowse)
-            field->clear();
-    });
-}
-
 void DBGrid::setPendingChangesHandler(std::function<void()> handler) {
-    pendingChanges_ = std::move(handler);
+    commands_.setPendingChangesHandler(std::move(handler));
 }
 
 void DBGrid::setExportHandler(std::function<void()> handler) {
@@ -154,27 +105,14 @@ void DBGrid::setExportHandler(std::function<void()> handler) {
 QMenu* DBGrid::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     ChangeCommands commands;
+    commands_.addTo(commands);
     commands.undo = [this] { undoChange(); };
-    commands.revertRow = [this] { revertCurrentRow(); };
-    commands.revertAll = [this] { revertAllChanges(); };
-    commands.setNull = [this] { setCellNull(); };
-    commands.editWholeValue = [this] { editWholeValue(); };
     commands.copyCell = [this] { copyCurrentCell(); };
     commands.copyRow = [this] { copyCurrentRow(); };
     commands.copyAllRows = [this] { copyAllRows(); };
     commands.paste = [this] { pasteCells(); };
-    if (pendingChanges_)
-        commands.pendingChanges = [this] { runStep(pendingChanges_); };
     if (ClientDataSet* ds = activeDataSet()) {
-        const bool editing = ds->state() != DataSetState::dsBrowse;
         commands.canUndo = ds->canUndo() || cellModified();
-        commands.rowPending = editing || cellModified() ||
-                              (ds->recNo() > 0 && ds->rowAt(ds->recNo() - 1).change != nullptr);
-        commands.anyPending = editing || cellModified() || ds->changeCount() > 0;
-        const Field* field = currentField();
-        commands.canSetNull = field != nullptr && model_->rowCount() > 0 && field->canModify();
-        commands.canEditWholeValue =
-            field != nullptr && model_->rowCount() > 0 && hasWholeValue(field->def());
         commands.hasRows = model_->rowCount() > 0;
         commands.canPaste = ds->canModify();
     }

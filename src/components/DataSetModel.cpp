@@ -88,9 +88,8 @@ void DataSetModel::reload() {
     columns_ = on ? dataSet()->fieldCount() : 0;
     indicatorRow_ = -1;
     endResetModel();
-    if (onReloaded)
-        onReloaded();
-    scrolled();
+    emit reloaded();
+    rowMoved();
 }
 
 void DataSetModel::refreshRows() {
@@ -107,13 +106,12 @@ void DataSetModel::refreshRows() {
     } else if (rows_ > 0 && columns_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     }
-    scrolled();
+    rowMoved();
 }
 
-void DataSetModel::scrolled() {
+void DataSetModel::rowMoved() {
     updateIndicator();
-    if (onScrolled)
-        onScrolled();
+    emit scrolled();
 }
 
 void DataSetModel::updateIndicator() {
@@ -131,7 +129,7 @@ void DataSetModel::Link::dataSetScrolled(int /*distance*/) {
         model_.refreshRows();
         return;
     }
-    model_.scrolled();
+    model_.rowMoved();
 }
 
 void DataSetModel::Link::recordChanged(Field* /*field*/) {
@@ -142,18 +140,17 @@ void DataSetModel::Link::recordChanged(Field* /*field*/) {
 
 void DataSetModel::Link::editingChanged() {
     model_.refreshRows();
-    if (model_.onEditingChanged)
-        model_.onEditingChanged();
+    emit model_.editingChanged();
 }
 
 void DataSetModel::Link::updateData() {
-    if (model_.onUpdateData)
-        model_.onUpdateData();
+    if (model_.beforePost_)
+        model_.beforePost_();
 }
 
 void DataSetModel::Link::focusControl(Field* field) {
-    if (field != nullptr && model_.onFocusField)
-        model_.onFocusField(*field);
+    if (field != nullptr)
+        emit model_.focusFieldRequested(*field);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
@@ -227,6 +224,25 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     default:
         return QStringLiteral("\u25B6");
     }
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    lastError_ = nullptr;
+    if (role != Qt::EditRole || !index.isValid() || !active() || index.row() != currentRow() ||
+        index.column() >= columns_)
+        return false;
+    try {
+        ClientDataSet& ds = *dataSet();
+        if (ds.state() == DataSetState::dsBrowse)
+            dataSource()->edit();
+        // The field tells every link of the change, so the views redraw the row.
+        ds.field(index.column()).setText(value.toString());
+    } catch (...) {
+        // Nothing leaves through the view's machinery; the grid shows it.
+        lastError_ = std::current_exception();
+        return false;
+    }
+    return true;
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {

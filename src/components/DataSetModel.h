@@ -1,19 +1,23 @@
 #pragma once
 
 #include "data/dataset/DataSource.h"
+#include "data/dataset/Field.h"
 
 #include <QAbstractTableModel>
+#include <exception>
 #include <functional>
+#include <utility>
 
 namespace lirko {
 
 class ClientDataSet;
-class Field;
 
 // The rows of a data source's dataset as a table model: one column per field, titled with the
 // field name. Every cell is answered from the row store directly, so a million rows cost no
 // more than ten.
 class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     explicit DataSetModel(QObject* parent = nullptr);
     ~DataSetModel() override;
@@ -30,18 +34,31 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A cell editor's text into the field of the current row, the row the dataset edits (not
+    // posted): the first change asks the dataset to edit (AutoEdit). A text the field refuses (a
+    // value that does not convert, a text too long) leaves the field's value as it was and
+    // returns false, its error kept for takeError(); another row, or a role other than EditRole,
+    // returns false alone.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Why the last setData refused its value, taken by the caller that shows it; null when it
+    // took the value or refused nothing.
+    std::exception_ptr takeError() { return std::exchange(lastError_, nullptr); }
 
-    // Called when the dataset's current row moved: the view follows it.
-    std::function<void()> onScrolled;
-    // Called when a field failed the required check.
-    std::function<void(const Field& field)> onFocusField;
-    // Called before a post: the view writes a changed cell into the row.
-    std::function<void()> onUpdateData;
-    // Called after the model read a new result (or a new field list): not for rows that came,
-    // went or changed.
-    std::function<void()> onReloaded;
-    // Called when the dataset entered or left the edit or insert state.
-    std::function<void()> onEditingChanged;
+    // Before a post the dataset asks its controls for what they hold unwritten: the view's
+    // changed cell goes into the row. A hook, not a signal: a refused value throws, which fails
+    // the post, and one view edits through its model.
+    void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
+
+signals:
+    // The dataset's current row moved (or rows came or went): a view follows it.
+    void scrolled();
+    // A post failed the required check on this field.
+    void focusFieldRequested(const Field& field);
+    // The model read a new result (or a new field list): not for rows that came, went or
+    // changed.
+    void reloaded();
+    // The dataset entered or left the edit or insert state.
+    void editingChanged();
 
 private:
     class Link : public DataLink {
@@ -62,11 +79,13 @@ private:
 
     void reload();
     void refreshRows();
-    void scrolled();
+    void rowMoved();
     // The indicator column marks the current row: only the rows whose mark changed are redrawn.
     void updateIndicator();
 
     Link link_;
+    std::function<void()> beforePost_;
+    std::exception_ptr lastError_;
     int rows_ = 0;
     int columns_ = 0;
     int indicatorRow_ = -1;

@@ -6,8 +6,8 @@
 
 namespace lirko {
 
-FieldDataLink::FieldDataLink(QString ownerName, Handlers handlers)
-    : ownerName_(std::move(ownerName)), handlers_(std::move(handlers)) {
+FieldDataLink::FieldDataLink(QString ownerName, std::function<void()> writePending)
+    : ownerName_(std::move(ownerName)), writePending_(std::move(writePending)) {
 }
 
 void FieldDataLink::setFieldName(const QString& name) {
@@ -26,19 +26,12 @@ void FieldDataLink::bind() {
     if (active() && !fieldName_.isEmpty()) {
         field_ = dataSet()->findField(fieldName_);
         if (field_ == nullptr) {
-            notifyData();
+            emit fieldDataChanged();
             throw EDatabaseError(
                 componentMessage(ownerName_, formatMessage("Field '%s' not found", fieldName_)));
         }
     }
-    if (handlers_.activeChanged)
-        handlers_.activeChanged();
-    notifyData();
-}
-
-void FieldDataLink::notifyData() {
-    if (handlers_.dataChanged)
-        handlers_.dataChanged();
+    emit fieldDataChanged();
 }
 
 void FieldDataLink::activeChanged() {
@@ -50,31 +43,30 @@ void FieldDataLink::layoutChanged() {
 }
 
 void FieldDataLink::dataSetChanged() {
-    notifyData();
+    emit fieldDataChanged();
 }
 
 void FieldDataLink::dataSetScrolled(int /*distance*/) {
-    notifyData();
+    emit fieldDataChanged();
 }
 
 void FieldDataLink::recordChanged(Field* field) {
     if (field == nullptr || field == field_)
-        notifyData();
+        emit fieldDataChanged();
 }
 
 void FieldDataLink::editingChanged() {
-    if (handlers_.editingChanged)
-        handlers_.editingChanged();
+    emit editStateChanged();
 }
 
 void FieldDataLink::updateData() {
-    if (handlers_.updateData)
-        handlers_.updateData();
+    if (writePending_)
+        writePending_();
 }
 
 void FieldDataLink::focusControl(Field* field) {
-    if (field != nullptr && field == field_ && handlers_.focusControl)
-        handlers_.focusControl();
+    if (field != nullptr && field == field_)
+        emit focusRequested();
 }
 
 } // namespace lirko

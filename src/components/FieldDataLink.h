@@ -2,6 +2,7 @@
 
 #include "data/dataset/DataSource.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -10,17 +11,13 @@ namespace lirko {
 class Field;
 
 // A data link tied to one field by name, as edits and form rows use it.
-class FieldDataLink : public DataLink {
-public:
-    struct Handlers {
-        std::function<void()> dataChanged;    // the field's value on the current row may differ
-        std::function<void()> editingChanged; // the dataset entered or left edit/insert
-        std::function<void()> updateData;     // write pending input into the field
-        std::function<void()> activeChanged;  // after the field was looked up again
-        std::function<void()> focusControl;   // the required check failed on this field
-    };
+class FieldDataLink : public QObject, public DataLink {
+    Q_OBJECT
 
-    FieldDataLink(QString ownerName, Handlers handlers);
+public:
+    // writePending: before a post, writes the owner's pending input into the field. A hook, not a
+    // signal: a refused input throws, which fails the post; the link has one owner.
+    FieldDataLink(QString ownerName, std::function<void()> writePending);
 
     const QString& fieldName() const { return fieldName_; }
     // Looks the field up again when the dataset is open; "Field '%s' not found" otherwise.
@@ -37,12 +34,19 @@ public:
     void updateData() override;
     void focusControl(Field* field) override;
 
+signals:
+    // The field's value on the current row may differ (also after the field was looked up again).
+    void fieldDataChanged();
+    // The dataset entered or left the edit or insert state.
+    void editStateChanged();
+    // A post failed the required check on this field.
+    void focusRequested();
+
 private:
     void bind();
-    void notifyData();
 
     QString ownerName_;
-    Handlers handlers_;
+    std::function<void()> writePending_;
     QString fieldName_;
     Field* field_ = nullptr;
 };

@@ -46,10 +46,17 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         line->setText(text);
 }
 
-void GridCellDelegate::setModelData(QWidget* /*editor*/, QAbstractItemModel* /*model*/,
-                                    const QModelIndex& /*index*/) const {
-    // The grid writes a changed cell into the field itself (DBGrid::commitData), so that a
-    // failure is shown and handled by the grid, not inside the view's machinery.
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    auto* line = static_cast<QLineEdit*>(editor);
+    // A refused text stays in the editor, still changed; the grid shows why.
+    if (!line->isModified() || !model->setData(index, line->text(), Qt::EditRole))
+        return;
+    // The cell shows what the field took (a number as the field writes it).
+    line->setModified(false);
+    const QString stored = index.data(Qt::EditRole).toString();
+    if (line->text() != stored)
+        line->setText(stored);
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -62,6 +69,12 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
             return true;
         break;
     }
+    case QEvent::FocusOut:
+        // The grid decides whether losing the focus writes and closes the cell; the line edit
+        // still hears of it.
+        if (auto* line = qobject_cast<QLineEdit*>(object))
+            grid_.cellEditorLeft(line, static_cast<QFocusEvent*>(event)->reason());
+        return false;
     case QEvent::MouseButtonRelease:
         // The middle button pastes the selection where the system has one.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&

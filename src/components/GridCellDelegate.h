@@ -7,8 +7,9 @@ namespace lirko {
 
 class DBGrid;
 
-// The grid's cell editor: a line edit whose keys for moving and ending the edit go to the grid,
-// and whose text reaches the field only when the grid writes it.
+// The grid's cell editor: a line edit whose keys for moving and ending the edit go to the grid.
+// Its text reaches the field through the model's setData when the grid commits it (a key that
+// moves or ends the edit, leaving the grid), never on its own.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     explicit GridCellDelegate(DBGrid& grid);

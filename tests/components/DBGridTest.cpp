@@ -1,4 +1,6 @@
 #include "ControlsFixture.h"
+#include "components/DataSetModel.h"
+#include "core/Exceptions.h"
 
 #include <QHeaderView>
 #include <QMessageBox>
@@ -249,6 +251,52 @@ TEST_F(ControlsTest, AFailedWriteShowsTheErrorAndKeepsTheFocusInTheGrid) {
     EXPECT_TRUE(focusInGrid());
 }
 
+// The model's setData, the cell editor's way into the row: the current row only, as editing
+// text; the first change asks the dataset to edit; a refused text is kept as the error and the
+// field keeps its value.
+TEST_F(ControlsTest, TheModelTakesACellTextIntoTheCurrentRowOnly) {
+    const struct {
+        const char* name;
+        int row;
+        int column;
+        int role;
+        const char* text;
+        bool taken;
+        DataSetState state;
+        const char* error; // "" for none
+    } cases[] = {
+        {"a name", 0, 1, Qt::EditRole, "Uusi", true, DataSetState::dsEdit, ""},
+        {"a number", 0, 0, Qt::EditRole, "42", true, DataSetState::dsEdit, ""},
+        {"a number that does not convert", 0, 0, Qt::EditRole, "1-2", false, DataSetState::dsEdit,
+         "'1-2' is not a valid integer value"},
+        {"another row", 1, 1, Qt::EditRole, "Uusi", false, DataSetState::dsBrowse, ""},
+        {"the display role", 0, 1, Qt::DisplayRole, "Uusi", false, DataSetState::dsBrowse, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(3);
+        DataSetModel* model = grid->dataModel();
+        const QModelIndex index = model->index(c.row, c.column);
+        const QString before = index.data(Qt::EditRole).toString();
+        EXPECT_EQ(model->setData(index, QString::fromUtf8(c.text), c.role), c.taken);
+        QString error;
+        try {
+            if (const std::exception_ptr refused = model->takeError())
+                std::rethrow_exception(refused);
+        } catch (const Exception& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(model->takeError(), nullptr);
+        EXPECT_EQ(ds.state(), c.state);
+        EXPECT_EQ(index.data(Qt::EditRole).toString(),
+                  c.taken ? QString::fromUtf8(c.text) : before);
+        EXPECT_EQ(ds.changeCount(), 0);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        ds.cancel();
+    }
+}
+
 TEST_F(ControlsTest, RequiredFailureInTheGridMovesToItsColumn) {
     open(3, /*idRequired=*/true);
     press(grid, other, {"CtrlEnd", "Down", "col:1", "type:N", "Down"});
@@ -310,6 +358,64 @@ private:
     QTimer timer_;
 };
 
+// Each way that writes a cell, with a value its field refuses: the error is shown once, the row
+// stays current and in its edit, and the cell keeps the refused text and the focus. Once with the
+// error recorded, once in a real box that takes the focus while it is shown.
+TEST_F(ControlsTest, ARefusedCellValueStaysWhicheverWayItIsWritten) {
+    const struct {
+        const char* name;
+        QStringList keys; // "click" presses on a cell of another row, "post" and "next" the
+                          // navigator's buttons
+    } cases[] = {
+        {"Down", {"Down"}},          {"Up", {"Up"}},
+        {"Enter", {"Enter"}},        {"Tab", {"Tab"}},
+        {"Insert", {"Ins"}},         {"CtrlEnd", {"CtrlEnd"}},
+        {"Leave", {"leave"}},        {"Click", {"click"}},
+        {"NavigatorPost", {"post"}}, {"NavigatorNext", {"next"}},
+    };
+    for (const bool realBox : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (realBox ? " in a box" : ""));
+            open(3);
+            press(grid, other, {"Down", "F2", "type:1-2"});
+            ASSERT_EQ(ds.state(), DataSetState::dsEdit);
+            errors.clear();
+            if (realBox)
+                Application::instance()->setErrorBoxHook({});
+            BoxAnswerer answerer;
+            for (const QString& key : c.keys) {
+                if (key == "click") {
+                    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                } else if (key == "post" || key == "next") {
+                    QTest::mouseClick(
+                        nav->button(key == "post" ? DBNavigator::nbPost : DBNavigator::nbNext),
+                        Qt::LeftButton);
+                } else {
+                    press(grid, other, {key});
+                }
+            }
+            EXPECT_EQ(realBox ? answerer.texts : errors,
+                      QStringList{"'1-2' is not a valid integer value."});
+            Application::instance()->setErrorBoxHook(
+                [this](const QString& text) { errors << text; });
+            EXPECT_EQ(ds.recNo(), 2);
+            EXPECT_EQ(ds.recordCount(), 3);
+            EXPECT_EQ(ds.state(), DataSetState::dsEdit);
+            EXPECT_EQ(ds.changeCount(), 0);
+            EXPECT_EQ(grid->currentIndex().row(), 1);
+            // The window's focus: the offscreen platform activates no window once a box has gone.
+            const QWidget* kept = form.focusWidget();
+            EXPECT_TRUE(kept == grid || grid->isAncestorOf(kept));
+            ASSERT_NE(grid->cellEditor(), nullptr);
+            EXPECT_EQ(grid->cellEditor()->text(), "1-2");
+            EXPECT_TRUE(grid->cellModified());
+            press(grid, other, {"Esc", "Esc"});
+            EXPECT_EQ(ds.state(), DataSetState::dsBrowse);
+        }
+    }
+}
+
 TEST_F(ControlsTest, NavigatorCancelTakesBackTheTextOfTheOpenCell) {
     open(3);
     press(grid, other, {"col:1", "type:Zz"});
@@ -351,6 +457,21 @@ TEST_P(DeleteNewRow, OnlyCancelsItWhenTheConfirmationTakesTheFocus) {
     ASSERT_EQ(ds.recordCount(), 3);
     EXPECT_EQ(QStringList({nimiAt(0), nimiAt(1), nimiAt(2)}),
               QStringList({"row1", "row2", "row3"}));
+}
+
+// A box that takes the focus from an unchanged cell editor closes it; the window keeps the focus
+// in the grid, for when it is active again, not in the control after it.
+TEST_F(ControlsTest, ABoxClosesAnUnchangedCellEditorAndTheGridKeepsTheFocus) {
+    setConfirmHook({});
+    open(3);
+    press(grid, other, {"F2"});
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    BoxAnswerer answerer;
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(answerer.texts, QStringList{"Delete record?"});
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_EQ(form.focusWidget(), grid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeleteNewRow, ::testing::Values(false, true),
