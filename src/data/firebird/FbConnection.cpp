@@ -88,7 +88,7 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
         connectTimeout_ = number ? *number : 0;
         break;
     case ConnectionOption::TextEncoding: {
-        auto set = text ? CharacterSet::none(*text) : nullptr;
+        auto set = text ? noneCharacterSet(*text) : nullptr;
         if (!set) {
             return error_.set(dbx::kDriverOwnMessage, "Unknown text encoding '" +
                                                           (text ? *text : std::string()) +
