@@ -41,9 +41,8 @@ DbxStatus FbStatement::errorMessage(std::string& text) {
     return dbx::kSuccess;
 }
 
-DbxStatus FbStatement::setRowsetSize(int rows) {
-    // The client fetches in batches of its own choosing; the size is kept for completeness.
-    rowsetSize_ = rows;
+DbxStatus FbStatement::setRowsetSize(int) {
+    // The client fetches in batches of its own choosing.
     return dbx::kSuccess;
 }
 

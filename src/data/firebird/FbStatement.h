@@ -73,7 +73,6 @@ private:
     bool cursorOpen_ = false;
     bool onRow_ = false;
     std::int64_t rowsAffected_ = 0;
-    int rowsetSize_ = 20;
     FbBlobs blobs_;
     bool inputFresh_ = false; // the parameter descriptors are as prepare described them
 };
