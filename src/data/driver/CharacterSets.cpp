@@ -133,8 +133,8 @@ public:
     }
 };
 
-// Sets without a conversion (OCTETS, and any the system cannot convert): their bytes are shown
-// raw, and only ASCII text can be given, as its own bytes.
+// Sets without a conversion (sets of plain bytes, and any the system cannot convert): their bytes
+// are shown raw, and only ASCII text can be given, as its own bytes.
 class BytesConverter final : public TextConverter {
 public:
     void decode(std::string_view bytes, std::string& out) const override {
