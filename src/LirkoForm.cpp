@@ -259,9 +259,6 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
     SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
     SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
-    SQLConnectionLir->loginPrompt = false;
-    SQLConnectionLir->keepConnection = true;
-    SQLConnectionLir->loadParamsOnConnect = false;
     SQLConnectionLir->params().setLines({
         QStringLiteral("DriverName=Interbase"),
         QStringLiteral("Database=") + settings.database,

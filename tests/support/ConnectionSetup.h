@@ -16,9 +16,6 @@ inline void applyProgramSettings(SQLConnection& connection, const std::string& d
     connection.libraryName = QStringLiteral("dbexpint.dll");
     connection.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
     connection.vendorLib = QStringLiteral("gds32.dll");
-    connection.loginPrompt = false;
-    connection.keepConnection = true;
-    connection.loadParamsOnConnect = false;
     connection.params().setLines({
         QStringLiteral("DriverName=Interbase"),
         QStringLiteral("Database=") + QString::fromStdString(database),

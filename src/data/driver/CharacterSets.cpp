@@ -133,8 +133,8 @@ public:
     }
 };
 
-// Sets without a conversion (OCTETS, and any the system cannot convert): their bytes are shown
-// raw, and only ASCII text can be given, as its own bytes.
+// Sets without a conversion (sets of plain bytes, and any the system cannot convert): their bytes
+// are shown raw, and only ASCII text can be given, as its own bytes.
 class BytesConverter final : public TextConverter {
 public:
     void decode(std::string_view bytes, std::string& out) const override {
@@ -258,93 +258,18 @@ private:
     mutable std::string scratch_;
 };
 
-struct SetInfo {
-    int id;
-    const char* name;
-    int bytesPerCharacter;
-    const char* encoding; // iconv's name; "" for no conversion, "UTF-8" for UTF-8 itself
-};
-
-// The database's character sets (RDB$CHARACTER_SETS).
-constexpr SetInfo kSets[] = {
-    {0, "NONE", 1, "UTF-8"},
-    {1, "OCTETS", 1, ""},
-    {2, "ASCII", 1, "ASCII"},
-    {3, "UNICODE_FSS", 3, "UTF-8"},
-    {4, "UTF8", 4, "UTF-8"},
-    {5, "SJIS_0208", 2, "SJIS"},
-    {6, "EUCJ_0208", 2, "EUC-JP"},
-    {9, "DOS737", 1, "CP737"},
-    {10, "DOS437", 1, "CP437"},
-    {11, "DOS850", 1, "CP850"},
-    {12, "DOS865", 1, "CP865"},
-    {13, "DOS860", 1, "CP860"},
-    {14, "DOS863", 1, "CP863"},
-    {15, "DOS775", 1, "CP775"},
-    {16, "DOS858", 1, "CP858"},
-    {17, "DOS862", 1, "CP862"},
-    {18, "DOS864", 1, "CP864"},
-    {19, "NEXT", 1, "NEXTSTEP"},
-    {21, "ISO8859_1", 1, "ISO-8859-1"},
-    {22, "ISO8859_2", 1, "ISO-8859-2"},
-    {23, "ISO8859_3", 1, "ISO-8859-3"},
-    {34, "ISO8859_4", 1, "ISO-8859-4"},
-    {35, "ISO8859_5", 1, "ISO-8859-5"},
-    {36, "ISO8859_6", 1, "ISO-8859-6"},
-    {37, "ISO8859_7", 1, "ISO-8859-7"},
-    {38, "ISO8859_8", 1, "ISO-8859-8"},
-    {39, "ISO8859_9", 1, "ISO-8859-9"},
-    {40, "ISO8859_13", 1, "ISO-8859-13"},
-    {44, "KSC_5601", 2, "EUC-KR"},
-    {45, "DOS852", 1, "CP852"},
-    {46, "DOS857", 1, "CP857"},
-    {47, "DOS861", 1, "CP861"},
-    {48, "DOS866", 1, "CP866"},
-    {49, "DOS869", 1, "CP869"},
-    {50, "CYRL", 1, ""},
-    {51, "WIN1250", 1, "CP1250"},
-    {52, "WIN1251", 1, "CP1251"},
-    {53, "WIN1252", 1, "CP1252"},
-    {54, "WIN1253", 1, "CP1253"},
-    {55, "WIN1254", 1, "CP1254"},
-    {56, "BIG_5", 2, "BIG5"},
-    {57, "GB_2312", 2, "EUC-CN"},
-    {58, "WIN1255", 1, "CP1255"},
-    {59, "WIN1256", 1, "CP1256"},
-    {60, "WIN1257", 1, "CP1257"},
-    {63, "KOI8R", 1, "KOI8-R"},
-    {64, "KOI8U", 1, "KOI8-U"},
-    {65, "WIN1258", 1, "CP1258"},
-    {66, "TIS620", 1, "TIS-620"},
-    {67, "GBK", 2, "GBK"},
-    {68, "CP943C", 2, "IBM943"},
-    {69, "GB18030", 4, "GB18030"},
-};
-
-// Letters and digits only, upper case: "iso-8859-1" and "ISO8859_1" meet.
-std::string normalName(std::string_view name) {
-    std::string result;
-    for (const char ch : name) {
-        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'))
-            result.push_back(ch);
-        else if (ch >= 'a' && ch <= 'z')
-            result.push_back(static_cast<char>(ch - 'a' + 'A'));
-    }
-    return result;
-}
-
-std::mutex registryMutex;
-
 // One converter per encoding, made at first use and kept.
 std::shared_ptr<const TextConverter> converterFor(const std::string& encoding, bool oneByte) {
+    static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const TextConverter>> converters;
+    const std::lock_guard lock(mutex);
     const std::string key = encoding + (oneByte ? "/1" : "");
     if (const auto found = converters.find(key); found != converters.end())
         return found->second;
     std::shared_ptr<const TextConverter> converter;
     if (encoding.empty())
         converter = std::make_shared<BytesConverter>();
-    else if (normalName(encoding) == "UTF8")
+    else if (normalEncodingName(encoding) == "UTF8")
         converter = std::make_shared<Utf8Converter>();
     else if (oneByte)
         converter = TableConverter::make(encoding.c_str());
@@ -357,16 +282,18 @@ std::shared_ptr<const TextConverter> converterFor(const std::string& encoding, b
     return converter;
 }
 
-const SetInfo* setByName(std::string_view name) {
-    const std::string wanted = normalName(name);
-    for (const SetInfo& set : kSets) {
-        if (normalName(set.name) == wanted || (set.id != 0 && normalName(set.encoding) == wanted))
-            return &set;
-    }
-    return nullptr;
-}
-
 } // namespace
+
+std::string normalEncodingName(std::string_view name) {
+    std::string result;
+    for (const char ch : name) {
+        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'))
+            result.push_back(ch);
+        else if (ch >= 'a' && ch <= 'z')
+            result.push_back(static_cast<char>(ch - 'a' + 'A'));
+    }
+    return result;
+}
 
 CharacterSet::CharacterSet(QString name, int maxBytesPerCharacter,
                            std::shared_ptr<const TextConverter> converter)
@@ -376,50 +303,14 @@ CharacterSet::CharacterSet(QString name, int maxBytesPerCharacter,
 
 CharacterSet::~CharacterSet() = default;
 
-std::shared_ptr<const CharacterSet> CharacterSet::byId(int id) {
-    const std::lock_guard lock(registryMutex);
-    static std::map<int, std::shared_ptr<const CharacterSet>> sets;
-    if (const auto found = sets.find(id); found != sets.end())
-        return found->second;
-    std::shared_ptr<const CharacterSet> set;
-    for (const SetInfo& info : kSets) {
-        if (info.id == id) {
-            set = std::make_shared<CharacterSet>(
-                QString::fromLatin1(info.name), info.bytesPerCharacter,
-                converterFor(info.encoding, info.bytesPerCharacter == 1));
-        }
-    }
-    // A set this table does not know (one defined in the database itself) keeps its bytes.
-    if (!set) {
-        set = std::make_shared<CharacterSet>(QStringLiteral("CHARACTER SET %1").arg(id), 1,
-                                             converterFor({}, true));
-    }
-    sets.emplace(id, set);
-    return set;
+std::shared_ptr<const CharacterSet> CharacterSet::make(QString name, int maxBytesPerCharacter,
+                                                       std::string_view encoding, bool oneByte) {
+    return std::make_shared<CharacterSet>(std::move(name), maxBytesPerCharacter,
+                                          converterFor(std::string(encoding), oneByte));
 }
 
-std::shared_ptr<const CharacterSet> CharacterSet::none(std::string_view encoding) {
-    std::string iconvName;
-    bool oneByte = false;
-    if (const SetInfo* set = setByName(encoding)) {
-        iconvName = set->encoding;
-        oneByte = set->bytesPerCharacter == 1 && set->id != 0;
-        if (iconvName.empty())
-            return nullptr;
-    } else {
-        iconvName = std::string(encoding);
-        if (iconvName.empty() || !Iconv("UTF-8", iconvName.c_str()).ok())
-            return nullptr;
-    }
-    const std::lock_guard lock(registryMutex);
-    static std::map<std::string, std::shared_ptr<const CharacterSet>> sets;
-    const std::string key = iconvName + (oneByte ? "/1" : "");
-    if (const auto found = sets.find(key); found != sets.end())
-        return found->second;
-    auto set =
-        std::make_shared<CharacterSet>(QStringLiteral("NONE"), 1, converterFor(iconvName, oneByte));
-    sets.emplace(key, set);
-    return set;
+bool CharacterSet::converts(std::string_view encoding) {
+    return !encoding.empty() && Iconv("UTF-8", std::string(encoding).c_str()).ok();
 }
 
 std::optional<std::size_t> CharacterSet::encodedLength(std::string_view utf8,

@@ -19,13 +19,14 @@ public:
                  std::shared_ptr<const TextConverter> converter);
     ~CharacterSet() override;
 
-    // The set of a character set id as the database numbers them (the low byte of a text
-    // column's sub-type). NONE here is read as UTF-8; a connection gives its own NONE.
-    static std::shared_ptr<const CharacterSet> byId(int id);
-    // NONE read and written in an encoding: a set's name ("WIN1252", "ISO8859_1", "UTF8", also
-    // spelt "UTF-8", "ISO-8859-1", "CP1252") or any name the system's iconv knows ("latin1");
-    // nullptr when there is no such encoding.
-    static std::shared_ptr<const CharacterSet> none(std::string_view encoding);
+    // A set called `name` whose bytes the system converts as `encoding` (iconv's name, "UTF-8"
+    // for UTF-8 itself; empty for a set without a conversion, whose bytes show raw). A set of one
+    // byte per character (oneByte) is converted through a table made once. Sets of one encoding
+    // share their conversion; a set the system cannot convert keeps its bytes.
+    static std::shared_ptr<const CharacterSet> make(QString name, int maxBytesPerCharacter,
+                                                    std::string_view encoding, bool oneByte);
+    // Whether the system can convert texts of `encoding` (iconv's name) to UTF-8.
+    static bool converts(std::string_view encoding);
 
     const QString& name() const override { return name_; }
     int maxBytesPerCharacter() const override { return maxBytesPerCharacter_; }
@@ -46,5 +47,8 @@ private:
     std::shared_ptr<const TextConverter> converter_;
     bool utf8_;
 };
+
+// Letters and digits only, upper case: "iso-8859-1" and "ISO8859_1" meet.
+std::string normalEncodingName(std::string_view name);
 
 } // namespace lirko

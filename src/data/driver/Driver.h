@@ -78,7 +78,6 @@ public:
     }
     virtual DbxStatus disconnect() = 0;
 
-    virtual DbxStatus maxStatements(int& count) = 0; // 0 = no limit
     virtual DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) = 0;
     virtual DbxStatus quoteChar(std::string& quote) = 0; // empty when names cannot be quoted
     virtual DbxStatus setBlobSize(int kilobytes) = 0;

@@ -28,7 +28,8 @@ enum class ConnectionOption : std::uint8_t {
     TrimChar,
     CustomString,
     ConnectionTimeout,
-    // Not a connection parameter: the installation's encoding of texts in character set NONE.
+    // Not a connection parameter: the installation's encoding of texts whose column names no
+    // character set of its own.
     TextEncoding,
 };
 

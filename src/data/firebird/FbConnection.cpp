@@ -3,21 +3,26 @@
 #include "data/firebird/FbMetaData.h"
 #include "data/firebird/FbStatement.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace lirko::firebird {
 namespace {
 
+// The block gives a value's length in one byte.
+constexpr std::size_t kMaxItemBytes = 255;
+
 class ParameterBlock {
 public:
     ParameterBlock() { bytes_.push_back(isc_dpb_version1); }
 
-    void add(char item, const std::string& text) {
+    // False, with nothing added, for a text longer than an item can hold.
+    bool add(char item, const std::string& text) {
+        if (text.size() > kMaxItemBytes)
+            return false;
         bytes_.push_back(item);
-        bytes_.push_back(static_cast<char>(std::min<std::size_t>(text.size(), 255)));
-        bytes_.insert(bytes_.end(), text.begin(),
-                      text.begin() + std::min<std::size_t>(text.size(), 255));
+        bytes_.push_back(static_cast<char>(text.size()));
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+        return true;
     }
     void add(char item, int value) {
         bytes_.push_back(item);
@@ -80,15 +85,18 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
             session_->isolation = *level;
         break;
     case ConnectionOption::SqlDialect:
-        if (!number || *number < 1 || *number > 3)
-            return dbx::kInvalidParameter;
+        if (!number || *number < 1 || *number > 3) {
+            return error_.set(dbx::kDriverOwnMessage,
+                              "Unknown SQL dialect " + (number ? std::to_string(*number) : "") +
+                                  " (parameter SQLDialect): the dialects are 1, 2 and 3");
+        }
         session_->dialect = *number;
         break;
     case ConnectionOption::ConnectionTimeout:
         connectTimeout_ = number ? *number : 0;
         break;
     case ConnectionOption::TextEncoding: {
-        auto set = text ? CharacterSet::none(*text) : nullptr;
+        auto set = text ? noneCharacterSet(*text) : nullptr;
         if (!set) {
             return error_.set(dbx::kDriverOwnMessage, "Unknown text encoding '" +
                                                           (text ? *text : std::string()) +
@@ -133,12 +141,25 @@ DbxStatus FbConnection::attach(const std::string& database, const std::string& u
     if (session_->connected())
         return create ? dbx::kInvalidHandle : dbx::kSuccess;
     ParameterBlock dpb;
-    dpb.add(isc_dpb_user_name, user);
-    dpb.add(isc_dpb_password, password);
+    // A value the block cannot hold is named (never shown) before connecting: cut short, a
+    // password would fail as a wrong one.
+    const char* tooLong = nullptr;
+    auto text = [&](char item, const std::string& value, const char* parameter) {
+        if (!dpb.add(item, value) && !tooLong)
+            tooLong = parameter;
+    };
+    text(isc_dpb_user_name, user, "User_Name");
+    text(isc_dpb_password, password, "Password");
     if (!roleName_.empty())
-        dpb.add(isc_dpb_sql_role_name, roleName_);
+        text(isc_dpb_sql_role_name, roleName_, "RoleName");
     if (!charSet_.empty())
-        dpb.add(isc_dpb_lc_ctype, charSet_);
+        text(isc_dpb_lc_ctype, charSet_, "ServerCharSet");
+    if (tooLong) {
+        return error_.set(dbx::kDriverOwnMessage, "Parameter " + std::string(tooLong) +
+                                                      " is too long: the database takes " +
+                                                      std::to_string(kMaxItemBytes) +
+                                                      " bytes at most");
+    }
     if (session_->dialect)
         dpb.add(isc_dpb_sql_dialect, session_->dialect);
     if (connectTimeout_ > 0)
@@ -182,11 +203,6 @@ DbxStatus FbConnection::disconnect() {
     session_->database = 0;
     session_->transaction = 0;
     return status;
-}
-
-DbxStatus FbConnection::maxStatements(int& count) {
-    count = 0;
-    return dbx::kSuccess;
 }
 
 DbxStatus FbConnection::metaData(std::unique_ptr<DriverMetaData>& result) {

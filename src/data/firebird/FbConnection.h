@@ -24,7 +24,6 @@ public:
     DbxStatus createDatabase(const std::string& database, const std::string& user,
                              const std::string& password) override;
     DbxStatus disconnect() override;
-    DbxStatus maxStatements(int& count) override;
     DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) override;
     DbxStatus quoteChar(std::string& quote) override;
     DbxStatus setBlobSize(int kilobytes) override;

@@ -34,7 +34,7 @@ std::shared_ptr<const CharacterSet> FbSession::charSetOf(const XSQLVAR& var) con
     }
     if (id < 0)
         return nullptr;
-    return id == 0 ? noneSet : CharacterSet::byId(id);
+    return id == 0 ? noneSet : characterSetById(id);
 }
 
 bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/driver/CharacterSets.h"
 #include "data/driver/DriverTypes.h"
+#include "data/firebird/FbCharacterSets.h"
 #include "data/firebird/FbClient.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ struct FbSession {
     // The database is opened in this process: a call costs no trip over the network.
     bool inProcess = false;
     // How texts of character set NONE are read and written (the installation's TextEncoding).
-    std::shared_ptr<const CharacterSet> noneSet = CharacterSet::none("UTF-8");
+    std::shared_ptr<const CharacterSet> noneSet = noneCharacterSet("UTF-8");
 
     // The set of a text column or parameter, or of a text BLOB; null for other types.
     std::shared_ptr<const CharacterSet> charSetOf(const XSQLVAR& var) const;

@@ -2,41 +2,18 @@
 
 #include "core/VectorState.h"
 #include "data/firebird/FbColumns.h"
+#include "data/firebird/FbFetchedRows.h"
+#include "data/firebird/FbInfoReply.h"
+#include "data/firebird/FbValues.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace lirko::firebird {
 namespace {
 
 constexpr ISC_STATUS kFetchEof = 100;
-constexpr unsigned short kBlobChunk = 32768;
 constexpr int kUsualParameters = 16;
-constexpr int kOctetsCharSetId = 1; // the low byte of a text column's sub-type
-
-template <typename T> T load(const char* data) {
-    T value;
-    std::memcpy(&value, data, sizeof value);
-    return value;
-}
-
-template <typename T> void store(std::string& buffer, const T& value) {
-    buffer.assign(sizeof value, '\0');
-    std::memcpy(buffer.data(), &value, sizeof value);
-}
-
-// A number of an information reply: `length` bytes, the least significant first.
-std::uint64_t readInfoNumber(const char* data, int length) {
-    std::uint64_t value = 0;
-    for (int i = length - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(data[i]);
-    return value;
-}
-
-int readInfoInt(const char* data, int length) {
-    return static_cast<int>(readInfoNumber(data, length));
-}
 
 // Where the first NUL stands, counted as the database counts lines and columns.
 std::string nulMessage(const std::string& text, std::size_t position) {
@@ -51,7 +28,7 @@ std::string nulMessage(const std::string& text, std::size_t position) {
 } // namespace
 
 FbStatement::FbStatement(std::shared_ptr<FbSession> session)
-    : session_(std::move(session)), error_(*session_->client) {
+    : session_(std::move(session)), error_(*session_->client), blobs_(*session_, error_) {
     error_.reportLossTo(&session_->lost);
 }
 
@@ -64,14 +41,13 @@ DbxStatus FbStatement::errorMessage(std::string& text) {
     return dbx::kSuccess;
 }
 
-DbxStatus FbStatement::setRowsetSize(int rows) {
-    // The client fetches in batches of its own choosing; the size is kept for completeness.
-    rowsetSize_ = rows;
+DbxStatus FbStatement::setRowsetSize(int) {
+    // The client fetches in batches of its own choosing.
     return dbx::kSuccess;
 }
 
 DbxStatus FbStatement::setBlobSizeLimit(int kilobytes) {
-    blobSizeLimit_ = kilobytes;
+    blobs_.setBlobSizeLimit(kilobytes);
     return dbx::kSuccess;
 }
 
@@ -337,157 +313,18 @@ DbxStatus FbStatement::next(bool& eof) {
     return dbx::kSuccess;
 }
 
-DbxStatus FbStatement::readBlob(const ISC_QUAD& id) {
-    const FbClient& client = *session_->client;
-    isc_blob_handle blob = 0;
-    ISC_QUAD blobId = id;
-    if (client.openBlob(error_.vector(), &session_->database, transaction(), &blob, &blobId, 0,
-                        nullptr))
-        return fail();
-    const std::size_t limit =
-        blobSizeLimit_ < 0 ? std::string::npos : static_cast<std::size_t>(blobSizeLimit_) * 1024;
-    // In this process the length is asked first, so that the read stops at the last byte: the
-    // client library reports the end of a value by throwing inside itself, which costs more than
-    // the read of a short value. Over the network the question would cost a round trip instead.
-    const std::size_t length = session_->inProcess ? blobLength(blob) : std::string::npos;
-    // The buffer is kept between values and only ever grows, so its bytes are cleared once when
-    // it grows rather than before every segment read.
-    std::size_t size = 0;
-    while (size < limit && size < length) {
-        if (blob_.size() < size + kBlobChunk)
-            blob_.resize(std::max(blob_.size() * 2, size + kBlobChunk));
-        const auto wanted =
-            static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk, length - size));
-        unsigned short got = 0;
-        const ISC_STATUS rc =
-            client.getSegment(error_.vector(), &blob, &got, wanted, blob_.data() + size);
-        size += got;
-        if (rc == isc_segstr_eof)
-            break;
-        if (rc && rc != isc_segment) {
-            const DbxStatus status = fail();
-            ISC_STATUS ignored[ISC_STATUS_LENGTH];
-            client.closeBlob(ignored, &blob);
-            return status;
-        }
-    }
-    blobSize_ = std::min(size, limit);
-    if (client.closeBlob(error_.vector(), &blob))
-        return fail();
-    return dbx::kSuccess;
-}
-
-std::size_t FbStatement::blobLength(isc_blob_handle& blob) const {
-    const char item = isc_info_blob_total_length;
-    char result[32] = {};
-    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-    if (session_->client->blobInfo(status, &blob, 1, &item, sizeof result, result) ||
-        result[0] != isc_info_blob_total_length)
-        return std::string::npos;
-    const int bytes = readInfoInt(result + 1, 2);
-    if (bytes <= 0 || bytes > 8)
-        return std::string::npos;
-    return static_cast<std::size_t>(readInfoNumber(result + 3, bytes));
-}
-
-void FbStatement::setText(RecordWriter& writer, int column, std::string_view bytes,
-                          std::string& scratch) const {
-    const CharacterSet* set = columnSets_[static_cast<std::size_t>(column)].get();
-    // UTF-8 texts go into the record as they are read, without a copy on the way.
-    if (set->isUtf8() && (bytes.empty() || bytes.front() != '\xFF')) {
-        writer.setBytes(column, bytes);
-        return;
-    }
-    scratch.clear();
-    set->decode(bytes, scratch);
-    writer.setBytes(column, scratch);
-}
-
 DbxStatus FbStatement::columnBytes(int column, std::string_view& bytes, bool& null) {
     const XSQLVAR& var = output_.var(column);
-    null = (var.sqltype & 1) && *var.sqlind < 0;
+    null = holdsNull(var);
     if (null)
         return dbx::kSuccess;
-    const char* data = var.sqldata;
-    switch (columnTypes_[static_cast<std::size_t>(column)]) {
-    case SQL_TEXT: {
-        std::size_t length = static_cast<std::size_t>(var.sqllen);
-        // Trimming is for characters: every byte of an OCTETS value is data, a 0x20 too.
-        if (session_->trimChar && (var.sqlsubtype & 0xFF) != kOctetsCharSetId) {
-            while (length > 0 && data[length - 1] == ' ')
-                --length;
-        }
-        bytes = {data, length};
-        break;
-    }
-    case SQL_VARYING:
-        bytes = {data + sizeof(short), static_cast<std::size_t>(load<short>(data))};
-        break;
-    case SQL_BLOB:
-        if (const DbxStatus status = readBlob(load<ISC_QUAD>(data)))
+    bytes = valueBytes(var, session_->trimChar);
+    if (columnTypes_[static_cast<std::size_t>(column)] == SQL_BLOB) {
+        if (const DbxStatus status = blobs_.readBlob(transaction(), load<ISC_QUAD>(bytes.data())))
             return status;
-        bytes = {blob_.data(), blobSize_};
-        break;
-    default:
-        bytes = {data, static_cast<std::size_t>(var.sqllen)};
-        break;
+        bytes = blobs_.value();
     }
     return dbx::kSuccess;
-}
-
-void FbStatement::decodeValue(RecordWriter& writer, int i, std::string_view bytes,
-                              std::string& scratch) const {
-    const char* data = bytes.data();
-    switch (columnTypes_[static_cast<std::size_t>(i)]) {
-    case SQL_TEXT:
-    case SQL_VARYING:
-        setText(writer, i, bytes, scratch);
-        break;
-    case SQL_SHORT:
-        writer.setInt(i, load<ISC_SHORT>(data));
-        break;
-    case SQL_LONG:
-        writer.setInt(i, load<ISC_LONG>(data));
-        break;
-    case SQL_INT64:
-        writer.setInt(i, load<ISC_INT64>(data));
-        break;
-    case SQL_BOOLEAN:
-        writer.setInt(i, load<unsigned char>(data) ? 1 : 0);
-        break;
-    case SQL_FLOAT:
-        writer.setDouble(i, load<float>(data));
-        break;
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        writer.setDouble(i, load<double>(data));
-        break;
-    case SQL_TIMESTAMP: {
-        const auto stamp = load<ISC_TIMESTAMP>(data);
-        writer.setDateTime(i, DateTime{stamp.timestamp_date, stamp.timestamp_time});
-        break;
-    }
-    case SQL_TYPE_DATE:
-        writer.setDateTime(i, DateTime{load<ISC_DATE>(data), 0});
-        break;
-    case SQL_TYPE_TIME:
-        writer.setDateTime(i, DateTime{0, load<ISC_TIME>(data)});
-        break;
-    case SQL_BLOB:
-        if (columnSets_[static_cast<std::size_t>(i)])
-            setText(writer, i, bytes, scratch);
-        else
-            writer.setBytes(i, bytes);
-        break;
-    case SQL_ARRAY:
-        // The array is there; its elements are not read, and its identifier means nothing
-        // outside this transaction.
-        writer.setBytes(i, {});
-        break;
-    default:
-        writer.setNull(i);
-        break;
-    }
 }
 
 DbxStatus FbStatement::readRow(RecordWriter& writer) {
@@ -502,13 +339,12 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
         if (null)
             writer.setNull(i);
         else
-            decodeValue(writer, i, bytes, text_);
+            decodeValue(writer, i, columnTypes_[static_cast<std::size_t>(i)],
+                        columnSets_[static_cast<std::size_t>(i)].get(), bytes, text_);
     }
     return dbx::kSuccess;
 }
 
-// A fetched row in the batch: per column one byte (1 = null), then for a value its length in
-// four bytes and its bytes.
 DbxStatus FbStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
                                  bool& eof) {
     eof = false;
@@ -525,16 +361,10 @@ DbxStatus FbStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atom
                 rows.starts.pop_back();
                 return status;
             }
-            if (null) {
-                *rows.append(1) = 1;
-                continue;
-            }
-            const auto length = static_cast<std::uint32_t>(bytes.size());
-            char* at = rows.append(1 + sizeof length + bytes.size());
-            *at = 0;
-            std::memcpy(at + 1, &length, sizeof length);
-            if (!bytes.empty())
-                std::memcpy(at + 1 + sizeof length, bytes.data(), bytes.size());
+            if (null)
+                appendFetchedNull(rows);
+            else
+                appendFetchedValue(rows, bytes);
         }
         ++rows.count;
         if (const DbxStatus status = next(eof))
@@ -549,14 +379,12 @@ DbxStatus FbStatement::decodeRow(const FetchedRows& rows, int index, RecordWrite
     const char* at = rows.bytes.data() + rows.starts[static_cast<std::size_t>(index)];
     const int count = static_cast<int>(columnTypes_.size());
     for (int i = 0; i < count; ++i) {
-        if (*at++) {
+        std::string_view bytes;
+        if (nextFetchedValue(at, bytes))
+            decodeValue(writer, i, columnTypes_[static_cast<std::size_t>(i)],
+                        columnSets_[static_cast<std::size_t>(i)].get(), bytes, decodeText_);
+        else
             writer.setNull(i);
-            continue;
-        }
-        const auto length = load<std::uint32_t>(at);
-        at += sizeof length;
-        decodeValue(writer, i, {at, length}, decodeText_);
-        at += length;
     }
     return dbx::kSuccess;
 }
@@ -573,27 +401,6 @@ DbxStatus FbStatement::readValue(int column, Value& value) {
     return dbx::kSuccess;
 }
 
-DbxStatus FbStatement::writeBlob(const std::string& bytes, ISC_QUAD& id) {
-    const FbClient& client = *session_->client;
-    isc_blob_handle blob = 0;
-    if (client.createBlob(error_.vector(), &session_->database, transaction(), &blob, &id, 0,
-                          nullptr))
-        return fail();
-    for (std::size_t at = 0; at < bytes.size(); at += kBlobChunk) {
-        const auto length =
-            static_cast<unsigned short>(std::min<std::size_t>(kBlobChunk, bytes.size() - at));
-        if (client.putSegment(error_.vector(), &blob, length, bytes.data() + at)) {
-            const DbxStatus status = fail();
-            ISC_STATUS ignored[ISC_STATUS_LENGTH];
-            client.closeBlob(ignored, &blob);
-            return status;
-        }
-    }
-    if (client.closeBlob(error_.vector(), &blob))
-        return fail();
-    return dbx::kSuccess;
-}
-
 DbxStatus FbStatement::bindParameters() {
     // Binding changes the descriptors: describe_bind is asked again so that every execute starts
     // from the statement's own types, except the first after prepare, which has them already.
@@ -604,98 +411,19 @@ DbxStatus FbStatement::bindParameters() {
         session_->client->describeBind(error_.vector(), &handle_, SQLDA_VERSION1, input_.get()))
         return fail();
     inputFresh_ = false;
-    paramData_.resize(static_cast<std::size_t>(count));
-    paramNull_.assign(static_cast<std::size_t>(count), 0);
-    for (int i = 0; i < count; ++i) {
-        if (const DbxStatus status = bindParameter(i, params_[static_cast<std::size_t>(i)]))
-            return status;
-    }
-    return dbx::kSuccess;
-}
-
-DbxStatus FbStatement::encodeText(const XSQLVAR& var, const std::string& value,
-                                  const std::string*& bytes) {
-    // A text goes in the character set of the column it is compared with or stored in, as the
-    // statement's description names it; bytes for other types go as they are.
-    bytes = &value;
-    const auto set = session_->charSetOf(var);
-    if (!set || (set->isUtf8() && (value.empty() || value.front() != '\xFF')))
-        return dbx::kSuccess;
-    text_.clear();
-    if (!set->encode(value, text_)) {
-        return error_.set(dbx::kDriverOwnMessage, "Text has a character that character set " +
-                                                      set->name().toStdString() + " cannot hold");
-    }
-    bytes = &text_;
-    return dbx::kSuccess;
-}
-
-DbxStatus FbStatement::bindParameter(int index, const SqlParam& param) {
-    XSQLVAR& var = input_.var(index);
-    const short target = static_cast<short>(var.sqltype & ~1);
-    std::string& buffer = paramData_[static_cast<std::size_t>(index)];
-    short& null = paramNull_[static_cast<std::size_t>(index)];
-    var.sqlind = &null;
-
-    if (isNull(param.value)) {
-        null = -1;
-        var.sqltype = static_cast<short>(target | 1);
-        buffer.assign(static_cast<std::size_t>(std::max<int>(var.sqllen, 8)) + sizeof(short), '\0');
-        var.sqldata = buffer.data();
-        return dbx::kSuccess;
-    }
-    auto setType = [&var](int type, int length, int scale = 0, int subtype = 0) {
-        var.sqltype = static_cast<short>(type | 1);
-        var.sqllen = static_cast<short>(length);
-        var.sqlscale = static_cast<short>(scale);
-        var.sqlsubtype = static_cast<short>(subtype);
+    paramSlots_.resize(static_cast<std::size_t>(count));
+    const BlobWriter writeBlob = [this](const std::string& bytes, ISC_QUAD& id) {
+        return blobs_.writeBlob(transaction(), bytes, id);
     };
-    if (const auto* number = std::get_if<std::int64_t>(&param.value)) {
-        if (target == SQL_BOOLEAN) {
-            store(buffer, static_cast<unsigned char>(*number != 0));
-            setType(SQL_BOOLEAN, 1);
-        } else {
-            store(buffer, static_cast<ISC_INT64>(*number));
-            setType(SQL_INT64, 8, -param.scale);
-        }
-    } else if (const auto* real = std::get_if<double>(&param.value)) {
-        store(buffer, *real);
-        setType(SQL_DOUBLE, 8);
-    } else if (const auto* stamp = std::get_if<DateTime>(&param.value)) {
-        if (target == SQL_TYPE_DATE) {
-            store(buffer, static_cast<ISC_DATE>(stamp->days));
-            setType(SQL_TYPE_DATE, 4);
-        } else if (target == SQL_TYPE_TIME) {
-            store(buffer, static_cast<ISC_TIME>(stamp->fraction));
-            setType(SQL_TYPE_TIME, 4);
-        } else {
-            store(buffer, ISC_TIMESTAMP{stamp->days, stamp->fraction});
-            setType(SQL_TIMESTAMP, 8);
-        }
-    } else if (const auto* value = std::get_if<std::string>(&param.value)) {
-        const std::string* bytes = nullptr;
-        if (const DbxStatus status = encodeText(var, *value, bytes))
-            return status;
-        if (target == SQL_BLOB) {
-            ISC_QUAD id{};
-            if (const DbxStatus status = writeBlob(*bytes, id))
-                return status;
-            store(buffer, id);
-            setType(SQL_BLOB, sizeof id, 0, var.sqlsubtype);
-        } else if (bytes->size() > 32765) {
-            return error_.set(dbx::kInvalidLength, "String parameter is too long");
-        } else if (param.type == FieldType::ftFixedChar) {
-            buffer = *bytes;
-            setType(SQL_TEXT, static_cast<int>(bytes->size()));
-        } else {
-            const auto length = static_cast<short>(bytes->size());
-            buffer.assign(sizeof length, '\0');
-            std::memcpy(buffer.data(), &length, sizeof length);
-            buffer += *bytes;
-            setType(SQL_VARYING, length);
-        }
+    for (int i = 0; i < count; ++i) {
+        XSQLVAR& var = input_.var(i);
+        const auto set = session_->charSetOf(var);
+        std::string message;
+        if (const DbxStatus status =
+                bindParameter(var, params_[static_cast<std::size_t>(i)], set.get(),
+                              paramSlots_[static_cast<std::size_t>(i)], writeBlob, message))
+            return message.empty() ? status : error_.set(status, std::move(message));
     }
-    var.sqldata = buffer.data();
     return dbx::kSuccess;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/driver/Driver.h"
+#include "data/firebird/FbBlobs.h"
 #include "data/firebird/FbError.h"
+#include "data/firebird/FbParameters.h"
 #include "data/firebird/FbSession.h"
 #include "data/firebird/FbSqlda.h"
 
@@ -43,20 +45,9 @@ private:
     void release();
     DbxStatus endCursor(bool commitWork);
     DbxStatus bindParameters();
-    DbxStatus bindParameter(int index, const SqlParam& param);
-    DbxStatus writeBlob(const std::string& bytes, ISC_QUAD& id);
-    DbxStatus readBlob(const ISC_QUAD& id);
-    // The value's length in bytes, or npos when the client does not tell it.
-    std::size_t blobLength(isc_blob_handle& blob) const;
     // The current row's bytes of a column as the client left them (texts trimmed as the
     // connection asks, BLOBs read whole); null for a null value.
     DbxStatus columnBytes(int column, std::string_view& bytes, bool& null);
-    // Turns those bytes into the column's value; calls nothing of the client library.
-    void decodeValue(RecordWriter& writer, int column, std::string_view bytes,
-                     std::string& scratch) const;
-    void setText(RecordWriter& writer, int column, std::string_view bytes,
-                 std::string& scratch) const;
-    DbxStatus encodeText(const XSQLVAR& var, const std::string& value, const std::string*& bytes);
     DbxStatus readRowsAffected();
     // Starts the statement's own transaction when the program has none open, and executes;
     // refused when a read-only one refused what the statement does.
@@ -72,22 +63,18 @@ private:
     std::vector<FieldDef> columns_;
     std::vector<std::shared_ptr<const CharacterSet>> columnSets_; // text columns' sets
     std::vector<short> columnTypes_; // each column's SQL type without the nullable bit
-    std::string text_;               // buffer reused for every text value that is converted
+    std::string text_;               // buffer reused for every text value read that is converted
     std::string decodeText_;         // the same for decodeRow, which may run on another thread
     std::vector<SqlParam> params_;
-    std::vector<std::string> paramData_;
-    std::vector<short> paramNull_;
+    std::vector<ParameterSlot> paramSlots_;
     isc_tr_handle ownTransaction_ = 0;
     bool readOnlyOwn_ = false; // the own transaction may only read
     bool rowsFetched_ = false; // the cursor has fetched since its execute
     bool cursorOpen_ = false;
     bool onRow_ = false;
     std::int64_t rowsAffected_ = 0;
-    int rowsetSize_ = 20;
-    int blobSizeLimit_ = -1;
-    std::string blob_;         // buffer reused for every BLOB value read
-    std::size_t blobSize_ = 0; // bytes of the last value read in blob_
-    bool inputFresh_ = false;  // the parameter descriptors are as prepare described them
+    FbBlobs blobs_;
+    bool inputFresh_ = false; // the parameter descriptors are as prepare described them
 };
 
 } // namespace lirko::firebird

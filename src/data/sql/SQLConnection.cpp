@@ -117,8 +117,6 @@ void SQLConnection::connectDriver(bool create) {
                  : connection_->connect(database, user, password),
           connection_.get());
 
-    int maxStatements = 0;
-    connection_->maxStatements(maxStatements);
     check(connection_->metaData(metaData_), connection_.get());
     const QString schema = params_.value(u"User_Name").value_or(QString()).trimmed();
     if (metaData_ && !schema.isEmpty())
@@ -136,18 +134,24 @@ void SQLConnection::connectDriver(bool create) {
 }
 
 void SQLConnection::handOptions(bool create) {
-    // Each option only when its parameter is present; the driver's answers are not checked.
-    auto text = [this](QStringView name, ConnectionOption option) {
-        if (params_.contains(name))
-            connection_->setOption(option, local8Bit(params_.text(name)));
+    // Each option only when its parameter is present. A value the driver refuses fails the
+    // connect with the driver's message; an option it has no counterpart for is passed over.
+    auto hand = [this](ConnectionOption option, const OptionValue& value) {
+        if (const DbxStatus status = connection_->setOption(option, value);
+            status != dbx::kNotSupported)
+            check(status, connection_.get());
     };
-    auto onOff = [this](QStringView name, ConnectionOption option) {
+    auto text = [this, &hand](QStringView name, ConnectionOption option) {
         if (params_.contains(name))
-            connection_->setOption(option, params_.isOn(name));
+            hand(option, local8Bit(params_.text(name)));
     };
-    auto number = [this](QStringView name, ConnectionOption option) {
+    auto onOff = [this, &hand](QStringView name, ConnectionOption option) {
+        if (params_.contains(name))
+            hand(option, params_.isOn(name));
+    };
+    auto number = [this, &hand](QStringView name, ConnectionOption option) {
         if (const auto value = params_.integer(name))
-            connection_->setOption(option, *value);
+            hand(option, *value);
     };
     text(u"HostName", ConnectionOption::HostName);
     text(u"RoleName", ConnectionOption::RoleName);
@@ -157,7 +161,7 @@ void SQLConnection::handOptions(bool create) {
     onOff(u"BlockingMode", ConnectionOption::BlockingMode);
     if (!params_.text(u"ServerCharSet").isEmpty())
         text(u"ServerCharSet", ConnectionOption::ServerCharSet);
-    connection_->setOption(ConnectionOption::TransIsolation, isolationLevel());
+    hand(ConnectionOption::TransIsolation, isolationLevel());
     if (databaseDialect && !create)
         params_.integer(u"SQLDialect"); // only checked: the driver reads the database's own
     else

@@ -33,9 +33,6 @@ public:
     QString libraryName;
     QString getDriverFunc;
     QString vendorLib;
-    bool loginPrompt = false;
-    bool keepConnection = true;
-    bool loadParamsOnConnect = false;
     // The encoding of texts in character set NONE (the installation's TextEncoding); empty for
     // UTF-8. An encoding the driver does not know fails the connect.
     QString textEncoding;

@@ -75,7 +75,6 @@ public:
         return script_.connectStatus;
     }
     DbxStatus disconnect() override { return 0; }
-    DbxStatus maxStatements(int&) override { return dbx::kNotSupported; }
     DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) override {
         result.reset();
         return 0;

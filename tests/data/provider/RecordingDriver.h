@@ -89,7 +89,6 @@ public:
         return inner_->connect(database, user, password);
     }
     DbxStatus disconnect() override { return inner_->disconnect(); }
-    DbxStatus maxStatements(int& count) override { return inner_->maxStatements(count); }
     DbxStatus metaData(std::unique_ptr<DriverMetaData>& result) override {
         return inner_->metaData(result);
     }

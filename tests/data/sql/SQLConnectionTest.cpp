@@ -76,6 +76,24 @@ TEST_F(SQLConnectionTest, ConnectingFailures) {
          "'one' is not a valid integer value", "EConvertError"},
         {"blob size not a number", [](SQLConnection& c) { c.params().setValue("BlobSize", "-"); },
          "'-' is not a valid integer value", "EConvertError"},
+        {"a dialect the driver refuses",
+         [](SQLConnection& c) { c.params().setValue("SQLDialect", " 7 "); },
+         "Unknown SQL dialect 7 (parameter SQLDialect): the dialects are 1, 2 and 3"},
+        {"a password longer than the client takes, named and not shown",
+         [](SQLConnection& c) { c.params().setValue("Password", QString(256, u'p')); },
+         "Parameter Password is too long: the database takes 255 bytes at most"},
+        {"a user name longer than the client takes",
+         [](SQLConnection& c) { c.params().setValue("User_Name", QString(300, u'u')); },
+         "Parameter User_Name is too long: the database takes 255 bytes at most"},
+        {"a role name longer than the client takes",
+         [](SQLConnection& c) { c.params().setValue("RoleName", QString(256, u'r')); },
+         "Parameter RoleName is too long: the database takes 255 bytes at most"},
+        {"a server character set longer than the client takes",
+         [](SQLConnection& c) { c.params().setValue("ServerCharSet", QString(256, u's')); },
+         "Parameter ServerCharSet is too long: the database takes 255 bytes at most"},
+        {"the length is counted in bytes",
+         [](SQLConnection& c) { c.params().setValue("Password", QString(128, QChar(0xE4))); },
+         "Parameter Password is too long: the database takes 255 bytes at most"},
         {"missing database file",
          [this](SQLConnection& c) {
              c.params().setValue("Database", QString::fromStdString(database.path() + ".none"));
@@ -100,6 +118,13 @@ TEST_F(SQLConnectionTest, ConnectingFailures) {
         EXPECT_EQ(failure.second, c.errorClass);
         EXPECT_FALSE(candidate.connected());
     }
+}
+
+// The embedded engine reads no password: one of the longest length the client takes connects.
+TEST_F(SQLConnectionTest, ALoginValueOfTheLongestLengthGoesWhole) {
+    connection.params().setValue("Password", QString(255, u'p'));
+    connection.open();
+    EXPECT_TRUE(connection.connected());
 }
 
 TEST_F(SQLConnectionTest, BusyPointerSpansEveryConnectAttempt) {
