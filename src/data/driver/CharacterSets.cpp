@@ -258,6 +258,8 @@ private:
     mutable std::string scratch_;
 };
 
+constexpr int kOctetsId = 1;
+
 struct SetInfo {
     int id;
     const char* name;
@@ -268,7 +270,7 @@ struct SetInfo {
 // The database's character sets (RDB$CHARACTER_SETS).
 constexpr SetInfo kSets[] = {
     {0, "NONE", 1, "UTF-8"},
-    {1, "OCTETS", 1, ""},
+    {kOctetsId, "OCTETS", 1, ""},
     {2, "ASCII", 1, "ASCII"},
     {3, "UNICODE_FSS", 3, "UTF-8"},
     {4, "UTF8", 4, "UTF-8"},
@@ -369,9 +371,9 @@ const SetInfo* setByName(std::string_view name) {
 } // namespace
 
 CharacterSet::CharacterSet(QString name, int maxBytesPerCharacter,
-                           std::shared_ptr<const TextConverter> converter)
+                           std::shared_ptr<const TextConverter> converter, bool holdsBytes)
     : name_(std::move(name)), maxBytesPerCharacter_(maxBytesPerCharacter),
-      converter_(std::move(converter)), utf8_(converter_->passesUtf8()) {
+      converter_(std::move(converter)), utf8_(converter_->passesUtf8()), holdsBytes_(holdsBytes) {
 }
 
 CharacterSet::~CharacterSet() = default;
@@ -386,7 +388,7 @@ std::shared_ptr<const CharacterSet> CharacterSet::byId(int id) {
         if (info.id == id) {
             set = std::make_shared<CharacterSet>(
                 QString::fromLatin1(info.name), info.bytesPerCharacter,
-                converterFor(info.encoding, info.bytesPerCharacter == 1));
+                converterFor(info.encoding, info.bytesPerCharacter == 1), id == kOctetsId);
         }
     }
     // A set this table does not know (one defined in the database itself) keeps its bytes.

@@ -16,7 +16,7 @@ class TextConverter;
 class CharacterSet final : public TextCharSet {
 public:
     CharacterSet(QString name, int maxBytesPerCharacter,
-                 std::shared_ptr<const TextConverter> converter);
+                 std::shared_ptr<const TextConverter> converter, bool holdsBytes = false);
     ~CharacterSet() override;
 
     // The set of a character set id as the database numbers them (the low byte of a text
@@ -31,6 +31,7 @@ public:
     int maxBytesPerCharacter() const override { return maxBytesPerCharacter_; }
     std::optional<std::size_t> encodedLength(std::string_view utf8,
                                              char32_t& missing) const override;
+    bool holdsBytes() const override { return holdsBytes_; }
 
     // Texts are UTF-8 already: a value passes unchanged unless it begins with the raw form's mark.
     bool isUtf8() const { return utf8_; }
@@ -45,6 +46,7 @@ private:
     int maxBytesPerCharacter_;
     std::shared_ptr<const TextConverter> converter_;
     bool utf8_;
+    bool holdsBytes_;
 };
 
 } // namespace lirko
