@@ -160,6 +160,22 @@ TEST_F(StaffTest, ColumnsTheDatabaseDoesNotFillAreStillRequired) {
     EXPECT_EQ(failure([&] { d.post(); }), "Field 'KOODI' must have a value");
 }
 
+// A new row is new until "&Update" sends it: changed again before that, it still leaves to the
+// database what the database fills.
+TEST_F(StaffTest, ANewRowChangedAgainBeforeItIsSentIsStillNew) {
+    ClientDataSet& d = window.dataSet;
+    d.append();
+    setText(d, "FN", "Test");
+    setText(d, "LAST_NAME", "Tester");
+    d.post();
+    d.edit();
+    setText(d, "Value", "toinen");
+    EXPECT_EQ(failure([&] { d.post(); }), "<no error>");
+    ASSERT_EQ(d.applyUpdates(0), 0);
+    EXPECT_EQ(text(d, "ID"), "3");
+    EXPECT_EQ(inDatabase("\"Value\" || '/' || KOODI", 3), "toinen/UUSI");
+}
+
 TEST_F(StaffTest, UpdateNamesRealColumnsQuotedAndReadsTheRowBack) {
     ClientDataSet& d = window.dataSet;
     goToId(d, 1);
