@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -209,34 +210,49 @@ TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
     }
 }
 
+// Every paste key alike. The editor's own menu is tried on a real display, in tests/e2e: here a
+// popup is activated as a window of its own, which closes the editor as soon as it opens.
 TEST_F(RawBytesTest, APasteIntoTheCellEditorThatTheColumnCannotHoldIsRefused) {
-    test::TestDatabase db(kTable);
-    auto form = start(db);
-    form->show();
-    errorBoxes.clear();
-    DBGrid& grid = *form->DBGrid1;
-    goToCell(grid, 0, cNimi);
-    grid.setFocus();
-    grid.edit(grid.currentIndex());
-    QLineEdit* editor = grid.cellEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setCursorPosition(editor->text().size());
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> paste;
+    } ways[] = {
+        {"Ctrl+V",
+         [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert",
+         [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        test::TestDatabase db(kTable);
+        auto form = start(db);
+        form->show();
+        errorBoxes.clear();
+        DBGrid& grid = *form->DBGrid1;
+        goToCell(grid, 0, cNimi);
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QLineEdit* editor = grid.cellEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setCursorPosition(editor->text().size());
 
-    // 16 more characters make 21 in a VARCHAR(20).
-    QApplication::clipboard()->setText(QStringLiteral(" Aino Marian tytar"));
-    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(errorBoxes, QStringList{QStringLiteral(
-                              "Text is too long for field 'NIMI': 23 characters, at most 20.")});
-    ASSERT_EQ(grid.cellEditor(), editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("Aalto"));
+        // 16 more characters make 21 in a VARCHAR(20).
+        QApplication::clipboard()->setText(QStringLiteral(" Aino Marian tytar"));
+        way.paste(editor);
+        EXPECT_EQ(errorBoxes,
+                  QStringList{QStringLiteral(
+                      "Text is too long for field 'NIMI': 23 characters, at most 20.")});
+        ASSERT_EQ(grid.cellEditor(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("Aalto"));
 
-    // What fits goes in as the editor's own paste.
-    errorBoxes.clear();
-    editor->setCursorPosition(editor->text().size());
-    QApplication::clipboard()->setText(QStringLiteral(" Aino"));
-    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-    EXPECT_EQ(editor->text(), QStringLiteral("Aalto Aino"));
+        // What fits goes in as the editor's own paste.
+        errorBoxes.clear();
+        editor->setCursorPosition(editor->text().size());
+        QApplication::clipboard()->setText(QStringLiteral(" Aino"));
+        way.paste(editor);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(editor->text(), QStringLiteral("Aalto Aino"));
+    }
 }
 
 } // namespace
