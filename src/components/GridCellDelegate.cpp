@@ -96,7 +96,9 @@ bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
 
 void GridCellDelegate::showEditorMenu(QLineEdit& line, const QPoint& at) const {
     // The editor's own menu, whose Paste is checked as the key's is. Its items have no names:
-    // Paste is the one that shows the paste key.
+    // Paste is the one that shows the paste key. The check runs once the menu and the click that
+    // chose it are done with: its error box takes the focus, and an unchanged cell then closes
+    // its editor, the menu's parent, which must not go while the menu still handles the click.
     const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
     const QString pasteKey =
         u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
@@ -104,10 +106,13 @@ void GridCellDelegate::showEditorMenu(QLineEdit& line, const QPoint& at) const {
         if (!action->text().endsWith(pasteKey))
             continue;
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, &line, [this, editor = &line] {
-            if (!grid_.refuseEditorPaste(QClipboard::Clipboard))
-                editor->paste();
-        });
+        QObject::connect(
+            action, &QAction::triggered, &line,
+            [this, editor = &line] {
+                if (!grid_.refuseEditorPaste(QClipboard::Clipboard))
+                    editor->paste();
+            },
+            Qt::QueuedConnection);
     }
     menu->exec(at);
 }

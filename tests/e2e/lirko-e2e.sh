@@ -272,4 +272,35 @@ history=$(grep -l -x 'select \* from COUNTRY' "$work/data/Lirko/history/"*.txt 2
 grep -q -x 'select \* from PHONE_LIST' "$history" || fail "the two runs on EMPLOYEE kept two histories"
 [ "$(stat -c %a "$history")" = 600 ] || fail "the history is $(stat -c %a "$history")"
 echo "ok: EMPLOYEE's table named, Ctrl+T, the history"
+
+# 8. A paste chosen from the cell editor's own menu that the column cannot hold: the error box
+#    says so, and once it is answered the window goes on (the unchanged cell's editor closed while
+#    the box had the focus). Places are those of the window at 1280x800 in the top left corner.
+lirko_windows() { xdotool search --onlyvisible --classname lirko 2>/dev/null | wc -l; }
+configure "$work/demo.fdb"
+launch
+main=$(find_window '^Lirko with dbExpress$' 30) || fail "no window for the paste"
+xdotool windowmove "$main" 0 0 windowsize "$main" 1280 800
+sleep 0.5
+# More than NIMI's 40 characters, put on the clipboard from the query edit.
+xdotool mousemove --window "$main" 336 26 click 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "select * from lir where NIMI <> 'longer than forty characters'"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+# NIMI of the first row, its cell editor, the editor's menu and its Paste.
+xdotool mousemove --window "$main" 100 128 click 1
+xdotool key --clearmodifiers F2 End
+xdotool mousemove --window "$main" 110 128 click 3
+sleep 0.5
+xdotool key --clearmodifiers p
+for _ in $(seq 50); do [ "$(lirko_windows)" = 2 ] && break; sleep 0.1; done
+[ "$(lirko_windows)" = 2 ] || fail "no error box for the paste the column cannot hold"
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do [ "$(lirko_windows)" = 1 ] && break; sleep 0.1; done
+sleep 0.5
+[ ! -f "$work/rc" ] || fail "the program ended after the refused paste: $(cat "$work/rc")"
+main_window_shown || fail "no window after the refused paste"
+close_window
+wait_exit 0
+echo "ok: a paste from the cell editor's menu refused"
 echo "all end-to-end cases passed"

@@ -5,6 +5,7 @@
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/TextValue.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
@@ -17,23 +18,25 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace lirko {
 namespace {
 
-// Row 1 holds 16 bytes that are no text, the last a blank; row 2 holds none.
+// Row 1 holds 16 bytes that are no text, the last a blank, and one byte in a VARCHAR; row 2
+// holds none.
 const std::string kBytes("\xC4iti \x80\0\0\0\0\0\0\0\0\0 ", 16);
 
 const std::vector<std::string> kTable = {
     "create table LIR (ID integer not null primary key, NIMI varchar(20) not null, "
-    "TAVUT char(16) character set octets)",
-    "insert into LIR values (1, 'Aalto', x'C4697469208000000000000000000020')",
-    "insert into LIR values (2, 'Bjorn', null)",
+    "TAVUT char(16) character set octets, LYHYT varchar(4) character set octets)",
+    "insert into LIR values (1, 'Aalto', x'C4697469208000000000000000000020', x'C4')",
+    "insert into LIR values (2, 'Bjorn', null, null)",
 };
 
-enum Column { cId, cNimi, cTavut };
+enum Column { cId, cNimi, cTavut, cLyhyt };
 
 class RawBytesTest : public test::WindowFixture {
 protected:
@@ -160,34 +163,96 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
     }
 }
 
-TEST_F(RawBytesTest, APasteIntoTheCellEditorThatTheColumnCannotHoldIsRefused) {
+// A CHAR of bytes holds its length in the database, filled up with zero bytes: a value given
+// to it, typed or pasted, is held so from the start, and looks as the bytes it is.
+TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
     test::TestDatabase db(kTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
     DBGrid& grid = *form->DBGrid1;
-    goToCell(grid, 0, cNimi);
-    grid.setFocus();
-    grid.edit(grid.currentIndex());
-    QLineEdit* editor = grid.cellEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setCursorPosition(editor->text().size());
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    const Field& tavut = cds.fieldByName(QStringLiteral("TAVUT"));
+    auto heldBytes = [&tavut] {
+        return std::string(rawTextBytes(std::get<std::string>(tavut.value())));
+    };
+    {
+        SCOPED_TRACE("typed");
+        goToCell(grid, 1, cTavut);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_A);
+        ASSERT_NE(grid.cellEditor(), nullptr);
+        QTest::keyClick(grid.cellEditor(), Qt::Key_B);
+        QTest::keyClick(grid.cellEditor(), Qt::Key_Return);
+        const std::string filled("ab\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+        EXPECT_EQ(heldBytes(), filled);
+        const QModelIndex cell = grid.model()->index(1, cTavut);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(),
+                  QStringLiteral("ab\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                                 "\\x00\\x00\\x00"));
+        EXPECT_TRUE(qvariant_cast<QFont>(cell.data(Qt::FontRole)).italic());
+        update(*form);
+        EXPECT_EQ(bytesOf(db, 2), filled);
+        EXPECT_EQ(heldBytes(), filled);
+    }
+    {
+        SCOPED_TRACE("pasted from a shorter value");
+        goToCell(grid, 0, cLyhyt);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        goToCell(grid, 0, cTavut);
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        const std::string filled("\xC4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+        EXPECT_EQ(heldBytes(), filled);
+        update(*form);
+        EXPECT_EQ(bytesOf(db, 1), filled);
+    }
+}
 
-    // 16 more characters make 21 in a VARCHAR(20).
-    QApplication::clipboard()->setText(QStringLiteral(" Aino Marian tytar"));
-    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(errorBoxes, QStringList{QStringLiteral(
-                              "Text is too long for field 'NIMI': 23 characters, at most 20.")});
-    ASSERT_EQ(grid.cellEditor(), editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("Aalto"));
+// Every paste key alike. The editor's own menu is tried on a real display, in tests/e2e: here a
+// popup is activated as a window of its own, which closes the editor as soon as it opens.
+TEST_F(RawBytesTest, APasteIntoTheCellEditorThatTheColumnCannotHoldIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> paste;
+    } ways[] = {
+        {"Ctrl+V",
+         [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert",
+         [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        test::TestDatabase db(kTable);
+        auto form = start(db);
+        form->show();
+        errorBoxes.clear();
+        DBGrid& grid = *form->DBGrid1;
+        goToCell(grid, 0, cNimi);
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QLineEdit* editor = grid.cellEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setCursorPosition(editor->text().size());
 
-    // What fits goes in as the editor's own paste.
-    errorBoxes.clear();
-    editor->setCursorPosition(editor->text().size());
-    QApplication::clipboard()->setText(QStringLiteral(" Aino"));
-    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-    EXPECT_EQ(editor->text(), QStringLiteral("Aalto Aino"));
+        // 16 more characters make 21 in a VARCHAR(20).
+        QApplication::clipboard()->setText(QStringLiteral(" Aino Marian tytar"));
+        way.paste(editor);
+        EXPECT_EQ(errorBoxes,
+                  QStringList{QStringLiteral(
+                      "Text is too long for field 'NIMI': 23 characters, at most 20.")});
+        ASSERT_EQ(grid.cellEditor(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("Aalto"));
+
+        // What fits goes in as the editor's own paste.
+        errorBoxes.clear();
+        editor->setCursorPosition(editor->text().size());
+        QApplication::clipboard()->setText(QStringLiteral(" Aino"));
+        way.paste(editor);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(editor->text(), QStringLiteral("Aalto Aino"));
+    }
 }
 
 } // namespace

@@ -105,10 +105,14 @@ void ClientDataSet::Impl::dropPending() {
 }
 
 void ClientDataSet::Impl::checkRequired() {
+    // A new row may leave empty what the database fills itself, also when it is changed again
+    // before it went to the database.
+    const bool newRow =
+        state == DataSetState::dsInsert ||
+        (rows.at(current).change && rows.at(current).change->status == RowStatus::Inserted);
     for (const auto& field : fields) {
-        // A new row may leave empty what the database fills itself.
-        const bool filledLater = state == DataSetState::dsInsert &&
-                                 defs[static_cast<std::size_t>(field->index())].filledByDatabase;
+        const bool filledLater =
+            newRow && defs[static_cast<std::size_t>(field->index())].filledByDatabase;
         if (field->required() && !field->readOnly() && !filledLater &&
             isNull(pending[static_cast<std::size_t>(field->index())])) {
             Field* missing = field.get();

@@ -20,6 +20,9 @@ public:
     // that character in `missing`.
     virtual std::optional<std::size_t> encodedLength(std::string_view utf8,
                                                      char32_t& missing) const = 0;
+    // A set of bytes, not of characters (OCTETS): a value given as text is kept as the bytes the
+    // database stores, as a read gives them back; a CHAR column's filled up with zero bytes.
+    virtual bool holdsBytes() const { return false; }
 };
 
 } // namespace lirko

@@ -64,6 +64,21 @@ std::optional<std::string> carriedBytes(const QString& text) {
     return bytes;
 }
 
+// A value of a set of bytes, as the database stores it: a CHAR column's bytes fill its length
+// with zero bytes there, and a read gives every one of them back.
+std::string storedBytesValue(const FieldDef& def, std::string bytes) {
+    if (def.type == FieldType::ftFixedChar && def.size > 0 &&
+        bytes.size() < static_cast<std::size_t>(def.size))
+        bytes.resize(static_cast<std::size_t>(def.size), '\0');
+    std::string value;
+    appendRawText(bytes, value);
+    return value;
+}
+
+bool holdsBytes(const FieldDef& def) {
+    return isStringType(def.type) && def.charSet && def.charSet->holdsBytes();
+}
+
 std::string carriedFieldValue(const FieldDef& def, const std::string& bytes) {
     if (isStringType(def.type) && def.size > 0) {
         // The bytes did not decode, so only their number can be held against the column.
@@ -76,6 +91,8 @@ std::string carriedFieldValue(const FieldDef& def, const std::string& bytes) {
                     .arg(def.name, QString::number(bytes.size()), QString::number(capacity)));
         }
     }
+    if (holdsBytes(def))
+        return storedBytesValue(def, bytes);
     std::string value;
     appendRawText(bytes, value);
     return value;
@@ -180,6 +197,9 @@ std::string textFieldValue(const FieldDef& def, const QString& text) {
                          QString::number(capacity)));
         }
     }
+    // The set's encoding checked the text as its ASCII bytes.
+    if (holdsBytes(def))
+        return storedBytesValue(def, std::move(value));
     return value;
 }
 

@@ -32,7 +32,8 @@ QString carriedText(std::string_view value);
 // column's set has no place for or a lone surrogate (EConvertError), and a text longer than the
 // field's size in characters or, encoded, than the column's bytes (EDatabaseError); both name
 // the field. A carried text (carriedText) gives back the raw value of its bytes, refused only
-// when there are more bytes than the column holds.
+// when there are more bytes than the column holds. A column of a set of bytes (OCTETS) gets the
+// raw value of what the database stores, a CHAR's filled up with zero bytes.
 std::string textFieldValue(const FieldDef& def, const QString& text);
 
 } // namespace lirko

@@ -296,17 +296,18 @@ std::string normalEncodingName(std::string_view name) {
 }
 
 CharacterSet::CharacterSet(QString name, int maxBytesPerCharacter,
-                           std::shared_ptr<const TextConverter> converter)
+                           std::shared_ptr<const TextConverter> converter, bool holdsBytes)
     : name_(std::move(name)), maxBytesPerCharacter_(maxBytesPerCharacter),
-      converter_(std::move(converter)), utf8_(converter_->passesUtf8()) {
+      converter_(std::move(converter)), utf8_(converter_->passesUtf8()), holdsBytes_(holdsBytes) {
 }
 
 CharacterSet::~CharacterSet() = default;
 
 std::shared_ptr<const CharacterSet> CharacterSet::make(QString name, int maxBytesPerCharacter,
-                                                       std::string_view encoding, bool oneByte) {
+                                                       std::string_view encoding, bool oneByte,
+                                                       bool holdsBytes) {
     return std::make_shared<CharacterSet>(std::move(name), maxBytesPerCharacter,
-                                          converterFor(std::string(encoding), oneByte));
+                                          converterFor(std::string(encoding), oneByte), holdsBytes);
 }
 
 bool CharacterSet::converts(std::string_view encoding) {

@@ -16,15 +16,17 @@ class TextConverter;
 class CharacterSet final : public TextCharSet {
 public:
     CharacterSet(QString name, int maxBytesPerCharacter,
-                 std::shared_ptr<const TextConverter> converter);
+                 std::shared_ptr<const TextConverter> converter, bool holdsBytes = false);
     ~CharacterSet() override;
 
     // A set called `name` whose bytes the system converts as `encoding` (iconv's name, "UTF-8"
     // for UTF-8 itself; empty for a set without a conversion, whose bytes show raw). A set of one
     // byte per character (oneByte) is converted through a table made once. Sets of one encoding
-    // share their conversion; a set the system cannot convert keeps its bytes.
+    // share their conversion; a set the system cannot convert keeps its bytes. A set that holds
+    // bytes (holdsBytes) keeps every byte of a value as the database stores it.
     static std::shared_ptr<const CharacterSet> make(QString name, int maxBytesPerCharacter,
-                                                    std::string_view encoding, bool oneByte);
+                                                    std::string_view encoding, bool oneByte,
+                                                    bool holdsBytes = false);
     // Whether the system can convert texts of `encoding` (iconv's name) to UTF-8.
     static bool converts(std::string_view encoding);
 
@@ -32,6 +34,7 @@ public:
     int maxBytesPerCharacter() const override { return maxBytesPerCharacter_; }
     std::optional<std::size_t> encodedLength(std::string_view utf8,
                                              char32_t& missing) const override;
+    bool holdsBytes() const override { return holdsBytes_; }
 
     // Texts are UTF-8 already: a value passes unchanged unless it begins with the raw form's mark.
     bool isUtf8() const { return utf8_; }
@@ -46,6 +49,7 @@ private:
     int maxBytesPerCharacter_;
     std::shared_ptr<const TextConverter> converter_;
     bool utf8_;
+    bool holdsBytes_;
 };
 
 // Letters and digits only, upper case: "iso-8859-1" and "ISO8859_1" meet.

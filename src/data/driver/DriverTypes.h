@@ -37,11 +37,13 @@ enum class ConnectionOption : std::uint8_t {
 using OptionValue = std::variant<std::string, bool, int, IsolationLevel>;
 
 // One statement parameter, bound by position. Scaled decimals carry their unscaled digits and
-// the scale; ftFixedChar text goes as fixed-length CHAR.
+// the scale; ftFixedChar text goes as fixed-length CHAR. The size is the column's, as FieldDef
+// has it, for the parameter's text (a FLOAT's value is a single).
 struct SqlParam {
     FieldType type = FieldType::ftUnknown;
     Value value;
     int scale = 0;
+    int size = 0;
 };
 
 // An index of a table as the database's metadata lists it.

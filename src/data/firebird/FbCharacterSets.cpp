@@ -7,6 +7,8 @@
 namespace lirko::firebird {
 namespace {
 
+constexpr int kOctetsId = 1;
+
 struct SetInfo {
     int id;
     const char* name;
@@ -17,7 +19,7 @@ struct SetInfo {
 // The database's character sets (RDB$CHARACTER_SETS).
 constexpr SetInfo kSets[] = {
     {0, "NONE", 1, "UTF-8"},
-    {1, "OCTETS", 1, ""},
+    {kOctetsId, "OCTETS", 1, ""},
     {2, "ASCII", 1, "ASCII"},
     {3, "UNICODE_FSS", 3, "UTF-8"},
     {4, "UTF8", 4, "UTF-8"},
@@ -93,7 +95,8 @@ std::shared_ptr<const CharacterSet> characterSetById(int id) {
     for (const SetInfo& info : kSets) {
         if (info.id == id) {
             set = CharacterSet::make(QString::fromLatin1(info.name), info.bytesPerCharacter,
-                                     info.encoding, info.bytesPerCharacter == 1);
+                                     info.encoding, info.bytesPerCharacter == 1,
+                                     info.id == kOctetsId);
         }
     }
     // A set this table does not know (one defined in the database itself) keeps its bytes.

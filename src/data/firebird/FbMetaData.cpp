@@ -21,11 +21,12 @@ constexpr const char* kColumnQuery =
     " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
     " where rf.rdb$relation_name = ? order by rf.rdb$field_position";
 
-// Table triggers only (database triggers have types from 8192 on).
+// Table triggers only (database triggers have types from 8192 on), and only the owner's: a CHECK
+// constraint is a system trigger before insert and update that sets nothing.
 constexpr const char* kTriggerQuery =
     "select rdb$trigger_type, rdb$trigger_source from rdb$triggers"
     " where rdb$relation_name = ? and coalesce(rdb$trigger_inactive, 0) = 0"
-    " and rdb$trigger_type < 8192";
+    " and rdb$trigger_type < 8192 and coalesce(rdb$system_flag, 0) = 0";
 
 // A trigger type holds "before" or "after" in its lowest bit (odd is before) and up to three
 // actions in two bits each: 1 insert, 2 update, 3 delete.

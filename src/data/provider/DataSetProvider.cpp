@@ -133,9 +133,14 @@ void DataSetProvider::readKeyColumns() {
     const QString sql = query_->statementText();
     if (!readsSingleTable(sql))
         return;
+    // Where the connection quotes names, the catalogue is asked for the name as it stores it
+    // ("Sales Data" stays in mixed case).
+    const QString table = query_->connection()->quoteChar().isEmpty()
+                              ? tableNameFromSql(sql)
+                              : QLatin1Char('"') + storedTableNameFromSql(sql) + QLatin1Char('"');
     std::vector<IndexInfo> indexes;
     try {
-        indexes = query_->connection()->uniqueIndexes(tableNameFromSql(sql));
+        indexes = query_->connection()->uniqueIndexes(table);
     } catch (const Exception&) {
         return; // without metadata there are no key columns; only a failed row's read needs them
     }
@@ -188,7 +193,7 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
         // A quoted name is taken as written: a name the query gives unquoted is named as the
         // database stores it, or the statements would address another table.
         context.tableName = context.storedTableName;
-        context.quotedTableName = quoteTableName(context.tableName, context.quote);
+        context.quotedTableName = delimitedName(context.tableName, context.quote);
     }
     if (tableFacts_.known && tableFacts_.table == context.storedTableName) {
         // Values the database sets itself are read back, so that the cache holds them too.
@@ -196,6 +201,7 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
                                           [](const FieldDef& field) { return field.computed; });
         context.readBackInserts = computed || tableFacts_.beforeInsert;
         context.readBackUpdates = computed || tableFacts_.beforeUpdate;
+        context.identity = tableFacts_.identity;
     }
     return ChangeResolver(std::move(context), resolverColumns(fields));
 }

@@ -1,6 +1,7 @@
 #include "data/provider/PendingChangesText.h"
 
 #include "data/dataset/FieldText.h"
+#include "data/dataset/TextValue.h"
 
 #include <QStringList>
 
@@ -19,7 +20,7 @@ QString quoted(const QString& text) {
     return QLatin1Char('\'') + result + QLatin1Char('\'');
 }
 
-QString binaryText(const std::string& bytes) {
+QString binaryText(std::string_view bytes) {
     const QByteArray head = QByteArray::fromRawData(
         bytes.data(), std::min(static_cast<qsizetype>(bytes.size()), kHexBytes));
     QString text = QStringLiteral("(%1 bytes) x'%2'")
@@ -49,6 +50,10 @@ QString pendingValueText(const FieldDef& def, const Value& value) {
     if (const auto* bytes = std::get_if<std::string>(&value)) {
         if (!isText(def.type))
             return binaryText(*bytes);
+        // Bytes that did not decode are listed as bytes: their escaped text is one a user
+        // could have typed.
+        if (isRawText(*bytes))
+            return binaryText(rawTextBytes(*bytes));
         return quoted(fieldEditText(def, value));
     }
     return fieldDisplayText(def, value);
@@ -58,6 +63,7 @@ QString pendingParamText(const SqlParam& param) {
     FieldDef def;
     def.type = param.type;
     def.scale = param.scale;
+    def.size = param.size;
     return pendingValueText(def, param.value);
 }
 

@@ -46,6 +46,7 @@ TableFacts readTableFacts(SQLConnection& connection, const QString& sqlText) {
             facts.computed.insert(name);
         if (column.hasDefault || column.identity)
             facts.filled.insert(name);
+        facts.identity = facts.identity || column.identity;
     }
     for (const TableTriggerInfo& trigger : info.triggers) {
         facts.beforeUpdate = facts.beforeUpdate || trigger.beforeUpdate;

@@ -20,6 +20,7 @@ struct TableFacts {
     QSet<QString> computed;
     QSet<QString> filled;
     bool allFilled = false; // a BEFORE INSERT trigger without source may set any column
+    bool identity = false;  // a column is GENERATED ... AS IDENTITY
     bool beforeInsert = false;
     bool beforeUpdate = false;
 };

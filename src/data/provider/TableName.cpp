@@ -200,4 +200,12 @@ QString quoteTableName(const QString& tableName, const QString& quote) {
     return quote + quoted + quote;
 }
 
+QString delimitedName(const QString& name, const QString& quote) {
+    if (quote.isEmpty())
+        return name;
+    QString inner = name;
+    inner.replace(quote, quote + quote);
+    return quote + inner + quote;
+}
+
 } // namespace lirko

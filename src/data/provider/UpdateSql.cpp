@@ -45,12 +45,12 @@ const QString& writtenName(const ApplyContext& context, const FieldDef& def) {
 }
 
 QString columnName(const ApplyContext& context, const ResolverColumn& column) {
-    return context.tablePrefix + context.quote + writtenName(context, column.def) + context.quote;
+    return context.tablePrefix + delimitedName(writtenName(context, column.def), context.quote);
 }
 
 SqlParam param(const ResolverColumn& column, const Record& record, int index) {
     return SqlParam{column.def.type, record.value(index, slotKind(column.def.type)),
-                    column.def.scale};
+                    column.def.scale, column.def.size};
 }
 
 QString joinLines(const QStringList& lines) {
@@ -70,8 +70,8 @@ public:
         return *this;
     }
     StatementText& column(const ApplyContext& context, const ResolverColumn& column) {
-        return *this << context.tablePrefix << context.quote << writtenName(context, column.def)
-                     << context.quote;
+        return *this << context.tablePrefix
+                     << delimitedName(writtenName(context, column.def), context.quote);
     }
     void endLine() { text_ += kCrLf; }
     bool lastLineEndsWith(QChar c) const {
@@ -189,6 +189,11 @@ GeneratedStatement buildInsert(const ApplyContext& context,
         // usual form would be empty, which no database takes.
         result.text = joinLines({QStringLiteral("insert into %1").arg(context.quotedTableName),
                                  QStringLiteral("default values")});
+        if (context.readBackInserts || context.identity) {
+            StatementText returning;
+            addReturning(returning, result, context, columns);
+            result.text += returning.take();
+        }
         return result;
     }
     names.chop(2);

@@ -35,6 +35,9 @@ struct ApplyContext {
     // always for these kinds, and for an insert that leaves out a column the database fills.
     bool readBackInserts = false;
     bool readBackUpdates = false;
+    // The table numbers its rows itself (an identity column): a new row without a single value
+    // is read back too, while one whose columns take plain defaults only is sent as it was.
+    bool identity = false;
 };
 
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);

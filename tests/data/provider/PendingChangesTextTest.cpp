@@ -5,8 +5,8 @@
 namespace lirko {
 namespace {
 
-FieldDef def(FieldType type, int scale = 0) {
-    FieldDef result{QStringLiteral("C"), type, 0, 0, 0, false, false};
+FieldDef def(FieldType type, int scale = 0, int size = 0) {
+    FieldDef result{QStringLiteral("C"), type, size, 0, 0, false, false};
     result.scale = scale;
     return result;
 }
@@ -37,11 +37,19 @@ TEST(PendingChangesText, NullAndEmptyTextStayApart) {
         {"float", def(FieldType::ftFloat), 2.5, "2.5"},
         {"double with every digit it needs", def(FieldType::ftFloat), 0.1 + 0.2,
          "0.30000000000000004"},
+        // A FLOAT holds a single: its value lists as the single it is, as the column shows it.
+        {"single", def(FieldType::ftFloat, 0, kSingleFloatSize), static_cast<double>(0.3F), "0.3"},
+        // Bytes of a text column that did not decode list as bytes, not as a text that looks
+        // like them; so do those that would read as UTF-8 (held behind their mark).
+        {"bytes that did not decode", def(FieldType::ftFixedChar, 0, 6),
+         std::string("\xC4iti \x80", 6), "(6 bytes) x'C46974692080'"},
+        {"bytes that read as UTF-8 (\"ab\")", def(FieldType::ftString, 0, 6),
+         std::string("\xFF\x61\x62"), "(2 bytes) x'6162'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pendingValueText(c.def, c.value), QString::fromUtf8(c.text));
-        EXPECT_EQ(pendingParamText(SqlParam{c.def.type, c.value, c.def.scale}),
+        EXPECT_EQ(pendingParamText(SqlParam{c.def.type, c.value, c.def.scale, c.def.size}),
                   QString::fromUtf8(c.text));
     }
 }

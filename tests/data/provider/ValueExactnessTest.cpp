@@ -1,11 +1,12 @@
 // Values whose text or type is not the database's own (FLOAT, DOUBLE PRECISION, scaled numbers,
-// DATE with and without a time to 1/10000 s, binary BLOBs, OCTETS): set through the field's
-// text or left alone, posted beside a change of another column and applied, then compared
-// exactly with what the database holds and with what the snapshot file keeps, written and read
-// again.
+// DATE with and without a time, TIME and TIMESTAMP to 1/10000 s, binary BLOBs, OCTETS): set through
+// the field's text or left alone, posted beside a change of another column and applied, then
+// compared exactly with what the database holds and with what the snapshot file keeps, written and
+// read again.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
+#include "data/dataset/TextValue.h"
 #include "snapshot/XmlPacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -45,6 +46,8 @@ Value fromRaw(const test::RawValue& raw) {
         return std::int64_t{load<ISC_INT64>(raw.bytes)};
     case SQL_TYPE_DATE:
         return DateTime{load<ISC_DATE>(raw.bytes), 0};
+    case SQL_TYPE_TIME:
+        return DateTime{0, load<ISC_TIME>(raw.bytes)};
     case SQL_TIMESTAMP: {
         const auto stamp = load<ISC_TIMESTAMP>(raw.bytes);
         return DateTime{stamp.timestamp_date, stamp.timestamp_time};
@@ -69,8 +72,11 @@ std::string describe(const Value& value) {
         out << "double " << *d;
     else if (const auto* t = std::get_if<DateTime>(&value))
         out << "days " << t->days << " fraction " << t->fraction;
-    else
-        out << "bytes " << QByteArray::fromStdString(std::get<std::string>(value)).toHex().data();
+    else // the bytes the database gets, without the mark the cache may keep in front of them
+        out << "bytes "
+            << QByteArray::fromStdString(std::string(rawTextBytes(std::get<std::string>(value))))
+                   .toHex()
+                   .data();
     return out.str();
 }
 
@@ -84,7 +90,7 @@ double widened(float value) {
 
 struct ValueCase {
     const char* name;
-    unsigned short dialect;      // of the database; the program always connects with dialect 1
+    unsigned short dialect;      // of the database; the connection's is 1 unless ownDialect
     const char* type;            // of the column V
     const char* initial;         // SQL literal of V in the one row
     const char* typed;           // text set into V; nullptr when only W changes
@@ -92,6 +98,7 @@ struct ValueCase {
     const char* shown;           // V's display and editing text afterwards
     const char* xml;             // V's <V> text in the snapshot, or the whole element
     std::optional<Value> stored; // V in the database afterwards; none: as read at the start
+    bool ownDialect = false;     // the connection takes the database's dialect, as the window does
 };
 
 const ValueCase kCases[] = {
@@ -143,6 +150,19 @@ const ValueCase kCases[] = {
      "x'C4697469208000000000000000000020'", nullptr, nullptr,
      "\\xC4iti \\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 ",
      "<V encoding=\"base64\">xGl0aSCAAAAAAAAAAAAAIA==</V>", std::nullopt},
+    // A CHAR of bytes is filled up with zero bytes in the database, and so in the cache.
+    {"CHAR OCTETS typed as text holds the bytes the database fills it with", 1,
+     "char(16) character set octets", "null", "abc", nullptr,
+     "abc\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00",
+     "<V encoding=\"base64\">/2FiYwAAAAAAAAAAAAAAAAA=</V>",
+     std::string("abc\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)},
+    {"VARCHAR OCTETS typed as text holds its bytes", 1, "varchar(16) character set octets", "null",
+     "abc", nullptr, "abc", "<V encoding=\"base64\">/2FiYw==</V>", std::string("abc")},
+    {"dialect 3 TIME typed to a tenth of a millisecond", 3, "time", "null", "23:59:59.9999",
+     nullptr, "23:59:59.9999", "1858-11-17T23:59:59.9999", DateTime{0, 863999999}, true},
+    {"dialect 3 TIMESTAMP typed with its first tenth of a millisecond", 3, "timestamp", "null",
+     "0001-01-01 00:00:00.0001", nullptr, "0001-01-01 00:00:00.0001", "0001-01-01T00:00:00.0001",
+     DateTime{daysFromCivil(1, 1, 1), 1}, true},
     {"binary BLOB left alone", 1, "blob sub_type 0", "x'00FF0D0A'", nullptr, nullptr, "(BLOB)",
      "AP8NCg==", std::nullopt},
     {"binary BLOB refuses its placeholder", 1, "blob sub_type 0", "x'00FF0D0A'", "(BLOB)zz",
@@ -165,6 +185,7 @@ void runCase(const ValueCase& c) {
     const Value before = fromRaw(database.queryRaw(rawQuery(c)));
     snapshot::XmlPacketFile packetFile;
     test::ProviderWiring window{database.path()};
+    window.connection.databaseDialect = c.ownDialect;
     window.query.setText(QStringLiteral("select * from T"));
     window.build();
     ClientDataSet& dataSet = window.dataSet;
