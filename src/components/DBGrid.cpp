@@ -224,6 +224,9 @@ void DBGrid::cellEditorLeft(QLineEdit* editor, Qt::FocusReason reason) {
     if (editor != cellEditor())
         return;
     QWidget* now = QApplication::focusWidget();
+    // A popup (the editor's own menu) leaves the focus where it was: the editor stays open.
+    if (now == editor || reason == Qt::PopupFocusReason)
+        return;
     if (now != nullptr && !within(now) && !otherWindow(now)) {
         // Another control of the window: the cell is written; a refused value keeps its editor,
         // where the error put the focus back.

@@ -2,6 +2,7 @@
 #include "components/DataSetModel.h"
 #include "core/Exceptions.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -472,6 +473,18 @@ TEST_F(ControlsTest, ABoxClosesAnUnchangedCellEditorAndTheGridKeepsTheFocus) {
     EXPECT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(grid->cellEditor(), nullptr);
     EXPECT_EQ(form.focusWidget(), grid);
+}
+
+// The editor's own menu takes the focus as a popup: the editor stays open under it, so that the
+// menu's Paste still has an editor to paste into.
+TEST_F(ControlsTest, TheCellEditorStaysOpenUnderItsOwnMenu) {
+    open(3);
+    press(grid, other, {"F2"});
+    QLineEdit* editor = grid->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(editor, &popup);
+    EXPECT_EQ(grid->cellEditor(), editor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeleteNewRow, ::testing::Values(false, true),
