@@ -5,6 +5,7 @@
 #include "components/Confirm.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
+#include "components/FindBar.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -116,6 +117,10 @@ public:
         QWidget* focus = QApplication::focusWidget();
         return focus == &grid() || grid().isAncestorOf(focus);
     }
+    FindBar* findBar() const {
+        return dynamic_cast<FindBar*>(grid().parentWidget()->findChild<QWidget*>(
+            grid().objectName() + QStringLiteral("FindBar"), Qt::FindDirectChildrenOnly));
+    }
     bool navigatorEnabled(DBNavigator::Button button) const {
         return form->DBNavigator1->button(button)->isEnabled();
     }
@@ -196,6 +201,22 @@ TEST_F(ViewEditingTest, TheRowActedOnIsTheRowUpdateWrites) {
          5,
          rows(
              {"1|Aalto Aino|TKU-09|Arkkitehti", kRow2, kRow3, "4|Virtanen Matti|Q|<null>", kRow5})},
+        {"an edit that leaves the filter, then the filter cleared in the bar: the edited row "
+         "stays current",
+         [](ViewEditingTest& t) {
+             QTest::keyClick(&t.grid(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+             FindBar* bar = t.findBar();
+             ASSERT_NE(bar, nullptr);
+             QTest::keyClicks(bar->filterEdit(), QStringLiteral("hki")); // 1, 4, 5
+             t.clickId(1, kKoodi);
+             t.type(QStringLiteral("TKU-09"));
+             QTest::mouseClick(bar->filterEdit(), Qt::LeftButton);
+             bar->filterEdit()->selectAll();
+             QTest::keyClick(bar->filterEdit(), Qt::Key_Delete);
+             EXPECT_EQ(t.cds().recordCount(), 5);
+             EXPECT_EQ(t.cds().state(), DataSetState::dsBrowse);
+         },
+         1, rows({"1|Aalto Aino|TKU-09|Arkkitehti", kRow2, kRow3, kRow4, kRow5})},
         {"an edit that moves its row in a sorted grid, then Down: no new row",
          [](ViewEditingTest& t) {
              t.clickTitle(kNimi);
