@@ -133,25 +133,16 @@ void ActionDriver::act() {
         void (ActionDriver::*run)();
     };
     static const Action actions[] = {
-        {14, true, &ActionDriver::edit},
-        {4, true, &ActionDriver::setNull},
-        {9, false, &ActionDriver::insert},
-        {6, true, &ActionDriver::remove},
-        {2, false, &ActionDriver::refusedPost},
-        {6, false, &ActionDriver::undo},
-        {3, true, &ActionDriver::revertRow},
-        {1, false, &ActionDriver::revertAll},
-        {5, false, &ActionDriver::sort},
-        {5, false, &ActionDriver::filter},
-        {11, false, &ActionDriver::move},
-        {3, false, &ActionDriver::find},
-        {7, false, &ActionDriver::paste},
-        {2, false, &ActionDriver::cancelled},
-        {2, false, &ActionDriver::refresh},
-        {2, false, &ActionDriver::snapshot},
-        {6, false, &ActionDriver::apply},
-        {2, false, &ActionDriver::refusedApply},
-        {3, false, &ActionDriver::failingStatement},
+        {14, true, &ActionDriver::edit},         {4, true, &ActionDriver::setNull},
+        {9, false, &ActionDriver::insert},       {3, false, &ActionDriver::untouchedInsert},
+        {6, true, &ActionDriver::remove},        {2, false, &ActionDriver::refusedPost},
+        {6, false, &ActionDriver::undo},         {3, true, &ActionDriver::revertRow},
+        {1, false, &ActionDriver::revertAll},    {5, false, &ActionDriver::sort},
+        {5, false, &ActionDriver::filter},       {11, false, &ActionDriver::move},
+        {3, false, &ActionDriver::find},         {7, false, &ActionDriver::paste},
+        {2, false, &ActionDriver::cancelled},    {2, false, &ActionDriver::refresh},
+        {2, false, &ActionDriver::snapshot},     {6, false, &ActionDriver::apply},
+        {2, false, &ActionDriver::refusedApply}, {3, false, &ActionDriver::failingStatement},
     };
     int total = 0;
     for (const Action& action : actions)
@@ -295,6 +286,56 @@ void ActionDriver::insert() {
     const Ending ending = someEnding();
     model_.insertAt(index, row);
     endPending(ending, index, position, shownWith);
+}
+
+// A new row left as it came, then a move, a click, a title click or a filter: the row goes as
+// if it had never been there, and the move is made from the row that was current before it.
+void ActionDriver::untouchedInsert() {
+    const bool atEnd = chance(35);
+    const auto shown = model_.shown();
+    const int count = static_cast<int>(shown.size());
+    const int newAt = atEnd ? count : std::max(0, model_.positionOf(model_.current));
+    const int position = model_.positionOf(model_.current);
+    static const Ending endings[] = {Ending::Next, Ending::Prior, Ending::Click, Ending::Sort,
+                                     Ending::Filter};
+    const Ending ending = endings[pick(static_cast<int>(std::size(endings)))];
+    note(std::string(atEnd ? "append" : "insert") + ", nothing typed, then " +
+         endingName(static_cast<int>(ending)));
+    atEnd ? ds().append() : ds().insert();
+    switch (ending) {
+    case Ending::Next:
+    case Ending::Prior: {
+        const int distance = ending == Ending::Next ? 1 : -1;
+        ds().moveBy(distance);
+        if (count > 0 && position >= 0)
+            model_.current =
+                shown[static_cast<std::size_t>(std::clamp(position + distance, 0, count - 1))];
+        break;
+    }
+    case Ending::Click: {
+        // Among the rows shown with the new row; its own place is a click on it.
+        const int clicked = pick(count + 1);
+        note("  at " + std::to_string(clicked + 1));
+        ds().setRecNo(clicked + 1);
+        if (clicked != newAt)
+            model_.current =
+                shown[static_cast<std::size_t>(clicked < newAt ? clicked : clicked - 1)];
+        break;
+    }
+    case Ending::Sort: {
+        const auto order = someSort();
+        ds().setSort(order.first, order.second);
+        setModelSort(order);
+        break;
+    }
+    default: {
+        const auto filter = someFilter();
+        ds().setFilter(filter.first, filter.second);
+        setModelFilter(filter);
+        break;
+    }
+    }
+    model_.follow();
 }
 
 void ActionDriver::remove() {

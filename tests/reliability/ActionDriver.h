@@ -57,6 +57,7 @@ private:
     void edit();
     void setNull();
     void insert();
+    void untouchedInsert();
     void remove();
     void refusedPost();
     void undo();
