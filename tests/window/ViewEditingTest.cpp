@@ -5,6 +5,8 @@
 #include "components/Confirm.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
+#include "components/FindBar.h"
+#include "components/ProgressWindow.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -15,7 +17,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -116,6 +120,10 @@ public:
         QWidget* focus = QApplication::focusWidget();
         return focus == &grid() || grid().isAncestorOf(focus);
     }
+    FindBar* findBar() const {
+        return dynamic_cast<FindBar*>(grid().parentWidget()->findChild<QWidget*>(
+            grid().objectName() + QStringLiteral("FindBar"), Qt::FindDirectChildrenOnly));
+    }
     bool navigatorEnabled(DBNavigator::Button button) const {
         return form->DBNavigator1->button(button)->isEnabled();
     }
@@ -153,6 +161,29 @@ TEST_F(ViewEditingTest, TheRowActedOnIsTheRowUpdateWrites) {
              t.key(Qt::Key_Return);
          },
          5, rows({kRow1, kRow2, kRow3, kRow4, "5|Aaltonen Eeva|HKI-05|Uusi"})},
+        {"filtered and sorted, Ctrl+End, Ctrl+Home and the navigator go by the rows shown",
+         [](ViewEditingTest& t) {
+             t.cds().setFilter(QStringLiteral("hki")); // 1, 4, 5
+             t.clickTitle(kPalkka);                    // 2500 (5), 3250 (1), 4100 (4)
+             t.key(Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(t.currentId(), 4);
+             EXPECT_FALSE(t.navigatorEnabled(DBNavigator::nbNext));
+             EXPECT_FALSE(t.navigatorEnabled(DBNavigator::nbLast));
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbPrior));
+             t.key(Qt::Key_Home, Qt::ControlModifier);
+             EXPECT_EQ(t.currentId(), 5);
+             EXPECT_FALSE(t.navigatorEnabled(DBNavigator::nbFirst));
+             EXPECT_FALSE(t.navigatorEnabled(DBNavigator::nbPrior));
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbNext));
+             t.form->DBNavigator1->button(DBNavigator::nbNext)->click();
+             EXPECT_EQ(t.currentId(), 1);
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbFirst));
+             EXPECT_TRUE(t.navigatorEnabled(DBNavigator::nbLast));
+             t.grid().setFocus();
+             t.key(Qt::Key_Delete, Qt::ControlModifier);
+             EXPECT_EQ(t.confirmations, 1);
+         },
+         4, rows({kRow2, kRow3, kRow4, kRow5})},
         {"a paste into a sorted grid goes to the rows shown below, whatever it does to the order",
          [](ViewEditingTest& t) {
              t.clickTitle(kNimi); // Aalto Aino (1), Aaltonen Eeva (5), Bäckström Björn (2), ...
@@ -196,6 +227,35 @@ TEST_F(ViewEditingTest, TheRowActedOnIsTheRowUpdateWrites) {
          5,
          rows(
              {"1|Aalto Aino|TKU-09|Arkkitehti", kRow2, kRow3, "4|Virtanen Matti|Q|<null>", kRow5})},
+        {"an edit that leaves the filter, then the filter cleared in the bar: the edited row "
+         "stays current",
+         [](ViewEditingTest& t) {
+             QTest::keyClick(&t.grid(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+             FindBar* bar = t.findBar();
+             ASSERT_NE(bar, nullptr);
+             QTest::keyClicks(bar->filterEdit(), QStringLiteral("hki")); // 1, 4, 5
+             t.clickId(1, kKoodi);
+             t.type(QStringLiteral("TKU-09"));
+             QTest::mouseClick(bar->filterEdit(), Qt::LeftButton);
+             bar->filterEdit()->selectAll();
+             QTest::keyClick(bar->filterEdit(), Qt::Key_Delete);
+             EXPECT_EQ(t.cds().recordCount(), 5);
+             EXPECT_EQ(t.cds().state(), DataSetState::dsBrowse);
+         },
+         1, rows({"1|Aalto Aino|TKU-09|Arkkitehti", kRow2, kRow3, kRow4, kRow5})},
+        {"an edit that moves its row in a sorted grid, then a click on another row: that row",
+         [](ViewEditingTest& t) {
+             t.clickTitle(kNimi);
+             t.clickId(1, kNimi);
+             t.type(QStringLiteral("Zzz"));
+             t.clickId(2, kHuom);
+             EXPECT_EQ(t.currentId(), 2);
+             EXPECT_EQ(t.cds().changeCount(), 1);
+             t.type(QStringLiteral("Uusi"));
+             t.key(Qt::Key_Return);
+         },
+         2,
+         rows({"1|Zzz|HKI-01|Arkkitehti", "2|Bäckström Björn|TKU-02|Uusi", kRow3, kRow4, kRow5})},
         {"an edit that moves its row in a sorted grid, then Down: no new row",
          [](ViewEditingTest& t) {
              t.clickTitle(kNimi);
@@ -220,6 +280,71 @@ TEST_F(ViewEditingTest, TheRowActedOnIsTheRowUpdateWrites) {
         form->ButtonUpdate->click();
         EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
         EXPECT_EQ(db.queryText(kViewRowsSql), c.database);
+        form.reset();
+    }
+}
+
+// A paste that takes longer than the progress window's delay shows it with Cancel; Cancel keeps
+// the rows pasted so far as pending changes, each undoable, and Update writes them. Each row of
+// the paste reads the clock once, and the test's clock moves 10 ms at every reading.
+TEST_F(ViewEditingTest, ALongPasteShowsItsProgressAndCancelKeepsTheRowsPastedSoFar) {
+    const struct {
+        const char* name;
+        int lines;
+        bool shown; // the progress window appears and Cancel is chosen in it
+    } cases[] = {
+        {"a short paste shows nothing", 4, false},
+        {"a long paste, cancelled", 400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(viewLirTable());
+        startShown(db);
+        qint64 now = 0;
+        ProgressWindow::setClock([&now] { return now += 10; });
+        QString text;
+        for (int line = 1; line <= c.lines; ++line)
+            text += QStringLiteral("%1\tRivi %1\n").arg(line);
+        clickId(1, kId);
+        // The user: once the window shows, reads the count and chooses Cancel.
+        qint64 shownAt = -1;
+        qint64 counted = -1;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* window = form->findChild<ProgressWindow*>();
+            if (window == nullptr || !window->isVisible() || counted >= 0)
+                return;
+            shownAt = now;
+            QString digits = window->countText();
+            counted = digits.remove(QRegularExpression(QStringLiteral("[^0-9]"))).toLongLong();
+            window->findChild<QPushButton*>()->click();
+        });
+        user.start();
+        paste(text);
+        user.stop();
+        ProgressWindow::setClock({});
+
+        EXPECT_EQ(counted >= 0, c.shown);
+        EXPECT_EQ(form->findChild<ProgressWindow*>(), nullptr);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        const int pasted = c.shown ? static_cast<int>(counted) : c.lines;
+        if (c.shown) {
+            EXPECT_GE(shownAt, ProgressWindow::showAfterMs);
+            EXPECT_LT(pasted, c.lines);
+        }
+        EXPECT_EQ(cds().changeCount(), pasted);
+        EXPECT_EQ(currentId(), pasted);
+        // Each pasted row is a change of its own: undo takes back the last one only.
+        QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(cds().changeCount(), pasted - 1);
+        form->ButtonUpdate->click();
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(db.queryText("select count(*) || ' ' || max(ID) from LIR"),
+                  std::to_string(std::max(pasted - 1, 5)) + ' ' +
+                      std::to_string(std::max(pasted - 1, 5)));
+        EXPECT_EQ(db.queryText("select count(*) from LIR where NIMI starting with 'Rivi'"),
+                  std::to_string(pasted - 1));
         form.reset();
     }
 }

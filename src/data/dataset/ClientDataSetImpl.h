@@ -88,9 +88,12 @@ struct ClientDataSet::Impl {
     int makeMove(const Move& move, int editedRow);
     // The rows changed: an active view maps them again, and the cursor stays on its row.
     void viewRowsChanged();
-    // The filter or the order changed: the cursor stays on its row when shown; the links hear
+    // Before the filter or the order changes: completes a pending edit and returns the row the
+    // new settings are to follow.
+    int completeForView();
+    // The filter or the order changed: the cursor stays on that row when shown; the links hear
     // of it.
-    void viewSettingsChanged();
+    void viewSettingsChanged(int row);
     // After the view mapped the rows anew: a hidden current row gives way to the first shown row
     // the order puts after it, else the last shown; the flags follow its place.
     void followView(int rowBefore);

@@ -9,16 +9,16 @@ namespace lirko {
 
 void ClientDataSet::setFilter(const QString& text, int column, Qt::CaseSensitivity cs) {
     d_->checkActive();
-    checkBrowseMode();
+    const int row = d_->completeForView();
     d_->view->setFilter(text, column, cs);
-    d_->viewSettingsChanged();
+    d_->viewSettingsChanged(row);
 }
 
 void ClientDataSet::setSort(int column, SortDirection direction) {
     d_->checkActive();
-    checkBrowseMode();
+    const int row = d_->completeForView();
     d_->view->setSort(column, direction);
-    d_->viewSettingsChanged();
+    d_->viewSettingsChanged(row);
 }
 
 const DataSetView& ClientDataSet::view() const {
@@ -37,8 +37,22 @@ int ClientDataSet::storedRecNo() const {
     return d_->current + 1;
 }
 
-void ClientDataSet::Impl::viewSettingsChanged() {
-    followView(current);
+int ClientDataSet::Impl::completeForView() {
+    if (editing())
+        notifyUpdateData(); // the controls' input decides whether the row stays
+    // The post of an edited or new row may move the cursor off it under the old filter and
+    // order; the row that was being edited is still the one the user is on, and the new
+    // settings follow it. A new row that goes leaves the cursor where it was before.
+    const bool rowStays =
+        state == DataSetState::dsEdit || (state == DataSetState::dsInsert && modified);
+    const int row = current;
+    completePending();
+    return rowStays ? row : current;
+}
+
+void ClientDataSet::Impl::viewSettingsChanged(int row) {
+    current = row;
+    followView(row);
     notify([](DataLink& link) { link.dataSetChanged(); });
 }
 

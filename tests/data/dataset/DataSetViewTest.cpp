@@ -212,6 +212,41 @@ TEST_F(ViewTest, CurrentRowIsKeptAcrossFilterAndSort) {
     }
 }
 
+// A filter or an order set while a row is being edited posts it first; the new settings follow
+// the edited row, not the row its post under the old settings moved the cursor to.
+TEST_F(ViewTest, ANewFilterOrOrderFollowsTheRowThatWasBeingEdited) {
+    struct Case {
+        const char* name;
+        int edited;         // source row, shown under the filter "a"
+        const char* value;  // its new name, which "a" hides
+        const char* filter; // the new filter on the name column, or null for a title click
+        int expected;       // source row current afterwards
+    };
+    const Case cases[] = {
+        {"the filter cleared: the edited row stays current", 1, "qqq", "", 1},
+        {"another filter that shows it", 1, "qqq", "q", 1},
+        {"a title click: the first shown row after it in the new order, else the last", 0, "zzz",
+         nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set.setSort(kName, SortDirection::None);
+        set.setFilter(QStringLiteral("a"), kName); // rows 0, 1, 4, 5
+        set.setRecNo(set.view().positionOf(c.edited) + 1);
+        set.edit();
+        set.field(kName).setValue(Value{std::string(c.value)});
+        if (c.filter)
+            set.setFilter(QString::fromLatin1(c.filter), kName);
+        else
+            set.setSort(kName, SortDirection::Ascending); // Alpha, alpha, zeta
+        EXPECT_EQ(set.state(), DataSetState::dsBrowse);
+        EXPECT_EQ(set.storedRow(c.edited).current.bytesValue(kName), c.value);
+        EXPECT_EQ(set.storedRecNo() - 1, c.expected);
+        EXPECT_EQ(set.recNo() - 1, set.view().positionOf(c.expected));
+        set.undo();
+    }
+}
+
 TEST_F(ViewTest, NavigationFollowsTheViewOrder) {
     set.setSort(kId, SortDirection::Ascending); // 2, 4, 0, 1, 3, 5
     set.first();
