@@ -362,7 +362,13 @@ bool TFormLirko::ResolvePendingChanges() {
     return false;
 }
 
+bool TFormLirko::openAtWork() const {
+    return openProgress_->running();
+}
+
 void TFormLirko::RunQuery(const QString& sqlText) {
+    if (openAtWork())
+        return;
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
     if (!ResolvePendingChanges())
         return;
@@ -384,6 +390,8 @@ void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
+    if (openAtWork())
+        return;
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
     // looking like one that wrote everything.
     if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
@@ -462,7 +470,7 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (!ResolveClose()) {
+    if (openAtWork() || !ResolveClose()) {
         event->ignore();
         return;
     }

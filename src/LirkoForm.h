@@ -131,6 +131,10 @@ private:
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
+    // An open is at work: the window neither closes nor starts another query or apply until it
+    // ends. The open's progress window keeps the user's input away; this keeps away what comes
+    // another way (a call of close(), a click made by code).
+    bool openAtWork() const;
 
     // Its rows are controls of the page "Lomake" bound to the cached result set.
     std::unique_ptr<cKentat> FKentat;
