@@ -85,14 +85,12 @@ void fill(const QString& path, const InstallationSettings& settings) {
 void writeSettings(const QString& settingsPath, const QString& databasePath) {
     // The file may come to hold a password: readable by the user only from its first byte.
     if (!createPrivateFile(settingsPath))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
-                                .arg(QDir::toNativeSeparators(settingsPath)));
+        failCreate(QDir::toNativeSeparators(settingsPath));
     QSettings settings(settingsPath, plainSettingsFormat());
     settings.setValue(QStringLiteral("Database"), databasePath);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
-                                .arg(QDir::toNativeSeparators(settingsPath)));
+        failCreate(QDir::toNativeSeparators(settingsPath));
 }
 
 } // namespace
@@ -111,7 +109,7 @@ QStringList tableStatements() {
 
 void createDatabase(const QString& path, const InstallationSettings& settings) {
     if (QFile::exists(path))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". File exists").arg(path));
+        failCreate(path, QStringLiteral("File exists"));
     // Made under another name and renamed when complete, so that an interrupted creation never
     // leaves a half-made database where the next start would take it as the demo.
     const QString part = path + QStringLiteral(".part");
@@ -124,7 +122,7 @@ void createDatabase(const QString& path, const InstallationSettings& settings) {
     }
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
+        failCreate(path);
     }
 }
 
