@@ -52,6 +52,27 @@ std::int64_t rowsShown(const ProgressWindow& window) {
 
 class OpenProgressTest : public test::WindowFixture {};
 
+// While it lives, the termination signals end the event loop as in the program; as there, it
+// is made after the connection has been opened, whose engine takes the signals for itself.
+class QuitOnTerminationSignals {
+public:
+    QuitOnTerminationSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], nullptr, &before_[i]);
+        quitOnTerminationSignals(*QCoreApplication::instance());
+    }
+    ~QuitOnTerminationSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &before_[i], nullptr);
+    }
+    QuitOnTerminationSignals(const QuitOnTerminationSignals&) = delete;
+    QuitOnTerminationSignals& operator=(const QuitOnTerminationSignals&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before_[std::size(kSignals)] = {};
+};
+
 TEST_F(OpenProgressTest, ALongOpenShowsItsProgressAndCancelLeavesTheWindowAsAFailedOpen) {
     const struct {
         const char* name;
@@ -140,16 +161,6 @@ TEST_F(OpenProgressTest, WhileTheProgressWindowIsUpNothingElseStartsAndASignalSt
         {"a close of the window", Meanwhile::Close, true},
         {"a termination signal", Meanwhile::TerminationSignal, false},
     };
-    // The signals end the event loop as in the program, for this test only.
-    struct sigaction before[3] = {};
-    const int terminating[3] = {SIGTERM, SIGINT, SIGHUP};
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(terminating[i], nullptr, &before[i]);
-    const auto restoreSignals = qScopeGuard([&] {
-        for (int i = 0; i < 3; ++i)
-            ::sigaction(terminating[i], &before[i], nullptr);
-    });
-    quitOnTerminationSignals(*QCoreApplication::instance());
     int closeQuestions = 0;
     setCloseQuestionHook([&closeQuestions](const snapshot::ExitPending&) {
         ++closeQuestions;
@@ -163,6 +174,7 @@ TEST_F(OpenProgressTest, WhileTheProgressWindowIsUpNothingElseStartsAndASignalSt
         setup.push_back(test::kHeldRowsProcedure);
         test::TestDatabase db(setup);
         auto form = start(db);
+        const QuitOnTerminationSignals quit;
         form->show();
         form->openProgress()->setShowAfter(0);
         errorBoxes.clear();
