@@ -7,7 +7,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +142,7 @@ void writeFirstSnapshot(const QString& databasePath, const InstallationSettings&
     query.setSql({QStringLiteral("select * from lir")});
     DataSetProvider provider(QStringLiteral("DataSetProviderDemo"));
     provider.setDataSet(&query);
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     ClientDataSet rows(QStringLiteral("ClientDataSetDemo"));
     rows.setProviderName(provider.name());
     rows.setProviderLookup([&provider](const QString&) -> DataProvider* { return &provider; });

@@ -32,11 +32,11 @@
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
 #include "dynkent.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
-#include "snapshot/XmlPacketFile.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -88,7 +88,7 @@ void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
 // the cache closes, the query closes, the connection goes.
 struct TFormLirkoParts::Owned {
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};

@@ -10,7 +10,7 @@
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/PasteRows.h"
 #include "data/dataset/RowSearch.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/TestDatabase.h"
 
 #include <QCollator>
@@ -601,7 +601,7 @@ private:
     // The snapshot written at exit and read at the next start holds the rows and the changes.
     void snapshot() {
         note("snapshot");
-        snapshot::XmlPacketFile format;
+        snapshot::DataSetPacketFile format;
         const QString file = directory_.filePath(QStringLiteral("lir.xml"));
         ds().setPacketFile(&format);
         ds().saveToFile(file, DataPacketFormat::Xml);

@@ -2,7 +2,7 @@
 // without them, and after taking back everything it is the file of the data as read.
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ void setNimi(ClientDataSet& set, int recNo, Value value) {
 }
 
 QByteArray snapshotAfter(const QString& path, const Steps& steps) {
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
     set.openPacket(asRead());

@@ -2,7 +2,7 @@
 // the rows in the order read and all of them, byte for byte as without the view.
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ void toId(ClientDataSet& set, std::int64_t id) {
 }
 
 QByteArray snapshotAfter(const QString& path, const Steps& view, const Steps& changes) {
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
     set.openPacket(asRead());

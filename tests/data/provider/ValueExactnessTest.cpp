@@ -6,7 +6,7 @@
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -163,7 +163,7 @@ void runCase(const ValueCase& c) {
          std::string("insert into T values (1, ") + c.initial + ", 'a')"},
         c.dialect};
     const Value before = fromRaw(database.queryRaw(rawQuery(c)));
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     test::ProviderWiring window{database.path()};
     window.query.setText(QStringLiteral("select * from T"));
     window.build();
