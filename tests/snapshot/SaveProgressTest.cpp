@@ -31,11 +31,6 @@ DataPacket manyRows(int rows) {
     return packet;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST(SaveProgress, ASaveThatTellsItsProgressWritesTheSameBytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

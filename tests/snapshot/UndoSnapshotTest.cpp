@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-DataPacket asRead() {
+DataPacket undoneAsRead() {
     DataPacket packet;
     packet.fields = {field("ID", FieldType::ftInteger), field("NIMI", FieldType::ftString, 40),
                      field("MUISTIO", FieldType::ftMemo)};
@@ -36,7 +36,7 @@ QByteArray snapshotAfter(const QString& path, const Steps& steps) {
     DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
-    set.openPacket(asRead());
+    set.openPacket(undoneAsRead());
     steps(set);
     set.saveToFile(path, DataPacketFormat::Xml);
     QFile saved(path);

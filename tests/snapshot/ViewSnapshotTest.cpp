@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-DataPacket asRead() {
+DataPacket viewedAsRead() {
     DataPacket packet;
     packet.fields = {field("ID", FieldType::ftInteger), field("NIMI", FieldType::ftString, 40)};
     packet.rows.push_back(plainRow({std::int64_t{1}, text("yksi")}));
@@ -37,7 +37,7 @@ QByteArray snapshotAfter(const QString& path, const Steps& view, const Steps& ch
     DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
-    set.openPacket(asRead());
+    set.openPacket(viewedAsRead());
     view(set);
     changes(set);
     set.saveToFile(path, DataPacketFormat::Xml);

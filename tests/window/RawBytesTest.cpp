@@ -26,14 +26,14 @@ namespace {
 // Row 1 holds 16 bytes that are no text, the last a blank; row 2 holds none.
 const std::string kBytes("\xC4iti \x80\0\0\0\0\0\0\0\0\0 ", 16);
 
-const std::vector<std::string> kTable = {
+const std::vector<std::string> kBytesTable = {
     "create table LIR (ID integer not null primary key, NIMI varchar(20) not null, "
     "TAVUT char(16) character set octets)",
     "insert into LIR values (1, 'Aalto', x'C4697469208000000000000000000020')",
     "insert into LIR values (2, 'Bjorn', null)",
 };
 
-enum Column { cId, cNimi, cTavut };
+enum BytesColumn { kBytesId, kBytesNimi, kBytesTavut };
 
 class RawBytesTest : public test::WindowFixture {
 protected:
@@ -65,15 +65,15 @@ protected:
 };
 
 TEST_F(RawBytesTest, BytesKeepEveryByteAndLookUnlikeText) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kBytesTable);
     auto form = start(db);
     ClientDataSet& cds = *form->ClientDataSetLir;
     ASSERT_EQ(bytesOf(db, 1), kBytes);
     EXPECT_EQ(std::get<std::string>(cds.fieldByName(QStringLiteral("TAVUT")).value()), kBytes)
         << "the trailing blank is data";
 
-    const QModelIndex raw = form->DBGrid1->model()->index(0, cTavut);
-    const QModelIndex text = form->DBGrid1->model()->index(0, cNimi);
+    const QModelIndex raw = form->DBGrid1->model()->index(0, kBytesTavut);
+    const QModelIndex text = form->DBGrid1->model()->index(0, kBytesNimi);
     EXPECT_EQ(raw.data(Qt::DisplayRole).toString(),
               QStringLiteral("\\xC4iti \\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 "));
     EXPECT_TRUE(qvariant_cast<QFont>(raw.data(Qt::FontRole)).italic());
@@ -129,7 +129,7 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kBytesTable);
         auto form = start(db);
         form->show();
         errorBoxes.clear();
@@ -145,12 +145,12 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
                                      "\\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \n"));
             form->EditHakuehto->setText(QStringLiteral("select * from LIR order by ID"));
             form->ButtonHAE->click();
-            goToCell(grid, 1, cId);
+            goToCell(grid, 1, kBytesId);
         } else {
-            goToCell(grid, 0, cTavut);
+            goToCell(grid, 0, kBytesTavut);
             grid.setFocus();
             QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
-            goToCell(grid, 1, cTavut);
+            goToCell(grid, 1, kBytesTavut);
         }
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
@@ -161,12 +161,12 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
 }
 
 TEST_F(RawBytesTest, APasteIntoTheCellEditorThatTheColumnCannotHoldIsRefused) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kBytesTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
     DBGrid& grid = *form->DBGrid1;
-    goToCell(grid, 0, cNimi);
+    goToCell(grid, 0, kBytesNimi);
     grid.setFocus();
     grid.edit(grid.currentIndex());
     QLineEdit* editor = grid.cellEditor();

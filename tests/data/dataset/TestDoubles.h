@@ -6,17 +6,13 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataProvider.h"
 #include "data/dataset/DataSource.h"
+#include "support/QtPrinters.h"
 
 #include <QStringList>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace lirko::test {
 
