@@ -193,8 +193,9 @@ double secondsSince(std::chrono::steady_clock::time_point begin) {
 }
 
 // As the program starts: the snapshot read ahead from the start, the window built, its create
-// sequence run (the default query over a million rows twice, as specified, then the snapshot
-// taken at step 4 and its HTML table) and shown.
+// sequence run (the default query over a million rows twice, once as the window is built and
+// once by RunQuery, then the snapshot's load taking the preloaded packet, and its HTML table)
+// and shown.
 void BM_startup_1m(benchmark::State& state) {
     InstallationSettings settings;
     settings.database = QString::fromStdString(lirDatabase(kLarge));

@@ -313,7 +313,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 }
 
 void TFormLirko::loaded() {
-    // The two loading steps that reach the database, in the description's order.
+    // The two steps of the build that reach the database: the connection, then the start's rows.
     SQLConnectionLir->open();
     openStartRows(); // the default query's, unless the command line asked for another table
     ScrollBoxLomake->setLoaded(true);
@@ -328,14 +328,15 @@ void TFormLirko::FormCreate() {
             RunQuery(EditHakuehto->text());
         }
         // The snapshot file has been read since the start; what is still to come is waited for
-        // here, in a progress window when it takes long. The load itself is step 4 as ever.
+        // here, in a progress window when it takes long. The load itself is as without the read
+        // ahead.
         if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
             waitWithProgress(QStringLiteral("Loading lir.xml…"),
                              [preload](int ms) { return preload->waitFor(ms); });
         ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
-    // The file is read once per run: a read ahead that step 4 did not take (an earlier step
+    // The file is read once per run: a read ahead that the load did not take (an earlier step
     // failed) stops and lets go of its rows.
     owned_->packetFile.setPreload(nullptr);
     owned_->snapshotPreload.reset();

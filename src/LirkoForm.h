@@ -56,8 +56,8 @@ protected:
 class TFormLirko : private TFormLirkoParts, public QWidget {
 public:
     explicit TFormLirko(const InstallationSettings& settings, QWidget* parent = nullptr);
-    // As above, with the snapshot file already being read since the program started: create
-    // step 4 takes its packet when the file still holds what it read.
+    // As above, with the snapshot file already being read since the program started: the create
+    // sequence's load of lir.xml takes its packet when the file still holds what it read.
     TFormLirko(const InstallationSettings& settings,
                std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent = nullptr);
     // As above, on the table or database the command line named (StartTable.h).

@@ -9,8 +9,8 @@ StartShape startShape(const StartRequest& request, SchemaCatalog& catalog) {
     if (!request.table.isEmpty())
         return StartShape::Table;
     if (!request.databaseNamed)
-        return StartShape::Specified;
-    return catalog.hasColumn(QStringLiteral("LIR"), QStringLiteral("NIMI")) ? StartShape::Specified
+        return StartShape::Default;
+    return catalog.hasColumn(QStringLiteral("LIR"), QStringLiteral("NIMI")) ? StartShape::Default
                                                                             : StartShape::Choose;
 }
 

@@ -23,8 +23,8 @@ TEST(StartRequest, TheShapeOfTheStart) {
         StartShape shape;
     };
     const Case cases[] = {
-        {"no database named: as without arguments", employee, {false, {}}, StartShape::Specified},
-        {"a database with LIR and NIMI", lir, {true, {}}, StartShape::Specified},
+        {"no database named: as without arguments", employee, {false, {}}, StartShape::Default},
+        {"a database with LIR and NIMI", lir, {true, {}}, StartShape::Default},
         {"a database without LIR", employee, {true, {}}, StartShape::Choose},
         {"LIR without NIMI", lirWithoutNimi, {true, {}}, StartShape::Choose},
         {"a table named", employee, {true, "EMPLOYEE"}, StartShape::Table},
