@@ -9,8 +9,6 @@
 namespace lirko::bench {
 namespace {
 
-constexpr unsigned short kDialect = 1;
-
 // The generated rows: names and codes of varying length, a third of the notes and half of the
 // descriptions null, dates over some fifty years.
 std::string fillSql(int rows) {

@@ -6,6 +6,9 @@
 
 namespace lirko::bench {
 
+// The bench databases' dialect, as the demo database's.
+constexpr unsigned short kDialect = 1;
+
 // Raises std::runtime_error with the client library's text when a call failed.
 void checkStatus(const ISC_STATUS* status, const std::string& what);
 

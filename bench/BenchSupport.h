@@ -6,6 +6,7 @@
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 
+#include <benchmark/benchmark.h>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,11 @@ namespace lirko::bench {
 constexpr int kSmall = 10'000;
 constexpr int kMedium = 100'000;
 constexpr int kLarge = 1'000'000;
+
+// The row count of the run of a growing case.
+inline int rowsOf(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
 
 // Registers a case that runs once per repetition at each of the row counts above.
 #define LIRKO_GROWING_BENCHMARK(bm)                                                                \

@@ -10,8 +10,6 @@
 namespace lirko::bench {
 namespace {
 
-constexpr unsigned short kDialect = 1;
-
 struct SqldaDeleter {
     void operator()(XSQLDA* sqlda) const { ::operator delete(sqlda); }
 };

@@ -11,10 +11,6 @@
 namespace lirko::bench {
 namespace {
 
-int rowsOf(const benchmark::State& state) {
-    return static_cast<int>(state.range(0));
-}
-
 // --- fetch
 
 void BM_raw_fetch(benchmark::State& state) {
@@ -164,8 +160,8 @@ LIRKO_GROWING_BENCHMARK(BM_dataset_open)->MeasureProcessCPUTime();
 APPLYING(BM_apply_raw);
 APPLYING(BM_apply_dataset);
 
-const std::string large = "/" + std::to_string(kLarge);
-const bool registered = [] {
+const bool dataRatios = [] {
+    const std::string large = "/" + std::to_string(kLarge);
     addRatio("fetch_driver_1m", "BM_driver_fetch" + large, "BM_raw_fetch" + large, 1.2);
     // The open overlaps the client library's fetch with building the rows on two threads: the
     // gain shows in wall-clock time, the CPU time of both threads is the second line.

@@ -98,7 +98,7 @@ BENCHMARK(BM_paste_grid)
     ->Repetitions(3)
     ->DisplayAggregatesOnly(true);
 
-const bool registered = [] {
+const bool pasteRatios = [] {
     addRatio("paste_10k", "BM_paste", "BM_bare_paste", 1.5);
     addRatio("paste_10k_sorted_grid", "BM_paste_grid", "BM_bare_paste", 0);
     return true;

@@ -18,12 +18,8 @@ namespace {
 
 constexpr int kTextColumn = 1; // NIMI, varchar(40)
 
-int rowsOf(const benchmark::State& state) {
-    return static_cast<int>(state.range(0));
-}
-
 // One open dataset per size, kept for the run.
-const ClientDataSet& openDataSet(int rows) {
+const ClientDataSet& openDemoRows(int rows) {
     static std::map<int, std::unique_ptr<ClientDataSet>> open;
     auto& set = open[rows];
     if (!set) {
@@ -52,13 +48,13 @@ bool bareFind(const ClientDataSet& set) {
 }
 
 void BM_bare_find(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(bareFind(set));
 }
 
 void BM_view_find(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     const DataSetView view(set);
     for (auto _ : state) {
         const SearchMatch match = findRow(set, view, 0, SearchDirection::Forward, kAbsent);
@@ -71,7 +67,7 @@ void BM_view_find(benchmark::State& state) {
 // --- sort by the text column: the same collation keys, one stable sort
 
 void BM_bare_sort(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     const FieldDef& field = set.fieldDefs()[kTextColumn];
     const QCollator collator;
     for (auto _ : state) {
@@ -90,7 +86,7 @@ void BM_bare_sort(benchmark::State& state) {
 }
 
 void BM_view_sort(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     for (auto _ : state) {
         DataSetView view(set);
         view.setSort(kTextColumn, SortDirection::Ascending);
@@ -101,7 +97,7 @@ void BM_view_sort(benchmark::State& state) {
 // --- CSV text: the same display texts as UTF-8, joined without quoting
 
 void BM_bare_csv(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     const std::vector<FieldDef>& fields = set.fieldDefs();
     for (auto _ : state) {
         std::string out;
@@ -123,7 +119,7 @@ void BM_bare_csv(benchmark::State& state) {
 }
 
 void BM_csv_export(benchmark::State& state) {
-    const ClientDataSet& set = openDataSet(rowsOf(state));
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
     for (auto _ : state) {
         const std::string out = snapshot::csvText(set);
         benchmark::DoNotOptimize(out.size());
@@ -137,7 +133,7 @@ LIRKO_GROWING_BENCHMARK(BM_view_sort);
 LIRKO_GROWING_BENCHMARK(BM_bare_csv);
 LIRKO_GROWING_BENCHMARK(BM_csv_export);
 
-const bool registered = [] {
+const bool rowsRatios = [] {
     const std::string large = "/" + std::to_string(kLarge);
     addRatio("find_1m", "BM_view_find" + large, "BM_bare_find" + large, 1.5);
     addRatio("sort_1m", "BM_view_sort" + large, "BM_bare_sort" + large, 1.5);

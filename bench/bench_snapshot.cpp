@@ -28,10 +28,6 @@ QString path(const char* name) {
     return QDir::temp().filePath(QString::fromLatin1(name));
 }
 
-int rowsOf(const benchmark::State& state) {
-    return static_cast<int>(state.range(0));
-}
-
 void BM_bare_save(benchmark::State& state) {
     const DataPacket& p = packet(rowsOf(state));
     for (auto _ : state)
@@ -71,7 +67,7 @@ LIRKO_GROWING_BENCHMARK(BM_snapshot_save);
 LIRKO_GROWING_BENCHMARK(BM_bare_load);
 LIRKO_GROWING_BENCHMARK(BM_snapshot_load);
 
-const bool registered = [] {
+const bool snapshotRatios = [] {
     const std::string large = "/" + std::to_string(kLarge);
     addRatio("snapshot_save_1m", "BM_snapshot_save" + large, "BM_bare_save" + large, 1.3);
     addRatio("snapshot_load_1m", "BM_snapshot_load" + large, "BM_bare_load" + large, 1.3);

@@ -25,14 +25,10 @@
 namespace lirko::bench {
 namespace {
 
-int rowsOf(const benchmark::State& state) {
-    return static_cast<int>(state.range(0));
-}
-
 // --- HTML table of the first 20 rows
 
 // One open dataset per size, kept for the whole run.
-ClientDataSet& openDataSet(int rows) {
+ClientDataSet& openLirTable(int rows) {
     static std::map<int, std::unique_ptr<DataComponents>> open;
     auto& data = open[rows];
     if (!data) {
@@ -66,7 +62,7 @@ QString bareTable(ClientDataSet& dataSet, int maxRows) {
 }
 
 void BM_html_bare(benchmark::State& state) {
-    ClientDataSet& dataSet = openDataSet(rowsOf(state));
+    ClientDataSet& dataSet = openLirTable(rowsOf(state));
     for (auto _ : state) {
         dataSet.first();
         benchmark::DoNotOptimize(bareTable(dataSet, 20));
@@ -74,7 +70,7 @@ void BM_html_bare(benchmark::State& state) {
 }
 
 void BM_html_producer(benchmark::State& state) {
-    ClientDataSet& dataSet = openDataSet(rowsOf(state));
+    ClientDataSet& dataSet = openLirTable(rowsOf(state));
     snapshot::DataSetTableCursor cursor(dataSet);
     snapshot::DataSetTableProducer producer;
     producer.setDataSet(&cursor);
@@ -197,8 +193,9 @@ double secondsSince(std::chrono::steady_clock::time_point begin) {
 }
 
 // As the program starts: the snapshot read ahead from the start, the window built, its create
-// sequence run (the default query over a million rows twice, as specified, then the snapshot
-// taken at step 4 and its HTML table) and shown.
+// sequence run (the default query over a million rows twice, once as the window is built and
+// once by RunQuery, then the snapshot's load taking the preloaded packet, and its HTML table)
+// and shown.
 void BM_startup_1m(benchmark::State& state) {
     InstallationSettings settings;
     settings.database = QString::fromStdString(lirDatabase(kLarge));
@@ -298,7 +295,7 @@ BENCHMARK(BM_startup_1m_bare)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-const bool registered = [] {
+const bool viewRatios = [] {
     const std::string large = "/" + std::to_string(kLarge);
     addRatio("html_first_20_rows", "BM_html_producer" + large, "BM_html_bare" + large, 2.0);
     addRatio("grid_open_last_1m", "BM_grid_view" + large, "BM_grid_bare" + large, 1.1);

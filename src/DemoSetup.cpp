@@ -7,7 +7,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,14 +87,12 @@ void fill(const QString& path, const InstallationSettings& settings) {
 void writeSettings(const QString& settingsPath, const QString& databasePath) {
     // The file may come to hold a password: readable by the user only from its first byte.
     if (!createPrivateFile(settingsPath))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
-                                .arg(QDir::toNativeSeparators(settingsPath)));
+        failCreate(QDir::toNativeSeparators(settingsPath));
     QSettings settings(settingsPath, plainSettingsFormat());
     settings.setValue(QStringLiteral("Database"), databasePath);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
-                                .arg(QDir::toNativeSeparators(settingsPath)));
+        failCreate(QDir::toNativeSeparators(settingsPath));
 }
 
 } // namespace
@@ -113,7 +111,7 @@ QStringList tableStatements() {
 
 void createDatabase(const QString& path, const InstallationSettings& settings) {
     if (QFile::exists(path))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". File exists").arg(path));
+        failCreate(path, QStringLiteral("File exists"));
     // Made under another name and renamed when complete, so that an interrupted creation never
     // leaves a half-made database where the next start would take it as the demo.
     const QString part = path + QStringLiteral(".part");
@@ -126,7 +124,7 @@ void createDatabase(const QString& path, const InstallationSettings& settings) {
     }
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
+        failCreate(path);
     }
 }
 
@@ -146,7 +144,7 @@ void writeFirstSnapshot(const QString& databasePath, const InstallationSettings&
     query.setSql({QStringLiteral("select * from lir")});
     DataSetProvider provider(QStringLiteral("DataSetProviderDemo"));
     provider.setDataSet(&query);
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     ClientDataSet rows(QStringLiteral("ClientDataSetDemo"));
     rows.setProviderName(provider.name());
     rows.setProviderLookup([&provider](const QString&) -> DataProvider* { return &provider; });

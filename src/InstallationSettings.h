@@ -7,7 +7,7 @@ namespace lirko {
 
 // The connection values an installation may change. They live in the per-user settings file
 // Lirko/Lirko.conf, lines of "key=value" taken as written (PlainSettingsFormat.h); an absent key
-// keeps the window description's default.
+// keeps the program's default (InstallationSettings.cpp).
 struct InstallationSettings {
     QString database;
     QString userName;

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
     const bool demoRun = commandLine.demo;
     // The snapshot file is read and parsed while the database is reached and the default query
-    // runs; create step 4 takes the result. The demo works in a folder of its own, which its
-    // settings make: its snapshot is read from there once they exist.
+    // runs; the create sequence's load of lir.xml takes the result. The demo works in a folder of
+    // its own, which its settings make: its snapshot is read from there once they exist.
     const auto preloadSnapshot = [] {
         return std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
     };

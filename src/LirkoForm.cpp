@@ -32,11 +32,11 @@
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
 #include "dynkent.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
-#include "snapshot/XmlPacketFile.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -88,7 +88,7 @@ void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
 // the cache closes, the query closes, the connection goes.
 struct TFormLirkoParts::Owned {
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
@@ -310,7 +310,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 }
 
 void TFormLirko::loaded() {
-    // The two loading steps that reach the database, in the description's order.
+    // The two steps of the build that reach the database: the connection, then the start's rows.
     SQLConnectionLir->open();
     openStartRows(); // the default query's, unless the command line asked for another table
     ScrollBoxLomake->setLoaded(true);
@@ -325,14 +325,15 @@ void TFormLirko::FormCreate() {
             RunQuery(EditHakuehto->text());
         }
         // The snapshot file has been read since the start; what is still to come is waited for
-        // here, in a progress window when it takes long. The load itself is step 4 as ever.
+        // here, in a progress window when it takes long. The load itself is as without the read
+        // ahead.
         if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
             waitWithProgress(QStringLiteral("Loading lir.xml…"),
                              [preload](int ms) { return preload->waitFor(ms); });
         ClientDataSetXML->loadFromFile(snapshotPath_);
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
-    // The file is read once per run: a read ahead that step 4 did not take (an earlier step
+    // The file is read once per run: a read ahead that the load did not take (an earlier step
     // failed) stops and lets go of its rows.
     owned_->packetFile.setPreload(nullptr);
     owned_->snapshotPreload.reset();
@@ -359,7 +360,13 @@ bool TFormLirko::ResolvePendingChanges() {
     return false;
 }
 
+bool TFormLirko::openAtWork() const {
+    return openProgress_->running();
+}
+
 void TFormLirko::RunQuery(const QString& sqlText) {
+    if (openAtWork())
+        return;
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
     FKentat->Clear();
@@ -375,11 +382,13 @@ void TFormLirko::RunQuery(const QString& sqlText) {
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
-    if (ResolvePendingChanges())
+    if (!openAtWork() && ResolvePendingChanges())
         RunQuery(EditHakuehto->text());
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
+    if (openAtWork())
+        return;
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
     // looking like one that wrote everything.
     if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
@@ -458,7 +467,7 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (!ResolveClose()) {
+    if (openAtWork() || !ResolveClose()) {
         event->ignore();
         return;
     }

@@ -56,8 +56,8 @@ protected:
 class TFormLirko : private TFormLirkoParts, public QWidget {
 public:
     explicit TFormLirko(const InstallationSettings& settings, QWidget* parent = nullptr);
-    // As above, with the snapshot file already being read since the program started: create
-    // step 4 takes its packet when the file still holds what it read.
+    // As above, with the snapshot file already being read since the program started: the create
+    // sequence's load of lir.xml takes its packet when the file still holds what it read.
     TFormLirko(const InstallationSettings& settings,
                std::unique_ptr<snapshot::PacketPreload> snapshotPreload, QWidget* parent = nullptr);
     // As above, on the table or database the command line named (StartTable.h).
@@ -131,6 +131,10 @@ private:
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
+    // An open is at work: the window neither closes nor starts another query or apply until it
+    // ends. The open's progress window keeps the user's input away; this keeps away what comes
+    // another way (a call of close(), a click made by code).
+    bool openAtWork() const;
 
     // Its rows are controls of the page "Lomake" bound to the cached result set.
     std::unique_ptr<cKentat> FKentat;

@@ -55,7 +55,7 @@ void TFormLirko::buildTableTools(const InstallationSettings& settings) {
 
 void TFormLirko::openStartRows() {
     switch (startShape(start_, *catalog_)) {
-    case StartShape::Specified:
+    case StartShape::Default:
         ClientDataSetLir->open();
         break;
     case StartShape::Table:

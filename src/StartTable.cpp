@@ -9,13 +9,13 @@ StartShape startShape(const StartRequest& request, SchemaCatalog& catalog) {
     if (!request.table.isEmpty())
         return StartShape::Table;
     if (!request.databaseNamed)
-        return StartShape::Specified;
+        return StartShape::Default;
     // The default query names lir without quotes, which the database reads as LIR: a table
     // "lir" of another case is not the one it opens. NIMI is bound whatever its case.
     const CatalogTable* lir = catalog.find(QStringLiteral("LIR"));
     return lir != nullptr && lir->name == QStringLiteral("LIR") &&
                    catalog.hasColumn(lir->name, QStringLiteral("NIMI"))
-               ? StartShape::Specified
+               ? StartShape::Default
                : StartShape::Choose;
 }
 

@@ -16,13 +16,13 @@ struct StartRequest {
 };
 
 enum class StartShape {
-    Specified, // the default query, as without arguments
-    Table,     // "select * from" the table asked for
-    Choose,    // no rows; the table chooser opens with the window
+    Default, // the default query, as without arguments
+    Table,   // "select * from" the table asked for
+    Choose,  // no rows; the table chooser opens with the window
 };
 
 // Decided once the connection is open. A start that named no database, or named one that has
-// LIR with the column NIMI, is the specified start; the catalog is read only for a named one.
+// LIR with the column NIMI, runs the default query; the catalog is read only for a named one.
 StartShape startShape(const StartRequest& request, SchemaCatalog& catalog);
 
 // "select * from NAME" with the name as the connection writes it. A name the user typed is

@@ -12,7 +12,7 @@
 namespace lirko {
 namespace {
 
-std::function<CloseChoice(const snapshot::ExitPending&)>& questionHook() {
+std::function<CloseChoice(const snapshot::ExitPending&)>& closeQuestionHook() {
     static std::function<CloseChoice(const snapshot::ExitPending&)> hook;
     return hook;
 }
@@ -116,15 +116,15 @@ QString CloseQuestion::text() const {
 }
 
 CloseChoice askBeforeClosing(QWidget* parent, const snapshot::ExitPending& pending) {
-    if (questionHook())
-        return questionHook()(pending);
+    if (closeQuestionHook())
+        return closeQuestionHook()(pending);
     CloseQuestion question(pending, parent);
     question.exec();
     return question.choice();
 }
 
 void setCloseQuestionHook(std::function<CloseChoice(const snapshot::ExitPending&)> hook) {
-    questionHook() = std::move(hook);
+    closeQuestionHook() = std::move(hook);
 }
 
 } // namespace lirko

@@ -23,6 +23,8 @@ public:
     bool step(std::int64_t rows) override;
     void end() override;
 
+    // Work is in progress (between the outermost begin and its end).
+    bool running() const { return depth_ > 0; }
     // The window of the work in progress; null when none runs. For tests and scripted runs.
     ProgressWindow* window() const;
     // Delay before the window appears, for each piece of work from now on.

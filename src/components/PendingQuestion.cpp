@@ -6,7 +6,7 @@
 namespace lirko {
 namespace {
 
-std::function<PendingAnswer(int)>& questionHook() {
+std::function<PendingAnswer(int)>& pendingQuestionHook() {
     static std::function<PendingAnswer(int)> hook;
     return hook;
 }
@@ -14,8 +14,8 @@ std::function<PendingAnswer(int)>& questionHook() {
 } // namespace
 
 PendingAnswer askAboutPendingChanges(QWidget* parent, int changeCount) {
-    if (questionHook())
-        return questionHook()(changeCount);
+    if (pendingQuestionHook())
+        return pendingQuestionHook()(changeCount);
     const QString text =
         changeCount == 1
             ? QStringLiteral("One change has not been sent to the database yet.")
@@ -37,7 +37,7 @@ PendingAnswer askAboutPendingChanges(QWidget* parent, int changeCount) {
 }
 
 void setPendingQuestionHook(std::function<PendingAnswer(int)> hook) {
-    questionHook() = std::move(hook);
+    pendingQuestionHook() = std::move(hook);
 }
 
 } // namespace lirko

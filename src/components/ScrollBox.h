@@ -17,7 +17,7 @@ public:
     int clientHeight() const;
 
     void setOnResize(std::function<void()> handler) { onResize_ = std::move(handler); }
-    // No resize is reported until the window description has been loaded.
+    // No resize is reported until the window that holds it has been built and says so.
     void setLoaded(bool loaded) { loaded_ = loaded; }
 
     // Grows the content to hold every child; called after children move.

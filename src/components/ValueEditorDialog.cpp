@@ -202,8 +202,7 @@ void ValueEditorDialog::saveToFile() {
         file.write(bytes_->data(), static_cast<qint64>(bytes_->size())) !=
             static_cast<qint64>(bytes_->size()) ||
         !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        failCreate(path, file.errorString());
 }
 
 bool ValueEditorDialog::changed() const {

@@ -26,4 +26,8 @@ void failCreate(const QString& path, const QString& reason) {
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
+void failCreate(const QString& path) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
+}
+
 } // namespace lirko

@@ -45,8 +45,10 @@ LIRKO_DECLARE_ERROR(EFCreateError, EStreamError);
 // "%s: %s" — a message raised on behalf of a named component.
 QString componentMessage(const QString& componentName, const QString& message);
 
-// `Cannot create file "<path>". <reason>`: a file that could not be written, whatever writes it.
+// `Cannot create file "<path>". <reason>`: a file that could not be written, whatever writes it;
+// without a reason, `Cannot create file "<path>".`.
 [[noreturn]] void failCreate(const QString& path, const QString& reason);
+[[noreturn]] void failCreate(const QString& path);
 
 // Qt-style %1 substitution for the system's fixed "%s" texts: each "%s" takes the next argument.
 QString formatMessage(const char* format, const QString& arg);

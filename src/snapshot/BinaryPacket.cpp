@@ -2,8 +2,6 @@
 
 #include "core/Exceptions.h"
 #include "snapshot/PacketSource.h"
-#include "snapshot/XmlPacketReader.h"
-#include "snapshot/XmlPacketWriter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -254,21 +252,7 @@ bool isBinaryPacket(const QByteArray& content) {
 }
 
 DataPacket readBinaryPacket(const QByteArray& content) {
-    DataPacket packet = BinaryPacketReader(content).read();
-    // A snapshot is kept as XML at exit: a binary packet is accepted only when its XML form
-    // reads back, so every check of the XML reader applies here too. Binary packets are rare
-    // and the program never writes them itself, so the extra pass costs nothing in practice.
-    QBuffer xml;
-    xml.open(QIODevice::WriteOnly);
-    if (!writeXmlPacket(xml, DataPacketSource(packet)))
-        throw EDBClient(QStringLiteral("Invalid data packet: it cannot be kept as XML"));
-    try {
-        return readXmlPacket(xml.data());
-    } catch (const EDBClient& error) {
-        throw EDBClient(QStringLiteral("Invalid data packet: it holds data a snapshot cannot "
-                                       "keep (%1)")
-                            .arg(error.message()));
-    }
+    return BinaryPacketReader(content).read();
 }
 
 } // namespace lirko::snapshot

@@ -14,7 +14,8 @@ constexpr int kBinaryPacketVersion = 1;
 
 bool writeBinaryPacket(QIODevice& device, const PacketSource& source);
 bool isBinaryPacket(const QByteArray& content);
-// Raises EDBClient with what is wrong and the byte offset where it was found.
+// Raises EDBClient with what is wrong and the byte offset where it was found. What a snapshot
+// can keep of the packet is checked apart (PacketCheck.h).
 DataPacket readBinaryPacket(const QByteArray& content);
 
 } // namespace lirko::snapshot

@@ -85,7 +85,7 @@ DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
     const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         failOpen(path, errno);
-    // Another Lirko that is reading the file keeps us out meanwhile.
+    // Another Lirko that is reading the file at this moment refuses this read (ReadLock.h).
     if (const int held = lockForReading(file.get()))
         failOpen(path, held);
     QByteArray content;

@@ -1,6 +1,7 @@
 #include "snapshot/PacketReader.h"
 
 #include "snapshot/BinaryPacket.h"
+#include "snapshot/PacketCheck.h"
 #include "snapshot/XmlPacketReader.h"
 
 #include <QIODevice>
@@ -12,7 +13,7 @@ DataPacket read(const QByteArray& content, const std::atomic<bool>* stop) {
     if (content.isEmpty())
         return {};
     if (isBinaryPacket(content))
-        return readBinaryPacket(content);
+        return keptAsSnapshot(readBinaryPacket(content));
     return readXmlPacket(content, stop);
 }
 

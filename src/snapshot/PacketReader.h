@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/DataPacket.h"
+#include "snapshot/PacketReadStopped.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -10,13 +11,10 @@ class QIODevice;
 namespace lirko::snapshot {
 
 // Reads a packet in either form, told apart by content. Empty content is a packet without
-// fields; anything that is not a packet raises EDBClient.
+// fields; anything that is not a packet raises EDBClient, and so does a binary packet that a
+// snapshot cannot keep (PacketCheck.h).
 DataPacket readPacket(const QByteArray& content);
 DataPacket readPacket(QIODevice& device);
-
-// Raised by a read that was told to stop before it ended; it carries no message, as nobody is
-// waiting for the packet any more.
-struct PacketReadStopped {};
 
 // As above; the XML form ends with PacketReadStopped at the next row once `stop` becomes true.
 DataPacket readPacket(const QByteArray& content, const std::atomic<bool>& stop);

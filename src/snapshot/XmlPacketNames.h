@@ -2,6 +2,13 @@
 
 #include <QString>
 
+namespace lirko::snapshot {
+
+// The version written into the root element; readers refuse higher ones.
+constexpr int kXmlPacketVersion = 1;
+
+} // namespace lirko::snapshot
+
 namespace lirko::snapshot::xmlnames {
 
 // Element and attribute names of the XML packet; one place for writer and reader.

@@ -1,10 +1,9 @@
 #include "snapshot/XmlPacketReader.h"
 
 #include "core/Exceptions.h"
-#include "snapshot/PacketReader.h"
+#include "snapshot/PacketReadStopped.h"
 #include "snapshot/ValueText.h"
 #include "snapshot/XmlPacketNames.h"
-#include "snapshot/XmlPacketWriter.h"
 
 #include <QXmlStreamReader>
 #include <optional>

@@ -6,9 +6,6 @@ class QIODevice;
 
 namespace lirko::snapshot {
 
-// The version written into the root element; readers refuse higher ones.
-constexpr int kXmlPacketVersion = 1;
-
 // Writes the packet in its XML form (docs/snapshot-format.md). False when the device did not
 // take all the data.
 bool writeXmlPacket(QIODevice& device, const PacketSource& source);

@@ -4,7 +4,7 @@
 #include "ActionDriver.h"
 #include "core/Progress.h"
 #include "data/dataset/PasteRows.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ void ActionDriver::refresh() {
 // with every old value: taken back whole, it holds what the database holds.
 void ActionDriver::snapshot() {
     note("snapshot");
-    snapshot::XmlPacketFile format;
+    snapshot::DataSetPacketFile format;
     const QString file = directory_.filePath(QStringLiteral("lir.xml"));
     ds().setPacketFile(&format);
     ds().saveToFile(file, DataPacketFormat::Xml);

@@ -2,7 +2,7 @@
 // not in a saved packet.
 #include "DataChain.h"
 #include "core/Exceptions.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/ClosedPort.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -80,10 +80,10 @@ TEST(Secrets, TheSavedSnapshotHoldsNoPassword) {
 
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    snapshot::XmlPacketFile file;
+    snapshot::DataSetPacketFile file;
     for (const auto format : {DataPacketFormat::Xml, DataPacketFormat::Binary}) {
         const QString path = directory.filePath(QStringLiteral("lir.out"));
-        file.write(chain.dataSet, path, format);
+        file.save(chain.dataSet, path, format);
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();

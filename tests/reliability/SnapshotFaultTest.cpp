@@ -2,8 +2,8 @@
 // another Lirko holds, or when the program is killed half-way. The previous file stays whole.
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "snapshot/PacketReader.h"
-#include "snapshot/XmlPacketFile.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ namespace lirko {
 namespace {
 
 // A dataset of `rows` rows (ID, NIMI, MUISTIO) backed by the packet file.
-std::unique_ptr<ClientDataSet> dataSetWithRows(snapshot::XmlPacketFile& file, int rows,
+std::unique_ptr<ClientDataSet> dataSetWithRows(snapshot::DataSetPacketFile& file, int rows,
                                                const char* prefix) {
     DataPacket packet;
     packet.fields = {
@@ -90,7 +90,7 @@ protected:
     QTemporaryDir directory;
     QString target;
     QByteArray previous;
-    snapshot::XmlPacketFile file;
+    snapshot::DataSetPacketFile file;
 };
 
 // A small file system of the test's own over a directory, unmounted however the test ends.
@@ -164,7 +164,7 @@ TEST_F(SnapshotFault, FileHeldByAnotherLirko) {
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
 
-    snapshot::XmlPacketFile reader;
+    snapshot::DataSetPacketFile reader;
     ClientDataSet loaded(QStringLiteral("ClientDataSetXML"));
     loaded.setPacketFile(&reader);
     try {

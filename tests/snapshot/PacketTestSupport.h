@@ -3,12 +3,19 @@
 #include "data/dataset/DataPacket.h"
 #include "snapshot/PacketSource.h"
 
+#include <QFile>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
 namespace lirko::snapshot::testing {
+
+// The whole content of a file, or "<missing>".
+inline QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 inline FieldDef field(QString name, FieldType type, int size = 0, bool required = false) {
     FieldDef def;

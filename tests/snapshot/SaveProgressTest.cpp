@@ -2,8 +2,8 @@
 // as the writer reaches them; a read told to stop stops.
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "snapshot/PacketReader.h"
-#include "snapshot/XmlPacketFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,16 +31,11 @@ DataPacket manyRows(int rows) {
     return packet;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST(SaveProgress, ASaveThatTellsItsProgressWritesTheSameBytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr int kRows = 10'000;
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
     set.openPacket(manyRows(kRows));
@@ -78,7 +73,7 @@ TEST(SaveProgress, ASaveThatTellsItsProgressWritesTheSameBytes) {
 }
 
 TEST(SaveProgress, AReadToldToStopStopsAtTheNextRow) {
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetXML"));
     set.setPacketFile(&file);
     const DataPacket packet = manyRows(100);

@@ -2,7 +2,7 @@
 // without them, and after taking back everything it is the file of the data as read.
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-DataPacket asRead() {
+DataPacket undoneAsRead() {
     DataPacket packet;
     packet.fields = {field("ID", FieldType::ftInteger), field("NIMI", FieldType::ftString, 40),
                      field("MUISTIO", FieldType::ftMemo)};
@@ -33,10 +33,10 @@ void setNimi(ClientDataSet& set, int recNo, Value value) {
 }
 
 QByteArray snapshotAfter(const QString& path, const Steps& steps) {
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
-    set.openPacket(asRead());
+    set.openPacket(undoneAsRead());
     steps(set);
     set.saveToFile(path, DataPacketFormat::Xml);
     QFile saved(path);

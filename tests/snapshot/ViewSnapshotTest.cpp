@@ -2,7 +2,7 @@
 // the rows in the order read and all of them, byte for byte as without the view.
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-DataPacket asRead() {
+DataPacket viewedAsRead() {
     DataPacket packet;
     packet.fields = {field("ID", FieldType::ftInteger), field("NIMI", FieldType::ftString, 40)};
     packet.rows.push_back(plainRow({std::int64_t{1}, text("yksi")}));
@@ -34,10 +34,10 @@ void toId(ClientDataSet& set, std::int64_t id) {
 }
 
 QByteArray snapshotAfter(const QString& path, const Steps& view, const Steps& changes) {
-    XmlPacketFile file;
+    DataSetPacketFile file;
     ClientDataSet set(QStringLiteral("ClientDataSetLir"));
     set.setPacketFile(&file);
-    set.openPacket(asRead());
+    set.openPacket(viewedAsRead());
     view(set);
     changes(set);
     set.saveToFile(path, DataPacketFormat::Xml);

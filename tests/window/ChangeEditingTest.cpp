@@ -28,14 +28,6 @@
 namespace lirko {
 namespace {
 
-const std::vector<std::string>& kLirTable = test::kWindowLirTable;
-
-// Every row as "ID|NIMI|KOODI|HUOM" with <null> for NULL, by ID.
-const char* const kRowsSql =
-    "select list(R, ' / ') from (select ID || '|' || coalesce(NIMI, '<null>') || '|' || "
-    "coalesce(trim(KOODI), '<null>') || '|' || coalesce(HUOM, '<null>') as R "
-    "from LIR order by ID)";
-
 const char* const kRowsAsRead = "1|Aalto Aino|HKI-01|Arkkitehti / 2|Bäckström Björn|TKU-02|<null> "
                                 "/ 3|Čelić Željko|<null>|Muuttanut";
 
@@ -85,7 +77,7 @@ protected:
 };
 
 TEST_F(ChangeEditingTest, UndoInTheGridThenUpdateSendsOnlyWhatIsLeft) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
@@ -113,12 +105,13 @@ TEST_F(ChangeEditingTest, UndoInTheGridThenUpdateSendsOnlyWhatIsLeft) {
     form->ButtonUpdate->click();
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
     EXPECT_EQ(cds.changeCount(), 0);
-    EXPECT_EQ(db.queryText(kRowsSql), "1|Ensimmäinen|HKI-01|Arkkitehti / 2|Bäckström "
-                                      "Björn|TKU-02|<null> / 3|Čelić Željko|<null>|Muuttanut");
+    EXPECT_EQ(db.queryText(test::kLirRowsSql),
+              "1|Ensimmäinen|HKI-01|Arkkitehti / 2|Bäckström "
+              "Björn|TKU-02|<null> / 3|Čelić Željko|<null>|Muuttanut");
 }
 
 TEST_F(ChangeEditingTest, CtrlZWithTheCellEditorOpenUndoesOnlyTheTypedText) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     ClientDataSet& cds = *form->ClientDataSetLir;
@@ -143,7 +136,7 @@ TEST_F(ChangeEditingTest, CtrlZWithTheCellEditorOpenUndoesOnlyTheTypedText) {
 }
 
 TEST_F(ChangeEditingTest, RevertRowAndRevertAllFromTheMenu) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     ClientDataSet& cds = *form->ClientDataSetLir;
@@ -181,7 +174,7 @@ TEST_F(ChangeEditingTest, RevertRowAndRevertAllFromTheMenu) {
     EXPECT_FALSE(triggerItem(grid.createContextMenu(nullptr), QStringLiteral("Revert all...")));
     EXPECT_FALSE(triggerItem(grid.createContextMenu(nullptr), QStringLiteral("Undo")));
     form->ButtonUpdate->click();
-    EXPECT_EQ(db.queryText(kRowsSql), kRowsAsRead);
+    EXPECT_EQ(db.queryText(test::kLirRowsSql), kRowsAsRead);
 }
 
 TEST_F(ChangeEditingTest, NullOnDemandIsWrittenAsNull) {
@@ -205,7 +198,7 @@ TEST_F(ChangeEditingTest, NullOnDemandIsWrittenAsNull) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kLirTable);
+        test::TestDatabase db(test::kWindowLirTable);
         auto form = start(db);
         form->show();
         errorBoxes.clear();
@@ -227,12 +220,12 @@ TEST_F(ChangeEditingTest, NullOnDemandIsWrittenAsNull) {
             EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
         else
             EXPECT_EQ(errorBoxes, QStringList{QString::fromUtf8(c.errorBox)});
-        EXPECT_EQ(db.queryText(kRowsSql), c.rows);
+        EXPECT_EQ(db.queryText(test::kLirRowsSql), c.rows);
     }
 }
 
 TEST_F(ChangeEditingTest, NullOnDemandInTheFocusedBoundEditIsNotTheEmptyText) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     form->EditHakuehto->setText(QStringLiteral("select HUOM, KOODI, ID from lir"));
@@ -253,7 +246,7 @@ TEST_F(ChangeEditingTest, NullOnDemandInTheFocusedBoundEditIsNotTheEmptyText) {
 }
 
 TEST_F(ChangeEditingTest, TheBoundEditsMenuSetsNullAndRevertsTheRow) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     form->EditHakuehto->setText(QStringLiteral("select HUOM, KOODI, ID from lir"));
@@ -274,11 +267,11 @@ TEST_F(ChangeEditingTest, TheBoundEditsMenuSetsNullAndRevertsTheRow) {
     form->findChild<PendingChangesDialog*>()->close();
     form->ButtonUpdate->click();
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-    EXPECT_EQ(db.queryText(kRowsSql), kRowsAsRead);
+    EXPECT_EQ(db.queryText(test::kLirRowsSql), kRowsAsRead);
 }
 
 TEST_F(ChangeEditingTest, ThePendingChangesDialogShowsWhatTheUpdateSends) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     ClientDataSet& cds = *form->ClientDataSetLir;
@@ -318,7 +311,7 @@ TEST_F(ChangeEditingTest, ThePendingChangesDialogShowsWhatTheUpdateSends) {
     dialog->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
     // Nothing was sent.
-    EXPECT_EQ(db.queryText(kRowsSql), kRowsAsRead);
+    EXPECT_EQ(db.queryText(test::kLirRowsSql), kRowsAsRead);
     EXPECT_EQ(cds.changeCount(), 3);
     dialog->close();
 
@@ -330,8 +323,9 @@ TEST_F(ChangeEditingTest, ThePendingChangesDialogShowsWhatTheUpdateSends) {
     dialogs.back()->close();
 
     form->ButtonUpdate->click();
-    EXPECT_EQ(db.queryText(kRowsSql), "1|Aalto Aino|HKI-01|It's / 2|Bäckström Björn|TKU-02|<null> "
-                                      "/ 4|NULL|<null>|<null>");
+    EXPECT_EQ(db.queryText(test::kLirRowsSql),
+              "1|Aalto Aino|HKI-01|It's / 2|Bäckström Björn|TKU-02|<null> "
+              "/ 4|NULL|<null>|<null>");
 }
 
 TEST_F(ChangeEditingTest, ANewQueryAsksBeforeUnappliedChangesGo) {
@@ -355,7 +349,7 @@ TEST_F(ChangeEditingTest, ANewQueryAsksBeforeUnappliedChangesGo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kLirTable);
+        test::TestDatabase db(test::kWindowLirTable);
         auto form = start(db);
         errorBoxes.clear();
         pendingQuestions.clear();

@@ -20,7 +20,7 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         bool demo = false;
     };
     const Case cases[] = {
-        {"none: the specified start", {}, Action::Run},
+        {"none: the default start", {}, Action::Run},
         {"a database", {"employee.fdb"}, Action::Run, "employee.fdb"},
         {"a server database and a table",
          {"db.example.org/3051:/data/employee.fdb", "EMPLOYEE"},

@@ -5,7 +5,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "dynkent.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
@@ -65,7 +65,7 @@ TEST_F(ExitOrderTest, TheCacheClosingAtTheEndStillHasThePacketFileItSavesThrough
         cds.post();
     }
     ASSERT_TRUE(QFile::exists(cacheFile));
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     ClientDataSet saved(QStringLiteral("Saved"));
     saved.setPacketFile(&packetFile);
     saved.loadFromFile(cacheFile);

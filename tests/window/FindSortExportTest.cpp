@@ -36,13 +36,7 @@ std::vector<std::string> lirTable() {
     return table;
 }
 
-// Every row as "ID|NIMI|KOODI|HUOM" with <null> for NULL, by ID.
-const char* const kRowsSql =
-    "select list(R, ' / ') from (select ID || '|' || NIMI || '|' || "
-    "coalesce(trim(KOODI), '<null>') || '|' || coalesce(HUOM, '<null>') as R "
-    "from LIR order by ID)";
-
-enum Column { kId, kNimi, kKoodi, kPalkka, kHuom };
+using enum test::LirColumn;
 
 class FindSortExportTest : public test::WindowFixture {
 protected:
@@ -76,7 +70,7 @@ protected:
 
 TEST_F(FindSortExportTest, FindFilterAndSortThenAnEditInTheSortedViewIsAllThatUpdateWrites) {
     test::TestDatabase db(lirTable());
-    const std::string before = db.queryText(kRowsSql);
+    const std::string before = db.queryText(test::kLirRowsSql);
     auto form = startShown(db);
     ClientDataSet& cds = *form->ClientDataSetLir;
     DBGrid& grid = *form->DBGrid1;
@@ -187,7 +181,7 @@ TEST_F(FindSortExportTest, FindFilterAndSortThenAnEditInTheSortedViewIsAllThatUp
         text.replace(text.find(old), old.size(), "4|Virtanen Matti|HKI-04|Johtaja");
         return text;
     }();
-    EXPECT_EQ(db.queryText(kRowsSql), expected);
+    EXPECT_EQ(db.queryText(test::kLirRowsSql), expected);
     // The view stays after the apply; a new query starts in the order read.
     EXPECT_EQ(gridIds(grid), (std::vector<int>{3, 4, 1, 2, 5}));
     form->ButtonHAE->click();

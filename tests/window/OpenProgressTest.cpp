@@ -1,12 +1,16 @@
 // A long open through the window: the progress window appears, the window keeps repainting,
-// and Cancel leaves the window as a failed open leaves it, without an error box.
+// and Cancel leaves the window as a failed open leaves it, without an error box. While it is up,
+// the window takes no other command, and a termination signal stops the open as Cancel does.
 #include "components/OpenProgress.h"
 
 #include "LirkoForm.h"
+#include "components/CloseQuestion.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/ProgressWindow.h"
+#include "components/TerminationSignal.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/Field.h"
 #include "data/sql/SQLQuery.h"
 #include "dynkent.h"
 #include "support/QtPrinters.h"
@@ -18,7 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace lirko {
@@ -43,6 +51,27 @@ std::int64_t rowsShown(const ProgressWindow& window) {
 }
 
 class OpenProgressTest : public test::WindowFixture {};
+
+// While it lives, the termination signals end the event loop as in the program; as there, it
+// is made after the connection has been opened, whose engine takes the signals for itself.
+class QuitOnTerminationSignals {
+public:
+    QuitOnTerminationSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], nullptr, &before_[i]);
+        quitOnTerminationSignals(*QCoreApplication::instance());
+    }
+    ~QuitOnTerminationSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &before_[i], nullptr);
+    }
+    QuitOnTerminationSignals(const QuitOnTerminationSignals&) = delete;
+    QuitOnTerminationSignals& operator=(const QuitOnTerminationSignals&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before_[std::size(kSignals)] = {};
+};
 
 TEST_F(OpenProgressTest, ALongOpenShowsItsProgressAndCancelLeavesTheWindowAsAFailedOpen) {
     const struct {
@@ -114,6 +143,120 @@ TEST_F(OpenProgressTest, ALongOpenShowsItsProgressAndCancelLeavesTheWindowAsAFai
         EXPECT_EQ(form->DBEditNimi->dataField(), QStringLiteral("ID"));
         EXPECT_EQ(form->fieldForm()->count(), 5);
         form->removeEventFilter(&counter);
+    }
+}
+
+// What may reach the window while an open's progress window is up. The open waits in the
+// database until the test lets it go on; everything runs in the application's event loop, as
+// in the program.
+TEST_F(OpenProgressTest, WhileTheProgressWindowIsUpNothingElseStartsAndASignalStopsTheOpen) {
+    enum class Meanwhile { SecondHae, Close, TerminationSignal };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        bool openEnds; // the open runs to its end with the new rows, else it stops as Cancel does
+    } cases[] = {
+        // A click through the window system, and one made by code as Return makes it.
+        {"a second \"&Hae\"", Meanwhile::SecondHae, true},
+        {"a close of the window", Meanwhile::Close, true},
+        {"a termination signal", Meanwhile::TerminationSignal, false},
+    };
+    int closeQuestions = 0;
+    setCloseQuestionHook([&closeQuestions](const snapshot::ExitPending&) {
+        ++closeQuestions;
+        return CloseChoice{CloseAnswer::Close, snapshot::WriteBack::AsBefore};
+    });
+    const auto unhook = qScopeGuard([] { setCloseQuestionHook({}); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> setup = test::kWindowLirTable;
+        setup.push_back(test::kHeldRowsGenerator);
+        setup.push_back(test::kHeldRowsProcedure);
+        test::TestDatabase db(setup);
+        auto form = start(db);
+        const QuitOnTerminationSignals quit;
+        form->show();
+        form->openProgress()->setShowAfter(0);
+        errorBoxes.clear();
+        closeQuestions = 0;
+        // A change the new query drops once its rows have come; until then a close would ask.
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        cds.first();
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Muutettu"));
+        cds.post();
+        expectPendingQuestion = true;
+        pendingAnswer = PendingAnswer::Discard;
+        form->EditHakuehto->setText(QStringLiteral("select * from HELD_ROWS"));
+        const QPoint hae = form->ButtonHAE->mapTo(form.get(), form->ButtonHAE->rect().center());
+        QSignalSpy haeClicks(form->ButtonHAE, &QPushButton::clicked);
+
+        bool acted = false;
+        bool closedMeanwhile = true;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            ProgressWindow* window = form->openProgress()->window();
+            if (acted || !window || !window->isVisible())
+                return;
+            acted = true;
+            // Should a second query start after all, its question stops it before it touches
+            // the open at work.
+            pendingAnswer = PendingAnswer::Cancel;
+            switch (c.meanwhile) {
+            case Meanwhile::SecondHae:
+                QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, hae);
+                form->ButtonHAE->click();
+                break;
+            case Meanwhile::Close:
+                closedMeanwhile = form->close();
+                break;
+            case Meanwhile::TerminationSignal:
+                std::raise(SIGTERM);
+                return; // the open waits until the signal stops it
+            }
+            db.run1(test::kHeldRowsRelease);
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            db.run1(test::kHeldRowsRelease);
+            QCoreApplication::exit(1);
+        });
+        QTimer::singleShot(0, form.get(), [&] {
+            user.start();
+            deadline.start(60000);
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, hae);
+            user.stop();
+            QCoreApplication::exit(0);
+        });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        deadline.stop();
+
+        EXPECT_TRUE(acted) << "the progress window did not show";
+        // The click through the window system does not reach the button; the one by code does.
+        EXPECT_EQ(haeClicks.count(), c.meanwhile == Meanwhile::SecondHae ? 2 : 1);
+        // Asked once: no second query started.
+        EXPECT_EQ(pendingQuestions, QList<int>{1});
+        EXPECT_EQ(closeQuestions, 0);
+        EXPECT_TRUE(form->isVisible());
+        if (c.meanwhile == Meanwhile::Close) {
+            EXPECT_FALSE(closedMeanwhile);
+        }
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(form->openProgress()->window(), nullptr);
+        EXPECT_TRUE(cds.active());
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), 3);
+        // The new rows, or after the stop the cached ones with their change.
+        EXPECT_EQ(cds.changeCount(), c.openEnds ? 0 : 1);
+        EXPECT_EQ(form->DBEditNimi->dataField(), c.openEnds ? QStringLiteral("ID") : QString());
+        if (c.openEnds) {
+            cds.last();
+            EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(),
+                      QStringLiteral("rivi 3"));
+        }
+        pendingQuestions.clear();
+        expectPendingQuestion = false;
     }
 }
 

@@ -29,14 +29,14 @@ namespace {
 // holds none.
 const std::string kBytes("\xC4iti \x80\0\0\0\0\0\0\0\0\0 ", 16);
 
-const std::vector<std::string> kTable = {
+const std::vector<std::string> kBytesTable = {
     "create table LIR (ID integer not null primary key, NIMI varchar(20) not null, "
     "TAVUT char(16) character set octets, LYHYT varchar(4) character set octets)",
     "insert into LIR values (1, 'Aalto', x'C4697469208000000000000000000020', x'C4')",
     "insert into LIR values (2, 'Bjorn', null, null)",
 };
 
-enum Column { cId, cNimi, cTavut, cLyhyt };
+enum BytesColumn { kBytesId, kBytesNimi, kBytesTavut, kBytesLyhyt };
 
 class RawBytesTest : public test::WindowFixture {
 protected:
@@ -68,15 +68,15 @@ protected:
 };
 
 TEST_F(RawBytesTest, BytesKeepEveryByteAndLookUnlikeText) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kBytesTable);
     auto form = start(db);
     ClientDataSet& cds = *form->ClientDataSetLir;
     ASSERT_EQ(bytesOf(db, 1), kBytes);
     EXPECT_EQ(std::get<std::string>(cds.fieldByName(QStringLiteral("TAVUT")).value()), kBytes)
         << "the trailing blank is data";
 
-    const QModelIndex raw = form->DBGrid1->model()->index(0, cTavut);
-    const QModelIndex text = form->DBGrid1->model()->index(0, cNimi);
+    const QModelIndex raw = form->DBGrid1->model()->index(0, kBytesTavut);
+    const QModelIndex text = form->DBGrid1->model()->index(0, kBytesNimi);
     EXPECT_EQ(raw.data(Qt::DisplayRole).toString(),
               QStringLiteral("\\xC4iti \\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 "));
     EXPECT_TRUE(qvariant_cast<QFont>(raw.data(Qt::FontRole)).italic());
@@ -132,7 +132,7 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kBytesTable);
         auto form = start(db);
         form->show();
         errorBoxes.clear();
@@ -148,12 +148,12 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
                                      "\\x80\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \n"));
             form->EditHakuehto->setText(QStringLiteral("select * from LIR order by ID"));
             form->ButtonHAE->click();
-            goToCell(grid, 1, cId);
+            goToCell(grid, 1, kBytesId);
         } else {
-            goToCell(grid, 0, cTavut);
+            goToCell(grid, 0, kBytesTavut);
             grid.setFocus();
             QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
-            goToCell(grid, 1, cTavut);
+            goToCell(grid, 1, kBytesTavut);
         }
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
@@ -166,7 +166,7 @@ TEST_F(RawBytesTest, CopyAndPasteCarryTheBytes) {
 // A CHAR of bytes holds its length in the database, filled up with zero bytes: a value given
 // to it, typed or pasted, is held so from the start, and looks as the bytes it is.
 TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kBytesTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
@@ -178,7 +178,7 @@ TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
     };
     {
         SCOPED_TRACE("typed");
-        goToCell(grid, 1, cTavut);
+        goToCell(grid, 1, kBytesTavut);
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_A);
         ASSERT_NE(grid.cellEditor(), nullptr);
@@ -186,7 +186,7 @@ TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
         QTest::keyClick(grid.cellEditor(), Qt::Key_Return);
         const std::string filled("ab\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
         EXPECT_EQ(heldBytes(), filled);
-        const QModelIndex cell = grid.model()->index(1, cTavut);
+        const QModelIndex cell = grid.model()->index(1, kBytesTavut);
         EXPECT_EQ(cell.data(Qt::DisplayRole).toString(),
                   QStringLiteral("ab\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
                                  "\\x00\\x00\\x00"));
@@ -197,10 +197,10 @@ TEST_F(RawBytesTest, AValueGivenToACharOfBytesHoldsWhatTheDatabaseHolds) {
     }
     {
         SCOPED_TRACE("pasted from a shorter value");
-        goToCell(grid, 0, cLyhyt);
+        goToCell(grid, 0, kBytesLyhyt);
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
-        goToCell(grid, 0, cTavut);
+        goToCell(grid, 0, kBytesTavut);
         QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
         EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
         const std::string filled("\xC4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
@@ -224,12 +224,12 @@ TEST_F(RawBytesTest, APasteIntoTheCellEditorThatTheColumnCannotHoldIsRefused) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kBytesTable);
         auto form = start(db);
         form->show();
         errorBoxes.clear();
         DBGrid& grid = *form->DBGrid1;
-        goToCell(grid, 0, cNimi);
+        goToCell(grid, 0, kBytesNimi);
         grid.setFocus();
         grid.edit(grid.currentIndex());
         QLineEdit* editor = grid.cellEditor();

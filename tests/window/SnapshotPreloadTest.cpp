@@ -1,5 +1,5 @@
 // The start with the snapshot file read ahead, as the program starts: every case must end as the
-// start that reads the file only at create step 4.
+// start that reads the file only when the create sequence loads it.
 #include "LirkoForm.h"
 #include "components/Memo.h"
 #include "core/Exceptions.h"
@@ -78,7 +78,7 @@ protected:
     }
 
     // Builds the window (with the preload, when given) and runs the create sequence; a default
-    // query made to fail fails at create step 3.
+    // query made to fail fails when the create sequence runs it, before the snapshot's load.
     StartView startAndLook(const test::TestDatabase& db,
                            std::unique_ptr<snapshot::PacketPreload> preload, bool failingQuery) {
         errorBoxes.clear();
@@ -93,22 +93,22 @@ protected:
         return view;
     }
 
-    // A start that reads the file only at step 4, the file as `atStep4` leaves it.
+    // A start that reads the file only at the snapshot's load, the file as `atLoad` leaves it.
     StartView plainStart(const test::TestDatabase& db, const FileState& before,
-                         const std::function<void()>& atStep4, bool failingQuery) {
+                         const std::function<void()>& atLoad, bool failingQuery) {
         setFile(before);
-        atStep4();
+        atLoad();
         return startAndLook(db, nullptr, failingQuery);
     }
 
-    // The program's start: the preload reads `before`, then the file becomes what `atStep4`
+    // The program's start: the preload reads `before`, then the file becomes what `atLoad`
     // makes of it before the window is built.
     StartView preloadedStart(const test::TestDatabase& db, const FileState& before,
-                             const std::function<void()>& atStep4, bool failingQuery) {
+                             const std::function<void()>& atLoad, bool failingQuery) {
         setFile(before);
         auto preload = std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
         EXPECT_TRUE(preload->waitFor(60'000)) << "the preload did not end";
-        atStep4();
+        atLoad();
         return startAndLook(db, std::move(preload), failingQuery);
     }
 
@@ -122,7 +122,7 @@ protected:
     int heldFd_ = -1;
 };
 
-TEST_F(SnapshotPreloadTest, ASnapshotErrorStillComesAtStepFourAfterTheQueryErrors) {
+TEST_F(SnapshotPreloadTest, ASnapshotErrorStillComesAtTheLoadAfterTheQueryErrors) {
     test::TestDatabase db(test::kWindowLirTable);
     const QByteArray good = writtenSnapshot(db);
     const QString path = QFileInfo(lirXml()).absoluteFilePath();
@@ -145,16 +145,16 @@ TEST_F(SnapshotPreloadTest, ASnapshotErrorStillComesAtStepFourAfterTheQueryError
     for (const auto& c : cases) {
         for (const bool failingQuery : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (failingQuery ? ", failing query" : ""));
-            const auto atStep4 = [&] {
+            const auto atLoad = [&] {
                 if (c.held)
                     hold();
             };
-            const StartView plain = plainStart(db, c.file, atStep4, failingQuery);
-            const StartView preloaded = preloadedStart(db, c.file, atStep4, failingQuery);
+            const StartView plain = plainStart(db, c.file, atLoad, failingQuery);
+            const StartView preloaded = preloadedStart(db, c.file, atLoad, failingQuery);
             EXPECT_EQ(preloaded, plain);
             ASSERT_EQ(preloaded.boxes.size(), c.box.isEmpty() && !failingQuery ? 0 : 1);
             if (failingQuery) {
-                // Step 3 failed: step 4 never ran, whatever the file holds.
+                // The query failed: the load never ran, whatever the file holds.
                 EXPECT_TRUE(preloaded.boxes[0].contains(QStringLiteral("NO_SUCH_TABLE")))
                     << preloaded.boxes[0].toStdString();
                 EXPECT_FALSE(preloaded.snapshotOpen);
@@ -171,7 +171,7 @@ TEST_F(SnapshotPreloadTest, ASnapshotErrorStillComesAtStepFourAfterTheQueryError
     }
 }
 
-TEST_F(SnapshotPreloadTest, AFileChangedAfterTheStartIsLoadedAsItIsAtStepFour) {
+TEST_F(SnapshotPreloadTest, AFileChangedAfterTheStartIsLoadedAsItIsAtTheLoad) {
     test::TestDatabase db(test::kWindowLirTable);
     const QByteArray good = writtenSnapshot(db);
     // The same length, one name changed: only the bytes tell the two apart.
@@ -182,7 +182,7 @@ TEST_F(SnapshotPreloadTest, AFileChangedAfterTheStartIsLoadedAsItIsAtStepFour) {
     const struct {
         const char* name;
         FileState before;
-        std::function<void()> atStep4;
+        std::function<void()> atLoad;
         const char* shownName; // in the HTML page; null: the load fails
     } cases[] = {
         {"unchanged", good, [] {}, "Aalto Aino"},
@@ -197,8 +197,8 @@ TEST_F(SnapshotPreloadTest, AFileChangedAfterTheStartIsLoadedAsItIsAtStepFour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StartView plain = plainStart(db, c.before, c.atStep4, false);
-        const StartView preloaded = preloadedStart(db, c.before, c.atStep4, false);
+        const StartView plain = plainStart(db, c.before, c.atLoad, false);
+        const StartView preloaded = preloadedStart(db, c.before, c.atLoad, false);
         EXPECT_EQ(preloaded, plain);
         EXPECT_EQ(preloaded.snapshotOpen, c.shownName != nullptr);
         if (c.shownName != nullptr)
@@ -208,7 +208,7 @@ TEST_F(SnapshotPreloadTest, AFileChangedAfterTheStartIsLoadedAsItIsAtStepFour) {
     }
 }
 
-TEST_F(SnapshotPreloadTest, ThePreloadedPacketIsTheOneStepFourReadsInEveryCharacterSet) {
+TEST_F(SnapshotPreloadTest, ThePreloadedPacketIsTheOneTheLoadReadsInEveryCharacterSet) {
     // Text columns of each character set, with bytes a text node can carry and bytes it cannot.
     test::TestDatabase db({
         "create table LIR (ID integer not null primary key, NIMI varchar(40) not null, "
@@ -226,11 +226,11 @@ TEST_F(SnapshotPreloadTest, ThePreloadedPacketIsTheOneStepFourReadsInEveryCharac
     });
     const QByteArray content = writtenSnapshot(db);
     ASSERT_FALSE(content.isEmpty());
-    const DataPacket stepFour = snapshot::readPacket(content);
-    ASSERT_EQ(stepFour.rows.size(), 3u);
+    const DataPacket loaded = snapshot::readPacket(content);
+    ASSERT_EQ(loaded.rows.size(), 3u);
     snapshot::PacketPreload preload(QStringLiteral("lir.xml"));
     ASSERT_TRUE(preload.waitFor(60'000));
-    snapshot::testing::expectSamePacket(stepFour, preload.packetFor(content));
+    snapshot::testing::expectSamePacket(loaded, preload.packetFor(content));
 }
 
 TEST_F(SnapshotPreloadTest, AWindowThatCannotBeBuiltEndsThePreloadWithTheSameError) {

@@ -28,12 +28,12 @@ TEST(StartRequest, TheShapeOfTheStart) {
         StartShape shape;
     };
     const Case cases[] = {
-        {"no database named: as without arguments", employee, {false, {}}, StartShape::Specified},
-        {"a database with LIR and NIMI", lir, {true, {}}, StartShape::Specified},
+        {"no database named: as without arguments", employee, {false, {}}, StartShape::Default},
+        {"a database with LIR and NIMI", lir, {true, {}}, StartShape::Default},
         {"a database without LIR", employee, {true, {}}, StartShape::Choose},
         {"LIR without NIMI", lirWithoutNimi, {true, {}}, StartShape::Choose},
         {"a table \"lir\" in lower case", lowerCaseLir, {true, {}}, StartShape::Choose},
-        {"LIR with \"nimi\" in lower case", lowerCaseNimi, {true, {}}, StartShape::Specified},
+        {"LIR with \"nimi\" in lower case", lowerCaseNimi, {true, {}}, StartShape::Default},
         {"a table named", employee, {true, "EMPLOYEE"}, StartShape::Table},
     };
     for (const Case& c : cases) {

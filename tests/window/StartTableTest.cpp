@@ -107,7 +107,7 @@ TEST_F(StartTableTest, ADatabaseWithoutLirOpensEmptyForTheChooser) {
               QStringLiteral("select * from PHONE_LIST"));
 }
 
-TEST_F(StartTableTest, ANamedDatabaseWithLirHasTheSpecifiedStart) {
+TEST_F(StartTableTest, ANamedDatabaseWithLirStartsWithTheDefaultQuery) {
     test::TestDatabase db(test::countedTableSql(
         "LIR", {"ID integer not null primary key", "NIMI varchar(40) not null"}));
     db.run1("insert into LIR values (1, 'a')");

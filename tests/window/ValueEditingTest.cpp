@@ -79,7 +79,7 @@ std::string longMemoSql(int id) {
            std::to_string(id) + "; end";
 }
 
-const std::vector<std::string> kTable = {
+const std::vector<std::string> kValueTable = {
     "create table LIR (ID integer not null primary key, NIMI varchar(40) not null, "
     "HUOM varchar(300) character set UTF8, MUISTIO blob sub_type text character set UTF8, "
     "MUISTIO8 blob sub_type text character set WIN1252, KUVA blob sub_type 0)",
@@ -90,7 +90,7 @@ const std::vector<std::string> kTable = {
     "insert into LIR (ID, NIMI) values (4, 'Neljas')",
 };
 
-enum Column { cId, cNimi, cHuom, cMuistio, cMuistio8, cKuva };
+enum ValueColumn { kValueId, kValueNimi, kValueHuom, kValueMuistio, kValueMuistio8, kValueKuva };
 
 class ValueEditingTest : public test::WindowFixture {
 protected:
@@ -137,31 +137,31 @@ TEST_F(ValueEditingTest, TheWholeValueEditorWritesLongTextsExactly) {
     const struct {
         const char* name;
         int row;
-        Column column;
+        ValueColumn column;
         std::function<void(QPlainTextEdit&)> typing;
         const char* select; // what the database holds afterwards
         std::string stored;
         int changes; // rows the editor changed
     } cases[] = {
-        {"a character typed at the end of a 100,000-character memo", 0, cMuistio,
+        {"a character typed at the end of a 100,000-character memo", 0, kValueMuistio,
          [](QPlainTextEdit& edit) {
              QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
              QTest::keyClicks(&edit, QStringLiteral("!"));
          },
          "select MUISTIO from LIR where ID = 1", utf8(memo + u'!'), 1},
-        {"a 100,000-character memo pasted over a short one", 2, cMuistio,
+        {"a 100,000-character memo pasted over a short one", 2, kValueMuistio,
          [&memo](QPlainTextEdit& edit) {
              edit.selectAll();
              QApplication::clipboard()->setText(memo);
              edit.paste();
          },
          "select MUISTIO from LIR where ID = 3", utf8(memo), 1},
-        {"OK on the memo untouched changes nothing", 0, cMuistio, [](QPlainTextEdit&) {},
+        {"OK on the memo untouched changes nothing", 0, kValueMuistio, [](QPlainTextEdit&) {},
          "select MUISTIO from LIR where ID = 1", utf8(memo), 0},
-        {"a text of an 8-bit memo goes in its character set", 1, cMuistio8,
+        {"a text of an 8-bit memo goes in its character set", 1, kValueMuistio8,
          [](QPlainTextEdit& edit) { typeText(edit, u8("Äiti €\t\"Œ\"")); },
          "select MUISTIO8 from LIR where ID = 2", "\xC4iti \x80\t\"\x8C\"", 1},
-        {"a long string with a tab and a line end, added to", 0, cHuom,
+        {"a long string with a tab and a line end, added to", 0, kValueHuom,
          [](QPlainTextEdit& edit) {
              QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
              QTest::keyClick(&edit, Qt::Key_Return);
@@ -171,7 +171,7 @@ TEST_F(ValueEditingTest, TheWholeValueEditorWritesLongTextsExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kValueTable);
         db.run1(longMemoSql(1));
         ASSERT_EQ(db.queryBlob("select MUISTIO from LIR where ID = 1"), utf8(memo));
         auto form = start(db);
@@ -196,7 +196,7 @@ TEST_F(ValueEditingTest, TheWholeValueEditorWritesLongTextsExactly) {
         EXPECT_EQ(form->ClientDataSetLir->changeCount(), 0);
         update(*form);
         const std::string stored =
-            c.column == cHuom ? db.queryText(c.select) : db.queryBlob(c.select);
+            c.column == kValueHuom ? db.queryText(c.select) : db.queryBlob(c.select);
         EXPECT_EQ(stored.size(), c.stored.size());
         EXPECT_TRUE(stored == c.stored) << "the value differs";
     }
@@ -213,14 +213,14 @@ TEST_F(ValueEditingTest, TheWholeValueEditorTakesAndGivesBinaryDataThroughFiles)
         ASSERT_TRUE(in.open(QIODevice::WriteOnly));
         in.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kValueTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
     DBGrid& grid = *form->DBGrid1;
-    goToCell(grid, 1, cKuva);
+    goToCell(grid, 1, kValueKuva);
     // A double-click on the binary cell opens it whole.
-    const QRect cell = grid.visualRect(grid.model()->index(1, cKuva));
+    const QRect cell = grid.visualRect(grid.model()->index(1, kValueKuva));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     ValueEditorDialog* dialog = openEditor(*form);
@@ -235,7 +235,7 @@ TEST_F(ValueEditingTest, TheWholeValueEditorTakesAndGivesBinaryDataThroughFiles)
 
     // Read again, and saved from the menu item to a file: the same bytes.
     form->ButtonHAE->click();
-    goToCell(grid, 1, cKuva);
+    goToCell(grid, 1, kValueKuva);
     ASSERT_TRUE(
         triggerItem(grid.createContextMenu(nullptr), QStringLiteral("Edit whole value...")));
     dialog = openEditor(*form);
@@ -251,11 +251,11 @@ TEST_F(ValueEditingTest, TheWholeValueEditorTakesAndGivesBinaryDataThroughFiles)
 }
 
 TEST_F(ValueEditingTest, TheFormsEditsOpenTheWholeValueFromTheirMenu) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kValueTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
-    goToCell(*form->DBGrid1, 1, cId); // ID 2: NIMI 'Bjorn', MUISTIO 'a' and LF
+    goToCell(*form->DBGrid1, 1, kValueId); // ID 2: NIMI 'Bjorn', MUISTIO 'a' and LF
     form->PageControl1->setCurrentWidget(form->TabSheetLomake);
     const auto editOf = [&form](const char* field) -> DBEdit* {
         for (DBEdit* edit : form->ScrollBoxLomake->content()->findChildren<DBEdit*>()) {
@@ -337,11 +337,11 @@ TEST_F(ValueEditingTest, TheFormsEditsTakeCtrlEnterAndTheEditorSetsWhatItSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kValueTable);
         auto form = start(db);
         form->show();
         errorBoxes.clear();
-        goToCell(*form->DBGrid1, 2, cId); // ID 3
+        goToCell(*form->DBGrid1, 2, kValueId); // ID 3
         form->PageControl1->setCurrentWidget(form->TabSheetLomake);
         DBEdit* edit = nullptr;
         for (DBEdit* candidate : form->ScrollBoxLomake->content()->findChildren<DBEdit*>()) {
@@ -378,18 +378,18 @@ TEST_F(ValueEditingTest, TheFormsEditsTakeCtrlEnterAndTheEditorSetsWhatItSays) {
 }
 
 TEST_F(ValueEditingTest, ShortCellsKeepTheirCellEditorOnDoubleClickAndCtrlEnter) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kValueTable);
     auto form = start(db);
     form->show();
     DBGrid& grid = *form->DBGrid1;
-    goToCell(grid, 0, cNimi);
+    goToCell(grid, 0, kValueNimi);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(openEditor(*form), nullptr);
     EXPECT_NE(grid.cellEditor(), nullptr);
     QTest::keyClick(grid.cellEditor(), Qt::Key_Escape);
     // Another row: Qt takes a double-click on the cell whose editor just closed for no edit.
-    const QRect cell = grid.visualRect(grid.model()->index(1, cNimi));
+    const QRect cell = grid.visualRect(grid.model()->index(1, kValueNimi));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(openEditor(*form), nullptr);
@@ -419,7 +419,7 @@ TEST_F(ValueEditingTest, CopiedRowsPastedBackGiveTheSameValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kTable);
+        test::TestDatabase db(kValueTable);
         db.run1("update LIR set MUISTIO8 = 'a' || ascii_char(196) || ascii_char(13) where ID = 2");
         auto form = start(db);
         form->show();
@@ -440,13 +440,13 @@ TEST_F(ValueEditingTest, CopiedRowsPastedBackGiveTheSameValues) {
                          "Bjorn\t\"\"\t\"a\n\"\t\"aÄ\r\"\n"));
             form->EditHakuehto->setText(QStringLiteral("select * from LIR order by ID"));
             form->ButtonHAE->click();
-            goToCell(grid, 2, cKuva);
+            goToCell(grid, 2, kValueKuva);
             grid.setFocus();
             QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
         } else {
             for (int row = 0; row < 2; ++row) {
                 if (copy == "row") {
-                    goToCell(grid, row, cId);
+                    goToCell(grid, row, kValueId);
                     ASSERT_TRUE(
                         triggerItem(grid.createContextMenu(nullptr), QStringLiteral("Copy row")));
                     // The ID goes too: the row pasted onto takes it, and its own back.
@@ -454,12 +454,13 @@ TEST_F(ValueEditingTest, CopiedRowsPastedBackGiveTheSameValues) {
                     block.replace(QStringLiteral("\n%1\t").arg(row + 1),
                                   QStringLiteral("\n%1\t").arg(row + 3));
                     QApplication::clipboard()->setText(block);
-                    goToCell(grid, row + 2, cNimi);
+                    goToCell(grid, row + 2, kValueNimi);
                     grid.setFocus();
                     QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
                     continue;
                 }
-                for (const Column column : {cNimi, cHuom, cMuistio, cMuistio8}) {
+                for (const ValueColumn column :
+                     {kValueNimi, kValueHuom, kValueMuistio, kValueMuistio8}) {
                     goToCell(grid, row, column);
                     grid.setFocus();
                     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
@@ -479,7 +480,7 @@ TEST_F(ValueEditingTest, CopiedRowsPastedBackGiveTheSameValues) {
 }
 
 TEST_F(ValueEditingTest, APasteStopsAtAValueThatFailsAndUndoTakesTheRestBack) {
-    test::TestDatabase db(kTable);
+    test::TestDatabase db(kValueTable);
     auto form = start(db);
     form->show();
     errorBoxes.clear();
@@ -488,7 +489,7 @@ TEST_F(ValueEditingTest, APasteStopsAtAValueThatFailsAndUndoTakesTheRestBack) {
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&grid, Qt::Key_Down); // a new row at the end
-    goToCell(grid, 4, cId);
+    goToCell(grid, 4, kValueId);
     QApplication::clipboard()->setText(
         QStringLiteral("5\tViides\n\"kuusi\"\tKuudes\n7\tSeitsemas\n"));
     QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);

@@ -27,7 +27,7 @@
 namespace lirko {
 namespace {
 
-enum Column { kId, kNimi, kKoodi, kPalkka, kHuom };
+using enum test::LirColumn;
 
 std::vector<std::string> viewLirTable() {
     std::vector<std::string> table = test::kWindowLirTable;

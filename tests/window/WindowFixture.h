@@ -24,6 +24,15 @@ inline const std::vector<std::string> kWindowLirTable = {
     "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
 };
 
+// The columns of that table, by position.
+enum LirColumn { kId, kNimi, kKoodi, kPalkka, kHuom };
+
+// Every row as "ID|NIMI|KOODI|HUOM" with <null> for NULL, by ID.
+inline constexpr const char* kLirRowsSql =
+    "select list(R, ' / ') from (select ID || '|' || coalesce(NIMI, '<null>') || '|' || "
+    "coalesce(trim(KOODI), '<null>') || '|' || coalesce(HUOM, '<null>') as R "
+    "from LIR order by ID)";
+
 // Records what the program writes to standard error through Qt's warnings while it lives.
 class WarningRecorder {
 public:

@@ -25,15 +25,13 @@
 namespace lirko {
 namespace {
 
-const std::vector<std::string>& kLirTable = test::kWindowLirTable;
-
 class WindowTest : public test::WindowFixture {
 protected:
     static int gridRows(const TFormLirko& form) { return form.DBGrid1->model()->rowCount(); }
 };
 
 TEST_F(WindowTest, StartsWithTheDefaultQueryInEveryView) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Lirko with dbExpress"));
     EXPECT_EQ(form->EditHakuehto->text(), QStringLiteral("select * from lir"));
@@ -93,7 +91,7 @@ TEST_F(WindowTest, TheDatabasesOwnDialectUnlessTheSettingsNameOne) {
 }
 
 TEST_F(WindowTest, EnterInTheEditRunsTheTypedQuery) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     form->EditHakuehto->setFocus();
@@ -118,7 +116,7 @@ TEST_F(WindowTest, AFailedQueryKeepsThePreviousRowsAndEmptiesTheBoundViews) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kLirTable);
+        test::TestDatabase db(test::kWindowLirTable);
         auto form = start(db);
         errorBoxes.clear();
         form->EditHakuehto->setText(QString::fromUtf8(c.sql));
@@ -134,7 +132,7 @@ TEST_F(WindowTest, AFailedQueryKeepsThePreviousRowsAndEmptiesTheBoundViews) {
 }
 
 TEST_F(WindowTest, ANewQueryDropsUnappliedEditsWhenTheUserDiscardsThem) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     // The question before the drop; Discard goes on as before.
     expectPendingQuestion = true;
@@ -184,7 +182,7 @@ TEST_F(WindowTest, StartFailsWhenTheWindowCannotBeBuilt) {
 }
 
 TEST_F(WindowTest, ClosingSavesTheCacheAndTheNextStartShowsIt) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     {
         auto form = start(db);
         ClientDataSet& cds = *form->ClientDataSetLir;
@@ -216,7 +214,7 @@ TEST_F(WindowTest, ClosingSavesTheCacheAndTheNextStartShowsIt) {
 }
 
 TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAtExit) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     const struct {
         const char* name;
         QByteArray content;
@@ -250,7 +248,7 @@ TEST_F(WindowTest, ASnapshotThatCannotBeLoadedLeavesTheViewsEmptyAndIsReplacedAt
 }
 
 TEST_F(WindowTest, WhatTheFileHoldsAfterExit) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     { auto first = start(db); } // writes the first snapshot
     enum class Snapshot { Unchanged, Posted, TypedInTheGrid };
     struct Case {
@@ -312,7 +310,7 @@ TEST_F(WindowTest, WhatTheFileHoldsAfterExit) {
 }
 
 TEST_F(WindowTest, AWorkingDirectoryDeletedWhileRunningWritesNothingElsewhere) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     const QString gone = workDir.filePath(QStringLiteral("gone"));
     ASSERT_TRUE(QDir().mkpath(gone));
     QDir::setCurrent(gone);
@@ -339,7 +337,7 @@ TEST_F(WindowTest, ReturnOnAFocusedButtonClicksThatButton) {
     } cases[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestDatabase db(kLirTable);
+        test::TestDatabase db(test::kWindowLirTable);
         auto form = start(db);
         form->show();
         ClientDataSet& cds = *form->ClientDataSetLir;
@@ -357,7 +355,7 @@ TEST_F(WindowTest, ReturnOnAFocusedButtonClicksThatButton) {
 }
 
 TEST_F(WindowTest, AFailedApplyIsShownAndKeepsTheChangeLog) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     errorBoxes.clear();
     ClientDataSet& cds = *form->ClientDataSetLir;
@@ -393,7 +391,7 @@ namespace {
 
 // The controls on a real database, driven by keys as a user drives them, through to Update.
 TEST_F(WindowTest, KeysInTheGridAndTheNameEditReachTheTable) {
-    test::TestDatabase db(kLirTable);
+    test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
     form->show();
     ClientDataSet& cds = *form->ClientDataSetLir;

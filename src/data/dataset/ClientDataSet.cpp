@@ -288,7 +288,7 @@ void ClientDataSet::loadFromFile(const QString& fileName) {
     close();
     if (!d_->packetFile)
         d_->fail("Missing data provider or data packet");
-    DataPacket packet = d_->packetFile->read(fileName);
+    DataPacket packet = d_->packetFile->load(fileName);
     if (packet.fields.empty())
         d_->fail("Missing data provider or data packet");
     d_->openOn(std::move(packet), nullptr);
@@ -303,7 +303,7 @@ void ClientDataSet::saveToFile(const QString& fileName, DataPacketFormat format)
         checkBrowseMode();
     if (!d_->packetFile)
         d_->fail("Missing data provider or data packet");
-    d_->packetFile->write(*this, target, format);
+    d_->packetFile->save(*this, target, format);
 }
 
 // --- change log

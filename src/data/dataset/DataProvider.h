@@ -54,10 +54,10 @@ public:
     virtual ~DataPacketFile() = default;
     // Raises EFOpenError, or EDBClient for content that is not a packet. An empty file gives a
     // packet with no fields.
-    virtual DataPacket read(const QString& fileName) = 0;
+    virtual DataPacket load(const QString& fileName) = 0;
     // Raises EFCreateError; never leaves a half-written file behind.
-    virtual void write(const ClientDataSet& dataSet, const QString& fileName,
-                       DataPacketFormat format) = 0;
+    virtual void save(const ClientDataSet& dataSet, const QString& fileName,
+                      DataPacketFormat format) = 0;
 };
 
 } // namespace lirko

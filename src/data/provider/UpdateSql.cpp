@@ -44,8 +44,10 @@ const QString& writtenName(const ApplyContext& context, const FieldDef& def) {
     return fromTable(context, def) ? def.originColumn : def.name;
 }
 
-QString columnName(const ApplyContext& context, const ResolverColumn& column) {
-    return context.tablePrefix + delimitedName(writtenName(context, column.def), context.quote);
+// The column as every statement names it: the table prefix, then its delimited name in the table.
+void appendColumnName(QString& text, const ApplyContext& context, const ResolverColumn& column) {
+    text += context.tablePrefix;
+    text += delimitedName(writtenName(context, column.def), context.quote);
 }
 
 SqlParam param(const ResolverColumn& column, const Record& record, int index) {
@@ -70,8 +72,8 @@ public:
         return *this;
     }
     StatementText& column(const ApplyContext& context, const ResolverColumn& column) {
-        return *this << context.tablePrefix
-                     << delimitedName(writtenName(context, column.def), context.quote);
+        appendColumnName(text_, context, column);
+        return *this;
     }
     void endLine() { text_ += kCrLf; }
     bool lastLineEndsWith(QChar c) const {
@@ -180,7 +182,8 @@ GeneratedStatement buildInsert(const ApplyContext& context,
         }
         if (!writable(columns[i]) || !hasNewValue(row, i))
             continue;
-        names += columnName(context, columns[i]) + QStringLiteral(", ");
+        appendColumnName(names, context, columns[i]);
+        names += QStringLiteral(", ");
         markers += QStringLiteral("?, ");
         result.params.push_back(param(columns[i], row.current, static_cast<int>(i)));
     }

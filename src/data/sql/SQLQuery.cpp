@@ -166,7 +166,7 @@ void SQLQuery::open() {
         return;
     }
     ProgressScope scope(progress_);
-    StatementThread thread(progress_, [this] { connection_->cancelOperation(); });
+    StatementThread thread = statementThread();
     DriverStatement& statement = *statement_;
     thread.run([&calls, &statement, &text, bound] { calls.run(statement, text, bound); });
     if (thread.cancelled())
@@ -174,8 +174,13 @@ void SQLQuery::open() {
     finishOpen(calls, missingValue);
 }
 
+StatementThread SQLQuery::statementThread() {
+    return StatementThread(
+        progress_, [this] { connection_->cancelOperation(); },
+        [this] { connection_->endCancel(); });
+}
+
 void SQLQuery::abandon() {
-    connection_->endCancel();
     close();
     statement_.reset();
     throw EAbort(QStringLiteral("Operation aborted"));
@@ -262,7 +267,7 @@ std::int64_t SQLQuery::readRows(int maxRows, const std::function<void(Record)>& 
     if (!active_ || eof_ || maxRows == 0)
         return 0;
     ProgressScope scope(progress_);
-    StatementThread thread(progress_, [this] { connection_->cancelOperation(); });
+    StatementThread thread = statementThread();
     const StatementThread::Read read =
         thread.read(*statement_, static_cast<int>(fields_.size()), maxRows, take);
     if (thread.cancelled())

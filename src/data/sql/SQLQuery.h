@@ -15,6 +15,7 @@
 namespace lirko {
 
 class SQLConnection;
+class StatementThread;
 
 // The query component: a statement text in lines, its parameters by name, and a forward-only
 // cursor over the result of the last execution.
@@ -86,7 +87,9 @@ private:
     // The answers of open's client calls (prepare, bind, execute, first row) become the query's
     // state or its error; on the calling thread, once the calls have ended.
     void finishOpen(const OpenCalls& calls, const Param* missingValue);
-    // After a cancel: the query closes, its statement goes, and a late cancel is taken.
+    // The thread of a client call that shows its progress and stops at a cancel.
+    StatementThread statementThread();
+    // After a cancel: the query closes and its statement goes.
     [[noreturn]] void abandon();
 
     QString name_;

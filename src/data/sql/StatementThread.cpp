@@ -34,8 +34,9 @@ int nextBatchSize(int size, std::chrono::steady_clock::duration took) {
 
 } // namespace
 
-StatementThread::StatementThread(ProgressSink* progress, std::function<void()> cancel)
-    : progress_(progress), cancel_(std::move(cancel)) {
+StatementThread::StatementThread(ProgressSink* progress, std::function<void()> cancel,
+                                 std::function<void()> endCancel)
+    : progress_(progress), cancel_(std::move(cancel)), endCancel_(std::move(endCancel)) {
 }
 
 bool StatementThread::step(std::int64_t rows) {
@@ -45,10 +46,20 @@ bool StatementThread::step(std::int64_t rows) {
         return true;
     // Again at every step until the thread has ended: a cancel that reached the database between
     // two of its calls (after the execute, before the first fetch) stopped nothing.
+    cancel();
+    return false;
+}
+
+void StatementThread::cancel() {
     cancelled_ = true;
     if (cancel_)
         cancel_();
-    return false;
+}
+
+void StatementThread::finish(std::thread& thread) {
+    thread.join();
+    if (cancelled_ && endCancel_)
+        endCancel_();
 }
 
 void StatementThread::run(const std::function<void()>& call) {
@@ -66,15 +77,20 @@ void StatementThread::run(const std::function<void()>& call) {
         done = true;
         ended.notify_one();
     });
-    {
+    try {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kStepEvery, [&] { return done; })) {
             lock.unlock();
             step(-1);
             lock.lock();
         }
+    } catch (...) {
+        // The progress sink failed: the call stops before the error goes on.
+        cancel();
+        finish(worker);
+        throw;
     }
-    worker.join();
+    finish(worker);
     if (failure && !cancelled_)
         std::rethrow_exception(failure);
 }
@@ -174,12 +190,14 @@ StatementThread::Read StatementThread::read(DriverStatement& statement, int colu
                 stopFetcher();
         }
     } catch (...) {
-        // The records could not be kept (memory): the fetcher stops before the error goes on.
+        // The records could not be kept (memory): the fetcher stops before the error goes on,
+        // and so does a fetch it is in, which may wait for a slow row for long.
         stopFetcher();
-        fetcher.join();
+        cancel();
+        finish(fetcher);
         throw;
     }
-    fetcher.join();
+    finish(fetcher);
     if (failure && !cancelled_)
         std::rethrow_exception(failure);
     if (decoding != dbx::kSuccess && result.status == dbx::kSuccess)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace lirko {
 
@@ -13,10 +14,13 @@ namespace lirko {
 // call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
 // about every 30 ms, and once the sink says cancel it calls `cancel` at each step (the database
 // stops the running call) until the thread has ended. Never are two threads in the client library
-// for one statement at once.
+// for one statement at once. The thread always ends before run() or read() return, also when
+// they fail; a cancel passed on is then ended with `endCancel` (on the calling thread), so that a
+// late one does not stop the connection's next call.
 class StatementThread {
 public:
-    StatementThread(ProgressSink* progress, std::function<void()> cancel);
+    StatementThread(ProgressSink* progress, std::function<void()> cancel,
+                    std::function<void()> endCancel);
 
     // Runs `call` there and waits for it. An error it raised goes on here; after a cancel the
     // call's own outcome is dropped and cancelled() is true.
@@ -29,7 +33,9 @@ public:
     };
     // Reads up to maxRows rows (negative: all) from the statement's current row on: the thread
     // fetches batches through the client library while this thread turns the batch before into
-    // records and hands each to `take`. Memory holds a few batches besides the records.
+    // records and hands each to `take`. Memory holds a few batches besides the records. When
+    // `take` fails, the fetch in progress is cancelled before the error goes on: a slow row
+    // would otherwise hold the error back for as long as it takes.
     Read read(DriverStatement& statement, int columns, int maxRows,
               const std::function<void(Record)>& take);
 
@@ -38,9 +44,14 @@ public:
 private:
     // False when the sink asked to cancel (the cancel has then been passed on).
     bool step(std::int64_t rows);
+    // Passes a cancel on to the database, for the sink or for an error.
+    void cancel();
+    // Waits for the thread to end, then ends a cancel passed on.
+    void finish(std::thread& thread);
 
     ProgressSink* progress_;
     std::function<void()> cancel_;
+    std::function<void()> endCancel_;
     bool cancelled_ = false;
 };
 

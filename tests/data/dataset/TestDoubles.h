@@ -112,7 +112,7 @@ public:
     std::vector<std::vector<Value>> table;
     bool failWrites = false;
 
-    DataPacket read(const QString& /*fileName*/) override {
+    DataPacket load(const QString& /*fileName*/) override {
         DataPacket packet;
         packet.fields = fields;
         for (const auto& values : table)
@@ -120,8 +120,8 @@ public:
         return packet;
     }
 
-    void write(const ClientDataSet& dataSet, const QString& fileName,
-               DataPacketFormat format) override {
+    void save(const ClientDataSet& dataSet, const QString& fileName,
+              DataPacketFormat format) override {
         if (failWrites)
             throw EFCreateError(
                 QStringLiteral("Cannot create file \"%1\". Access denied").arg(fileName));

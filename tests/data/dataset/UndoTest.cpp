@@ -78,9 +78,9 @@ DataState stateOf(const ClientDataSet& set) {
     return state;
 }
 
-using Step = std::function<void(ClientDataSet&)>;
+using UndoStep = std::function<void(ClientDataSet&)>;
 
-Step edit(int recNo, const char* field, const char* text) {
+UndoStep edit(int recNo, const char* field, const char* text) {
     return [=](ClientDataSet& set) {
         set.setRecNo(recNo);
         set.edit();
@@ -90,7 +90,7 @@ Step edit(int recNo, const char* field, const char* text) {
 }
 
 // Sets a value directly, so that an empty text (which typing turns into null) can be given.
-Step setValue(int recNo, const char* field, Value value) {
+UndoStep setValue(int recNo, const char* field, Value value) {
     return [=](ClientDataSet& set) {
         set.setRecNo(recNo);
         set.edit();
@@ -99,7 +99,7 @@ Step setValue(int recNo, const char* field, Value value) {
     };
 }
 
-Step insertBefore(int recNo, int id) {
+UndoStep insertBefore(int recNo, int id) {
     return [=](ClientDataSet& set) {
         set.setRecNo(recNo);
         set.insert();
@@ -108,7 +108,7 @@ Step insertBefore(int recNo, int id) {
     };
 }
 
-Step append(int id, const char* name) {
+UndoStep append(int id, const char* name) {
     return [=](ClientDataSet& set) {
         set.append();
         set.field(0).setText(QString::number(id));
@@ -117,14 +117,14 @@ Step append(int id, const char* name) {
     };
 }
 
-Step remove(int recNo) {
+UndoStep remove(int recNo) {
     return [=](ClientDataSet& set) {
         set.setRecNo(recNo);
         set.deleteRecord();
     };
 }
 
-Step revert(int recNo) {
+UndoStep revert(int recNo) {
     return [=](ClientDataSet& set) {
         set.setRecNo(recNo);
         EXPECT_TRUE(set.revertRow());
@@ -133,7 +133,7 @@ Step revert(int recNo) {
 
 struct SequenceCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<UndoStep> steps;
     std::vector<int> counts; // the change count after each step
 };
 
@@ -226,7 +226,7 @@ TEST(Undo, AStepTakenBackLeavesNoTraceInTheLog) {
 TEST(Undo, TheRowTakenBackBecomesCurrentInItsPlace) {
     const struct {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<UndoStep> steps;
         int recNo;      // after the undo
         const char* id; // of the current row after the undo
     } cases[] = {

@@ -13,7 +13,7 @@ namespace {
 
 using test::ProviderFixture;
 
-enum Column { kId, kName };
+enum ViewedColumn { kViewedId, kViewedName };
 constexpr int kNull = -1; // an ID that is NULL
 
 // Rows in the order read: NULLs in both sorted columns, ties in the name.
@@ -22,7 +22,7 @@ const std::vector<std::pair<int, const char*>> kTable = {
 };
 
 int idOf(const Record& record) {
-    return record.isNull(kId) ? kNull : static_cast<int>(record.intValue(kId));
+    return record.isNull(kViewedId) ? kNull : static_cast<int>(record.intValue(kViewedId));
 }
 
 // The IDs of the shown rows, by rowAt (what the grid draws).
@@ -41,9 +41,9 @@ std::vector<int> storedIds(const ClientDataSet& set) {
 }
 
 int currentId(const ClientDataSet& set) {
-    return set.field(kId).isNull()
+    return set.field(kViewedId).isNull()
                ? kNull
-               : static_cast<int>(std::get<std::int64_t>(set.field(kId).value()));
+               : static_cast<int>(std::get<std::int64_t>(set.field(kViewedId).value()));
 }
 
 // The IDs met by the cursor from first() to the end flag, and from last() to the beginning flag.
@@ -97,31 +97,36 @@ TEST_F(ViewedDataSet, CursorCountsAndRowsFollowTheView) {
         {"sort by number, NULL first",
          "",
          -1,
-         kId,
+         kViewedId,
          SortDirection::Ascending,
          {kNull, 1, 2, 4, 5, 6}},
         {"sort by number descending, NULL still first",
          "",
          -1,
-         kId,
+         kViewedId,
          SortDirection::Descending,
          {kNull, 6, 5, 4, 2, 1}},
         {"sort by text, ties in the order read",
          "",
          -1,
-         kName,
+         kViewedName,
          SortDirection::Ascending,
          {4, 2, 1, 5, 6, kNull}},
         {"sort by text descending, ties in the order read",
          "",
          -1,
-         kName,
+         kViewedName,
          SortDirection::Descending,
          {4, kNull, 6, 1, 5, 2}},
-        {"filter in every column", "ta", -1, kId, SortDirection::None, {1, 5, 6}},
-        {"filter in one column", "4", kName, kId, SortDirection::None, {}},
-        {"filter and order", "a", kName, kName, SortDirection::Descending, {kNull, 6, 1, 5, 2}},
-        {"filter hiding every row", "zzz", -1, kId, SortDirection::Ascending, {}},
+        {"filter in every column", "ta", -1, kViewedId, SortDirection::None, {1, 5, 6}},
+        {"filter in one column", "4", kViewedName, kViewedId, SortDirection::None, {}},
+        {"filter and order",
+         "a",
+         kViewedName,
+         kViewedName,
+         SortDirection::Descending,
+         {kNull, 6, 1, 5, 2}},
+        {"filter hiding every row", "zzz", -1, kViewedId, SortDirection::Ascending, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,21 +165,21 @@ TEST_F(ViewedDataSet, CurrentRowIsKeptWhenTheViewChanges) {
     };
     // From the row of ID 5, sorted by name.
     const Case cases[] = {
-        {"another order", [](ClientDataSet& s) { s.setSort(kId, SortDirection::Descending); }, 5,
-         3},
+        {"another order", [](ClientDataSet& s) { s.setSort(kViewedId, SortDirection::Descending); },
+         5, 3},
         {"back to the order read", [](ClientDataSet& s) { s.setSort(-1, SortDirection::None); }, 5,
          5},
         {"a filter showing it", [](ClientDataSet& s) { s.setFilter(QStringLiteral("BETA")); }, 5,
          2},
         {"a filter hiding it: the next row read that is shown",
-         [](ClientDataSet& s) { s.setFilter(QStringLiteral("l"), kName); }, 6, 2},
+         [](ClientDataSet& s) { s.setFilter(QStringLiteral("l"), kViewedName); }, 6, 2},
         {"a filter hiding it and every later row: the one before",
          [](ClientDataSet& s) { s.setFilter(QStringLiteral("alpha")); }, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set().setFilter({});
-        set().setSort(kName, SortDirection::Ascending);
+        set().setSort(kViewedName, SortDirection::Ascending);
         moveToId(5);
         c.change(set());
         EXPECT_EQ(currentId(set()), c.current);
@@ -208,14 +213,14 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
     };
     const auto setName = [](ClientDataSet& s, const char* name) {
         s.edit();
-        s.field(kName).setText(QString::fromUtf8(name));
+        s.field(kViewedName).setText(QString::fromUtf8(name));
         s.post();
     };
     const Case cases[] = {
         {"edit that moves the row",
          [](ClientDataSet& s) {
              s.edit();
-             s.field(kId).setValue(std::int64_t{0});
+             s.field(kViewedId).setValue(std::int64_t{0});
              s.post();
          },
          {kNull, 6, 4, 2, 1, 0},
@@ -233,7 +238,7 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
              s.insert();
              EXPECT_EQ(s.recNo(), 3);
              EXPECT_EQ(s.recordCount(), 7);
-             s.field(kId).setValue(std::int64_t{3});
+             s.field(kViewedId).setValue(std::int64_t{3});
              s.post();
          },
          {kNull, 6, 5, 4, 3, 2, 1},
@@ -244,7 +249,7 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
          [](ClientDataSet& s) {
              s.append();
              EXPECT_EQ(s.recNo(), 7);
-             s.field(kId).setValue(std::int64_t{9});
+             s.field(kViewedId).setValue(std::int64_t{9});
              s.post();
          },
          {kNull, 9, 6, 5, 4, 2, 1},
@@ -278,7 +283,7 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
         {"edit then revert row",
          [](ClientDataSet& s) {
              s.edit();
-             s.field(kId).setValue(std::int64_t{0});
+             s.field(kViewedId).setValue(std::int64_t{0});
              s.post();
              s.revertRow();
          },
@@ -290,7 +295,7 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
          [](ClientDataSet& s) {
              s.deleteRecord();
              s.append();
-             s.field(kId).setValue(std::int64_t{9});
+             s.field(kViewedId).setValue(std::int64_t{9});
              s.post();
              s.revertAll();
          },
@@ -303,7 +308,7 @@ TEST_F(ViewedDataSet, ChangesInsideTheViewGoToTheChangeLogInTheOrderRead) {
         SCOPED_TRACE(c.name);
         fixture.dataSet->close();
         set().open();
-        set().setSort(kId, SortDirection::Descending);
+        set().setSort(kViewedId, SortDirection::Descending);
         moveToId(5);
         c.change(set());
         EXPECT_EQ(shownIds(set()), c.shown);
@@ -320,28 +325,28 @@ TEST_F(ViewedDataSet, AnEditThatLeavesTheFilterHidesTheRow) {
     set().setFilter(QStringLiteral("beta"));
     moveToId(1);
     set().edit();
-    set().field(kName).setText(QStringLiteral("omega"));
+    set().field(kViewedName).setText(QStringLiteral("omega"));
     set().post();
     EXPECT_EQ(shownIds(set()), (std::vector<int>{5}));
     EXPECT_EQ(currentId(set()), 5);
     EXPECT_EQ(set().changeCount(), 1);
     // Shown again once the filter goes, with its new value.
     set().setFilter({});
-    EXPECT_EQ(set().storedRow(0).current.bytesValue(kName), "omega");
+    EXPECT_EQ(set().storedRow(0).current.bytesValue(kViewedName), "omega");
 }
 
 TEST_F(ViewedDataSet, ApplySendsEveryChangeInLogOrderShownOrNot) {
-    set().setFilter(QStringLiteral("a"), kName);
-    set().setSort(kId, SortDirection::Descending); // NULL, 6, 5, 2, 1
+    set().setFilter(QStringLiteral("a"), kViewedName);
+    set().setSort(kViewedId, SortDirection::Descending); // NULL, 6, 5, 2, 1
     moveToId(6);
     set().deleteRecord();
     moveToId(1);
     set().edit();
-    set().field(kName).setText(QStringLiteral("zulu")); // leaves the filter
+    set().field(kViewedName).setText(QStringLiteral("zulu")); // leaves the filter
     set().post();
     moveToId(2);
     set().edit();
-    set().field(kId).setValue(std::int64_t{7});
+    set().field(kViewedId).setValue(std::int64_t{7});
     set().post();
     ASSERT_EQ(shownIds(set()), (std::vector<int>{kNull, 7, 5}));
     EXPECT_EQ(currentId(set()), 7);
@@ -351,11 +356,11 @@ TEST_F(ViewedDataSet, ApplySendsEveryChangeInLogOrderShownOrNot) {
     const auto& applied = fixture.provider.applies.front();
     ASSERT_EQ(applied.size(), 3U);
     EXPECT_EQ(applied[0].status, RowStatus::Deleted);
-    EXPECT_EQ(std::get<std::int64_t>(applied[0].original[kId]), 6);
+    EXPECT_EQ(std::get<std::int64_t>(applied[0].original[kViewedId]), 6);
     EXPECT_EQ(applied[1].status, RowStatus::Modified);
-    EXPECT_EQ(std::get<std::string>(applied[1].current[kName]), "zulu");
+    EXPECT_EQ(std::get<std::string>(applied[1].current[kViewedName]), "zulu");
     EXPECT_EQ(applied[2].status, RowStatus::Modified);
-    EXPECT_EQ(std::get<std::int64_t>(applied[2].current[kId]), 7);
+    EXPECT_EQ(std::get<std::int64_t>(applied[2].current[kViewedId]), 7);
     // After the apply the view and its current row stay.
     EXPECT_EQ(set().changeCount(), 0);
     EXPECT_EQ(shownIds(set()), (std::vector<int>{kNull, 7, 5}));
@@ -363,7 +368,7 @@ TEST_F(ViewedDataSet, ApplySendsEveryChangeInLogOrderShownOrNot) {
 }
 
 TEST_F(ViewedDataSet, RefreshReadsTheRowsAgainThroughTheView) {
-    set().setSort(kId, SortDirection::Descending);
+    set().setSort(kViewedId, SortDirection::Descending);
     moveToId(4);
     // Another user's changes: a new row, and ID 5 gone.
     fixture.provider.table.push_back({std::int64_t{3}, std::string("beta"), Value{}});
@@ -374,7 +379,7 @@ TEST_F(ViewedDataSet, RefreshReadsTheRowsAgainThroughTheView) {
     EXPECT_EQ(set().recordCount(), 6);
     EXPECT_EQ(currentId(set()), 4);
     EXPECT_EQ(set().recNo(), 3);
-    EXPECT_EQ(set().view().sortColumn(), kId);
+    EXPECT_EQ(set().view().sortColumn(), kViewedId);
 }
 
 TEST_F(ViewedDataSet, ControlsHearOfViewChangesAndMovesInViewPositions) {
@@ -383,7 +388,7 @@ TEST_F(ViewedDataSet, ControlsHearOfViewChangesAndMovesInViewPositions) {
     test::RecordingLink link;
     link.setDataSource(&source);
     link.events.clear();
-    set().setSort(kId, SortDirection::Descending); // NULL, 6, 5, 4, 2, 1; row 1 current
+    set().setSort(kViewedId, SortDirection::Descending); // NULL, 6, 5, 4, 2, 1; row 1 current
     set().last();
     set().prior();
     set().first();
@@ -394,7 +399,7 @@ TEST_F(ViewedDataSet, ControlsHearOfViewChangesAndMovesInViewPositions) {
 
 TEST_F(ViewedDataSet, ClosingDropsTheView) {
     set().setFilter(QStringLiteral("beta"));
-    set().setSort(kId, SortDirection::Descending);
+    set().setSort(kViewedId, SortDirection::Descending);
     fixture.dataSet->close();
     set().open();
     EXPECT_FALSE(set().view().active());

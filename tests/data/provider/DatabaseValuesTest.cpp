@@ -3,7 +3,7 @@
 // database holds.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/StaffTable.h"
 #include "support/TestDatabase.h"
@@ -386,7 +386,7 @@ TEST(DatabaseValuesArrays, ShownApartFromNullNeverWrittenKeptInTheSnapshot) {
                                  " from ARR where ID = 2"),
               "c1");
 
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     const QString file = QString::fromStdString((database.directory() / "lir.xml").string());
     d.setPacketFile(&packetFile);
     d.saveToFile(file, DataPacketFormat::Xml);

@@ -7,7 +7,7 @@
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
 #include "data/dataset/TextValue.h"
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -183,7 +183,7 @@ void runCase(const ValueCase& c) {
          std::string("insert into T values (1, ") + c.initial + ", 'a')"},
         c.dialect};
     const Value before = fromRaw(database.queryRaw(rawQuery(c)));
-    snapshot::XmlPacketFile packetFile;
+    snapshot::DataSetPacketFile packetFile;
     test::ProviderWiring window{database.path()};
     window.connection.databaseDialect = c.ownDialect;
     window.query.setText(QStringLiteral("select * from T"));

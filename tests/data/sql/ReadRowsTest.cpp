@@ -7,8 +7,11 @@
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lirko {
@@ -168,6 +171,42 @@ TEST_F(ReadRowsTest, AResultWithoutRowsAndAFailingRowEndAsThePlainLoop) {
         EXPECT_TRUE(read.rows == plain.rows);
         EXPECT_EQ(read.eof, plain.eof);
     }
+}
+
+// The rows cannot be kept (memory runs out) while the fetching thread waits in the database for
+// a slow row: the wait is stopped, not sat out, and the connection's next statement runs.
+TEST_F(ReadRowsTest, RowsThatCannotBeKeptStopTheFetchInProgress) {
+    database.run({"create generator G_SLOW_ROW",
+                  // Rows for the batches the fetching thread may fill ahead, then one that takes
+                  // long; the generator says when its wait began (1) and when it ended (2).
+                  "create procedure FAST_THEN_SLOW returns (ID integer) as "
+                  "declare k integer = 0; "
+                  "declare step integer; "
+                  "begin "
+                  "  ID = 0; "
+                  "  while (ID < 30) do begin ID = ID + 1; suspend; end "
+                  "  step = gen_id(G_SLOW_ROW, 1); "
+                  "  while (k < 300000000) do k = k + 1; "
+                  "  step = gen_id(G_SLOW_ROW, 1); "
+                  "  ID = ID + 1; suspend; "
+                  "end"});
+    const auto slowRow = [this] { return database.generatorValue("G_SLOW_ROW"); };
+    query.setText(QStringLiteral("select ID from FAST_THEN_SLOW"));
+    query.open();
+    // The first row fails to be kept once the other thread waits for the slow row.
+    const auto take = [&](Record) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (slowRow() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // paces the looks
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(query.readRows(-1, take), std::bad_alloc);
+    EXPECT_EQ(slowRow(), 1) << "the slow row was waited for";
+    query.close();
+    query.setText(QStringLiteral("select 1 from RDB$DATABASE"));
+    query.open();
+    EXPECT_EQ(query.value(0), Value(std::int64_t{1}));
+    query.close();
 }
 
 } // namespace

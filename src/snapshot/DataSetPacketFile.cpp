@@ -1,4 +1,4 @@
-#include "snapshot/XmlPacketFile.h"
+#include "snapshot/DataSetPacketFile.h"
 
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/PacketFile.h"
@@ -31,7 +31,7 @@ private:
 
 } // namespace
 
-DataPacket XmlPacketFile::read(const QString& fileName) {
+DataPacket DataSetPacketFile::load(const QString& fileName) {
     if (preload_ != nullptr && absoluteFileName(fileName) == preload_->path()) {
         PacketPreload* preload = std::exchange(preload_, nullptr);
         return readPacketFile(
@@ -40,8 +40,8 @@ DataPacket XmlPacketFile::read(const QString& fileName) {
     return readPacketFile(fileName);
 }
 
-void XmlPacketFile::write(const ClientDataSet& dataSet, const QString& fileName,
-                          DataPacketFormat format) {
+void DataSetPacketFile::save(const ClientDataSet& dataSet, const QString& fileName,
+                             DataPacketFormat format) {
     const ClientDataSetSource source(dataSet);
     if (writeProgress_)
         writePacketFile(ProgressSource(source, writeProgress_), fileName, format);

@@ -8,11 +8,11 @@ namespace lirko::snapshot {
 class PacketPreload;
 
 // The packet files of client datasets: XML or binary, told apart when read.
-class XmlPacketFile final : public DataPacketFile {
+class DataSetPacketFile final : public DataPacketFile {
 public:
-    DataPacket read(const QString& fileName) override;
-    void write(const ClientDataSet& dataSet, const QString& fileName,
-               DataPacketFormat format) override;
+    DataPacket load(const QString& fileName) override;
+    void save(const ClientDataSet& dataSet, const QString& fileName,
+              DataPacketFormat format) override;
 
     // The next read of the preload's file takes the preloaded packet where the file still holds
     // what the preload read (PacketPreload); not owned, used once.
