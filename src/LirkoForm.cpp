@@ -1,6 +1,7 @@
 #include "LirkoForm.h"
 
 #include "components/AlignLayout.h"
+#include "components/ApplyProgress.h"
 #include "components/Application.h"
 #include "components/BusyCursor.h"
 #include "components/ChangeMenu.h"
@@ -119,6 +120,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     : QWidget(parent), start_(start) {
     // Made here, not in the base: its windows are placed over this one.
     openProgress_ = std::make_unique<OpenProgress>(this);
+    applyProgress_ = std::make_unique<ApplyProgress>(this);
     owned_->snapshotPreload = std::move(snapshotPreload);
     owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
@@ -291,6 +293,9 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
+    // The apply's statements run off this thread; after a moment it shows its progress, and
+    // Cancel stops it.
+    DataSetProviderLir->setApplyProgress(applyProgress_.get());
 
     ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
     ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {
@@ -379,11 +384,19 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     FKentat->Rebuild(DataSourceLir);
 }
 
+bool TFormLirko::applying() const {
+    return ClientDataSetLir->applying();
+}
+
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
+    if (applying())
+        return;
     RunQuery(EditHakuehto->text());
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
+    if (applying())
+        return;
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
     // looking like one that wrote everything.
     if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
@@ -462,7 +475,8 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (!ResolveClose()) {
+    // The window stays until the apply has answered; its progress window offers Cancel.
+    if (applying() || !ResolveClose()) {
         event->ignore();
         return;
     }

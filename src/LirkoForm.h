@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace lirko {
 
+class ApplyProgress;
 class cKentat;
 class ClientDataSet;
 class DataSetProvider;
@@ -43,8 +44,9 @@ protected:
     ~TFormLirkoParts();
 
     struct Owned;
-    // Before the components that report to it, so that it outlives them.
+    // Before the components that report to them, so that they outlive them.
     std::unique_ptr<OpenProgress> openProgress_;
+    std::unique_ptr<ApplyProgress> applyProgress_;
     std::unique_ptr<Owned> owned_;
 };
 
@@ -99,6 +101,8 @@ public:
     cKentat* fieldForm() const { return FKentat.get(); }
     // The progress window of a long open (start-up, "&Hae", Refresh), with Cancel.
     OpenProgress* openProgress() const { return openProgress_.get(); }
+    // The progress window of a long "&Update", with Cancel.
+    ApplyProgress* applyProgress() const { return applyProgress_.get(); }
 
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
@@ -127,6 +131,9 @@ private:
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
     void RunQuery(const QString& sqlText);
+    // "&Update" is sending the change log and the window handles events meanwhile: nothing that
+    // reaches the database or the cached rows may start (a close, "&Hae", the table chooser).
+    bool applying() const;
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.

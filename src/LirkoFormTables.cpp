@@ -74,6 +74,8 @@ void TFormLirko::openStartRows() {
 }
 
 void TFormLirko::ShowTableChooser() {
+    if (applying())
+        return;
     TableChooser chooser(
         [this](bool refresh) {
             if (refresh)

@@ -1,5 +1,7 @@
 #include "components/ProgressWindow.h"
 
+#include "components/TerminationSignal.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -61,6 +63,10 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
 }
 
 bool ProgressWindow::step(qint64 rows) {
+    // A signal before the window shows would otherwise let the work run on: only a shown modal
+    // window is closed by it.
+    if (!cancelled_ && cancellable() && terminationRequested())
+        cancel();
     if (rows >= 0)
         count_->setText(QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
     const qint64 now = clock_();

@@ -28,9 +28,12 @@ public:
 
     ProgressWindow(const QString& text, bool cancellable, QWidget* parent = nullptr);
 
-    // Rows done so far (negative: no count shown). Returns false once Cancel was chosen.
+    // Rows done so far (negative: no count shown). Returns false once Cancel was chosen, or, for
+    // work that can stop, once a termination signal came: the program is ending.
     bool step(qint64 rows = -1);
     bool cancelled() const { return cancelled_; }
+    // Milliseconds since the window was made, on its clock.
+    qint64 elapsed() const { return clock_() - started_; }
 
     void setText(const QString& text);
     QString text() const;

@@ -7,6 +7,7 @@
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
+#include "data/sql/StatementThread.h"
 
 #include <algorithm>
 #include <optional>
@@ -200,12 +201,23 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
     return ChangeResolver(std::move(context), resolverColumns(fields));
 }
 
-void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row) {
+void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row,
+                              StatementThread* thread) {
     // What the row holds in the database now, for the error record; a failure here is ignored.
     try {
         const GeneratedStatement statement = resolver.refetchStatement(row);
         BusyScope busy(busyHook_);
-        if (auto current = query_->connection()->executeQuery(statement.text, statement.params))
+        SQLConnection& connection = *query_->connection();
+        std::optional<Record> current;
+        if (thread) {
+            auto made = connection.createStatement();
+            thread->run([&connection, &made, &statement, &current] {
+                current = connection.executeQuery(*made, statement.text, statement.params);
+            });
+        } else {
+            current = connection.executeQuery(statement.text, statement.params);
+        }
+        if (current)
             error.currentValues = std::move(*current);
     } catch (const std::exception&) {
     }
@@ -230,12 +242,27 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         throw;
     }
 
+    // One piece of work from the first statement to the commit: one progress window, one Cancel.
+    const ProgressScope progress(applyProgress_);
+    std::optional<StatementThread> thread;
+    if (applyProgress_)
+        thread.emplace(applyProgress_, [&connection] { connection.cancelOperation(); });
+    StatementThread* worker = thread ? &*thread : nullptr;
+    ProgressSink* mayWait = connection.waitsOnLocks() ? applyProgress_ : nullptr;
+    // The rows sent so far, the one the database works on included; false once cancelled.
+    const auto sent = [this](std::size_t rows) {
+        if (applyProgress_ && !applyProgress_->step(static_cast<std::int64_t>(rows)))
+            throw EAbort(QStringLiteral("Operation aborted"));
+    };
+
     ApplyResult result;
     bool ended = false;
     try {
         // Alike rows share one prepared statement; each row still runs its own statement.
         PreparedStatements prepared(connection);
+        prepared.setThread(worker);
         for (std::size_t i = 0; i < changes.size(); ++i) {
+            sent(i + 1);
             const Row& row = *changes[i];
             std::optional<QString> failure;
             bool tooMany = false;
@@ -245,6 +272,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                 std::optional<Record> returned;
                 {
                     BusyScope busy(busyHook_);
+                    const MayWaitScope waiting(mayWait);
                     affected = prepared.execute(statement.text, statement.params, returned);
                 }
                 tooMany = affected > 1;
@@ -253,6 +281,8 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                         QStringLiteral("Record not found or changed by another user"));
                 if (returned && affected == 1)
                     result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
+            } catch (const EAbort&) {
+                throw;
             } catch (const Exception& rowFailure) {
                 failure = rowFailure.message();
             }
@@ -271,12 +301,24 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             error.logIndex = static_cast<int>(i);
             error.response = abort ? 2 : 1;
             error.message = *failure;
-            refetch(error, *statements, row);
+            refetch(error, *statements, row, worker);
+            if (worker && worker->cancelled())
+                throw EAbort(QStringLiteral("Operation aborted"));
             ++result.errorCount;
             result.errors.push_back(std::move(error));
             if (abort)
                 break;
         }
+        // A Cancel chosen after the last statement still keeps the database as it was.
+        if (!ended)
+            sent(changes.size());
+    } catch (const EAbort&) {
+        // Cancelled: the running statement stopped, and nothing of this apply may stay behind.
+        // A cancel that came too late for its call is taken first, so that it stops nothing else.
+        connection.endCancel();
+        if (startedHere && !ended)
+            connection.rollback();
+        throw;
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
         if (startedHere && !ended)

@@ -10,8 +10,10 @@
 
 namespace lirko {
 
+class ProgressSink;
 class SQLConnection;
 class SQLQuery;
+class StatementThread;
 
 // The dataset provider over a query: copies the query's rows into a packet for a client
 // dataset, and resolves the dataset's change log into statements on the query's connection.
@@ -24,6 +26,11 @@ public:
     SQLQuery* dataSet() const { return query_; }
     // The busy pointer around every statement of an apply; the window sets it.
     void setBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
+    // Where an apply reports the rows sent and learns of a Cancel (the window's progress window).
+    // With a sink, the client's calls of the apply's statements run on a thread of their own
+    // while the calling thread steps the sink; a Cancel stops the running statement, rolls the
+    // apply's transaction back and raises EAbort, and the change log stays as it was.
+    void setApplyProgress(ProgressSink* progress) { applyProgress_ = progress; }
 
     DataPacket getRecords(int count, bool reset, bool withMetaData) override;
     DataPacket refreshRecords(const std::vector<FieldDef>& fields) override;
@@ -53,7 +60,8 @@ private:
     std::vector<FieldDef> describedFields(const TableFacts& facts) const;
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
-    void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row);
+    void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row,
+                 StatementThread* thread);
 
     QString name_;
     SQLQuery* query_ = nullptr;
@@ -62,6 +70,7 @@ private:
     std::vector<bool> keyColumns_;
     TableFacts tableFacts_;
     std::function<void(bool)> busyHook_;
+    ProgressSink* applyProgress_ = nullptr;
 };
 
 } // namespace lirko

@@ -67,6 +67,9 @@ public:
     bool multipleTransactionsSupported() const { return multipleTransactions_; }
     // The level of the "<DriverName> TransIsolation" parameter.
     IsolationLevel isolationLevel() const;
+    // Whether a statement that meets a row locked by another transaction waits for it: the
+    // WaitOnLocks switch, and the driver's own default (it waits) when the parameter is absent.
+    bool waitsOnLocks() const;
 
     void startTransaction();
     void commit();
@@ -81,12 +84,19 @@ public:
     // The two halves of execute, for a statement run more than once: prepare it, then run it
     // with each set of parameters.
     std::unique_ptr<DriverStatement> prepare(const QString& text);
+    // The same for a statement made by createStatement, so that the making (which may connect
+    // again) and the client's calls can happen on two threads.
+    void prepare(DriverStatement& statement, const QString& text);
     std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params);
     // The same; a statement with RETURNING that affected one row puts that row in `returned`.
     std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params,
                          std::optional<Record>& returned);
     // Runs a query and reads its first row; none when it returned no row.
     std::optional<Record> executeQuery(const QString& text,
+                                       const std::vector<SqlParam>& params = {},
+                                       std::vector<FieldDef>* fields = nullptr);
+    // The same on a statement made by createStatement.
+    std::optional<Record> executeQuery(DriverStatement& statement, const QString& text,
                                        const std::vector<SqlParam>& params = {},
                                        std::vector<FieldDef>* fields = nullptr);
     // The table's indexes in the order the database lists them, and only its unique ones.

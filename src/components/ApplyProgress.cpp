@@ -1,0 +1,45 @@
+#include "components/ApplyProgress.h"
+
+#include "components/ProgressWindow.h"
+
+namespace lirko {
+
+namespace {
+QString applyingText() {
+    return QStringLiteral("Applying changes…");
+}
+} // namespace
+
+ApplyProgress::ApplyProgress(QWidget* parent) : OpenProgress(parent, applyingText()) {
+}
+
+void ApplyProgress::begin() {
+    if (!window()) {
+        sentAt_.reset();
+        saysWaiting_ = false;
+    }
+    OpenProgress::begin();
+}
+
+bool ApplyProgress::step(std::int64_t rows) {
+    if (ProgressWindow* shown = window()) {
+        const bool waits = sentAt_ && shown->elapsed() - *sentAt_ >= lockWaitAfterMs;
+        if (waits != saysWaiting_) {
+            saysWaiting_ = waits;
+            shown->setText(waits ? QStringLiteral("Waiting for a row locked by another "
+                                                  "transaction…")
+                                 : applyingText());
+        }
+    }
+    return OpenProgress::step(rows);
+}
+
+void ApplyProgress::statementMayWait(bool sent) {
+    ProgressWindow* shown = window();
+    if (sent && shown)
+        sentAt_ = shown->elapsed();
+    else
+        sentAt_.reset();
+}
+
+} // namespace lirko
