@@ -1,8 +1,8 @@
 #include "LirkoForm.h"
 
 #include "components/AlignLayout.h"
-#include "components/ApplyProgress.h"
 #include "components/Application.h"
+#include "components/ApplyProgress.h"
 #include "components/BusyCursor.h"
 #include "components/ChangeMenu.h"
 #include "components/CloseQuestion.h"

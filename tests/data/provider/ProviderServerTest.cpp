@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "support/LockWait.h"
 #include "support/QtPrinters.h"
+#include "support/ServerDatabase.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"
 
@@ -25,58 +26,6 @@ namespace lirko {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A dialect-1 database created through the server in its data directory, dropped afterwards.
-class ServerDatabase {
-public:
-    ServerDatabase(const test::TestServer& server, const std::string& name)
-        : location_(server.databaseString(server.dataDirectory + "/" + name + "-" +
-                                          std::to_string(getpid()) + ".fdb")),
-          password_(server.password) {
-        const std::string create = "CREATE DATABASE '" + location_ + "' USER 'SYSDBA' PASSWORD '" +
-                                   password_ + "' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
-        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        isc_db_handle db = 0;
-        isc_tr_handle tr = 0;
-        if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), 1, nullptr)) {
-            ADD_FAILURE() << "cannot create " << location_;
-            return;
-        }
-        isc_detach_database(status, &db);
-        created_ = true;
-    }
-    ~ServerDatabase() {
-        if (!created_)
-            return;
-        std::string dpb{isc_dpb_version1,
-                        isc_dpb_user_name,
-                        6,
-                        'S',
-                        'Y',
-                        'S',
-                        'D',
-                        'B',
-                        'A',
-                        isc_dpb_password,
-                        static_cast<char>(password_.size())};
-        dpb += password_;
-        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        isc_db_handle db = 0;
-        if (isc_attach_database(status, 0, location_.c_str(), &db, static_cast<short>(dpb.size()),
-                                dpb.data()) == 0)
-            isc_drop_database(status, &db);
-    }
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
-
-    bool created() const { return created_; }
-    const std::string& location() const { return location_; }
-
-private:
-    std::string location_;
-    std::string password_;
-    bool created_ = false;
-};
 
 // Ends the test program when a wait never ends, so that a lost wake-up fails instead of hanging.
 class Watchdog {
@@ -109,7 +58,7 @@ private:
 };
 
 // NIMI of row 1 as a third connection reads it: only what was committed.
-QString nimi(const ServerDatabase& database, const QString& password) {
+QString nimi(const test::ServerDatabase& database, const QString& password) {
     SQLConnection check;
     test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
     const auto row = check.executeQuery(QStringLiteral("select NIMI from LIR where ID = 1"));
@@ -138,7 +87,7 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerDatabase database(server, "apply-lock");
+        test::ServerDatabase database(server, "apply-lock");
         ASSERT_TRUE(database.created());
         SQLConnection setup;
         test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"), password);
@@ -202,7 +151,8 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
 }
 
 // The first column of the first row as another user reads it.
-QString firstValue(const ServerDatabase& database, const QString& password, const QString& sql) {
+QString firstValue(const test::ServerDatabase& database, const QString& password,
+                   const QString& sql) {
     SQLConnection check;
     test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
     const auto row = check.executeQuery(sql);
@@ -215,7 +165,7 @@ TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFi
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "refresh-layout");
+    test::ServerDatabase database(server, "refresh-layout");
     ASSERT_TRUE(database.created());
     SQLConnection other;
     test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
@@ -301,7 +251,7 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "cancel-open");
+    test::ServerDatabase database(server, "cancel-open");
     ASSERT_TRUE(database.created());
     SQLConnection monitor;
     test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);
@@ -391,7 +341,7 @@ TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "browse-oat");
+    test::ServerDatabase database(server, "browse-oat");
     ASSERT_TRUE(database.created());
     SQLConnection monitor;
     test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);
