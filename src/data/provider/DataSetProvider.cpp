@@ -9,6 +9,7 @@
 #include "data/sql/SQLQuery.h"
 #include "data/sql/StatementThread.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -202,25 +203,127 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
 }
 
 void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row,
-                              StatementThread* thread) {
+                              bool onThread) {
     // What the row holds in the database now, for the error record; a failure here is ignored.
     try {
         const GeneratedStatement statement = resolver.refetchStatement(row);
-        BusyScope busy(busyHook_);
         SQLConnection& connection = *query_->connection();
         std::optional<Record> current;
-        if (thread) {
-            auto made = connection.createStatement();
-            thread->run([&connection, &made, &statement, &current] {
-                current = connection.executeQuery(*made, statement.text, statement.params);
-            });
+        if (onThread) {
+            // Off the thread that connects: on the attachment as it stands.
+            current = connection.executeQuery(*connection.statementOnThisAttachment(),
+                                              statement.text, statement.params);
         } else {
+            BusyScope busy(busyHook_);
             current = connection.executeQuery(statement.text, statement.params);
         }
         if (current)
             error.currentValues = std::move(*current);
     } catch (const std::exception&) {
     }
+}
+
+void DataSetProvider::sendChanges(const ChangeResolver& statements,
+                                  const std::vector<FieldDef>& fields,
+                                  const std::vector<const Row*>& changes, int maxErrors,
+                                  SendState& state) {
+    SQLConnection& connection = *query_->connection();
+    ApplyResult& result = state.result;
+    // Alike rows share one prepared statement; each row still runs its own statement.
+    PreparedStatements prepared(connection);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (state.onThread) {
+            if (state.stop)
+                throw EAbort(QStringLiteral("Operation aborted"));
+            state.sent = static_cast<std::int64_t>(i + 1);
+        }
+        const Row& row = *changes[i];
+        std::optional<QString> failure;
+        bool tooMany = false;
+        try {
+            const GeneratedStatement statement = statements.statement(row);
+            std::int64_t affected = 0;
+            std::optional<Record> returned;
+            if (state.onThread) {
+                state.running = static_cast<std::int64_t>(i + 1);
+                const auto returnedFromIt = qScopeGuard([&state] { state.running = 0; });
+                affected = prepared.execute(statement.text, statement.params, returned);
+            } else {
+                BusyScope busy(busyHook_);
+                affected = prepared.execute(statement.text, statement.params, returned);
+            }
+            tooMany = affected > 1;
+            if (affected == 0)
+                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+            if (returned && affected == 1)
+                result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
+        } catch (const Exception& rowFailure) {
+            failure = rowFailure.message();
+        }
+        if (tooMany) {
+            // The statement's change is inside the transaction, and only ending it undoes it: the
+            // apply ends here, whatever errors it may allow. A rollback that fails goes to the
+            // user.
+            connection.rollback();
+            state.ended = true;
+            failure = QStringLiteral("Update affected more than 1 record.");
+        }
+        if (!failure)
+            continue;
+        // A statement that Cancel stopped has not failed: nothing more is sent.
+        if (state.onThread && state.stop)
+            throw EAbort(QStringLiteral("Operation aborted"));
+        const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
+        UpdateError error;
+        error.logIndex = static_cast<int>(i);
+        error.response = abort ? 2 : 1;
+        error.message = *failure;
+        refetch(error, statements, row, state.onThread);
+        ++result.errorCount;
+        result.errors.push_back(std::move(error));
+        if (abort)
+            break;
+    }
+}
+
+void DataSetProvider::sendChangesOnThread(const ChangeResolver& statements,
+                                          const std::vector<FieldDef>& fields,
+                                          const std::vector<const Row*>& changes, int maxErrors,
+                                          SendState& state) {
+    SQLConnection& connection = *query_->connection();
+    ProgressSink& progress = *applyProgress_;
+    // One piece of work from the first statement to the commit: one progress window, one Cancel.
+    const ProgressScope scope(&progress);
+    state.onThread = true;
+    StatementThread thread(&progress, [&state, &connection] {
+        state.stop = true;
+        connection.cancelOperation();
+    });
+    // The statement that may wait on a lock, as the sink last heard of it (0: none).
+    const bool mayWait = connection.waitsOnLocks();
+    std::int64_t heard = 0;
+    const auto tell = [&](std::int64_t running) {
+        if (running == heard)
+            return;
+        if (heard != 0)
+            progress.statementMayWait(false);
+        if (running != 0)
+            progress.statementMayWait(true);
+        heard = running;
+    };
+    {
+        // From the first statement to the last: between two of them it would only flicker.
+        BusyScope busy(busyHook_);
+        thread.run([&] { sendChanges(statements, fields, changes, maxErrors, state); },
+                   [&] {
+                       tell(mayWait ? state.running.load() : 0);
+                       return state.sent.load();
+                   });
+    }
+    tell(0);
+    // A Cancel chosen after the last statement still keeps the database as it was.
+    if (thread.cancelled() || !progress.step(state.sent))
+        throw EAbort(QStringLiteral("Operation aborted"));
 }
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
@@ -242,91 +345,28 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         throw;
     }
 
-    // One piece of work from the first statement to the commit: one progress window, one Cancel.
-    const ProgressScope progress(applyProgress_);
-    std::optional<StatementThread> thread;
-    if (applyProgress_)
-        thread.emplace(applyProgress_, [&connection] { connection.cancelOperation(); });
-    StatementThread* worker = thread ? &*thread : nullptr;
-    ProgressSink* mayWait = connection.waitsOnLocks() ? applyProgress_ : nullptr;
-    // The rows sent so far, the one the database works on included; false once cancelled.
-    const auto sent = [this](std::size_t rows) {
-        if (applyProgress_ && !applyProgress_->step(static_cast<std::int64_t>(rows)))
-            throw EAbort(QStringLiteral("Operation aborted"));
-    };
-
-    ApplyResult result;
-    bool ended = false;
+    SendState state;
     try {
-        // Alike rows share one prepared statement; each row still runs its own statement.
-        PreparedStatements prepared(connection);
-        prepared.setThread(worker);
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            sent(i + 1);
-            const Row& row = *changes[i];
-            std::optional<QString> failure;
-            bool tooMany = false;
-            try {
-                const GeneratedStatement statement = statements->statement(row);
-                std::int64_t affected = 0;
-                std::optional<Record> returned;
-                {
-                    BusyScope busy(busyHook_);
-                    const MayWaitScope waiting(mayWait);
-                    affected = prepared.execute(statement.text, statement.params, returned);
-                }
-                tooMany = affected > 1;
-                if (affected == 0)
-                    throw EDatabaseError(
-                        QStringLiteral("Record not found or changed by another user"));
-                if (returned && affected == 1)
-                    result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
-            } catch (const EAbort&) {
-                throw;
-            } catch (const Exception& rowFailure) {
-                failure = rowFailure.message();
-            }
-            if (tooMany) {
-                // The statement's change is inside the transaction, and only ending it undoes
-                // it: the apply ends here, whatever errors it may allow. A rollback that fails
-                // goes to the user.
-                connection.rollback();
-                ended = true;
-                failure = QStringLiteral("Update affected more than 1 record.");
-            }
-            if (!failure)
-                continue;
-            const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
-            UpdateError error;
-            error.logIndex = static_cast<int>(i);
-            error.response = abort ? 2 : 1;
-            error.message = *failure;
-            refetch(error, *statements, row, worker);
-            if (worker && worker->cancelled())
-                throw EAbort(QStringLiteral("Operation aborted"));
-            ++result.errorCount;
-            result.errors.push_back(std::move(error));
-            if (abort)
-                break;
-        }
-        // A Cancel chosen after the last statement still keeps the database as it was.
-        if (!ended)
-            sent(changes.size());
+        if (applyProgress_)
+            sendChangesOnThread(*statements, fields, changes, maxErrors, state);
+        else
+            sendChanges(*statements, fields, changes, maxErrors, state);
     } catch (const EAbort&) {
         // Cancelled: the running statement stopped, and nothing of this apply may stay behind.
         // A cancel that came too late for its call is taken first, so that it stops nothing else.
         connection.endCancel();
-        if (startedHere && !ended)
+        if (startedHere && !state.ended)
             connection.rollback();
         throw;
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
-        if (startedHere && !ended)
+        if (startedHere && !state.ended)
             endTransaction(connection, false);
         throw;
     }
+    ApplyResult result = std::move(state.result);
     // All or nothing: one failed row, allowed or not, rolls back every row before and after it.
-    if (startedHere && !ended)
+    if (startedHere && !state.ended)
         endTransaction(connection, result.errorCount == 0);
     if (result.errorCount != 0)
         result.readBack.clear();

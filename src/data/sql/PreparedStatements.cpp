@@ -1,8 +1,6 @@
 #include "data/sql/PreparedStatements.h"
 
-#include "core/Exceptions.h"
 #include "data/sql/SQLConnection.h"
-#include "data/sql/StatementThread.h"
 
 #include <algorithm>
 
@@ -25,31 +23,17 @@ std::int64_t PreparedStatements::execute(const QString& text, const std::vector<
                               [&text](const Entry& entry) { return entry.text == text; });
     if (found == entries_.end()) {
         // Prepared before anything is dropped: a text that fails to prepare leaves the others.
-        // Made here: making a statement may connect again, which is the calling thread's work.
-        auto statement = connection_.createStatement();
-        call([this, &statement, &text] { connection_.prepare(*statement, text); });
+        // On the attachment as it stands: the statements of one piece of work never go to
+        // another one, outside its transaction.
+        auto statement = connection_.statementOnThisAttachment();
+        connection_.prepare(*statement, text);
         if (entries_.size() >= capacity_)
             entries_.pop_back();
         entries_.push_front(Entry{text, std::move(statement)});
     } else if (found != entries_.begin()) {
         entries_.splice(entries_.begin(), entries_, found);
     }
-    DriverStatement& statement = *entries_.front().statement;
-    std::int64_t rows = 0;
-    call([this, &statement, &params, &returned, &rows] {
-        rows = connection_.execute(statement, params, returned);
-    });
-    return rows;
-}
-
-void PreparedStatements::call(const std::function<void()>& work) {
-    if (!thread_) {
-        work();
-        return;
-    }
-    thread_->run(work);
-    if (thread_->cancelled())
-        throw EAbort(QStringLiteral("Operation aborted"));
+    return connection_.execute(*entries_.front().statement, params, returned);
 }
 
 } // namespace lirko

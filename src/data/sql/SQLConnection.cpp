@@ -234,6 +234,12 @@ void SQLConnection::endCancel() {
 
 std::unique_ptr<DriverStatement> SQLConnection::createStatement() {
     open();
+    return statementOnThisAttachment();
+}
+
+std::unique_ptr<DriverStatement> SQLConnection::statementOnThisAttachment() {
+    if (!connected_)
+        check(dbx::kInvalidHandle, nullptr);
     std::unique_ptr<DriverStatement> statement;
     check(connection_->createStatement(statement), connection_.get());
     statement->setRowsetSize(rowsetSize());

@@ -105,8 +105,12 @@ public:
     // The table's columns and BEFORE triggers, named as indexes() names tables.
     TableInfo tableInfo(const QString& tableName);
 
-    // For the query component.
+    // For the query component: connects first when the connection is closed or was lost.
     std::unique_ptr<DriverStatement> createStatement();
+    // A statement on the attachment as it stands, never connecting again: for the statements of
+    // a transaction, which must not go to another attachment, and for a thread other than the
+    // one that connects. Fails when the connection is closed.
+    std::unique_ptr<DriverStatement> statementOnThisAttachment();
     // Stops the call that another thread runs on the connection now (it fails); from any
     // thread. endCancel, once that thread is done, keeps a late cancel from the next call.
     void cancelOperation();

@@ -51,75 +51,31 @@ bool StatementThread::step(std::int64_t rows) {
     return false;
 }
 
-// The thread of run(): it waits for a call, runs it, hands the outcome back and waits again,
-// until the owner goes.
-struct StatementThread::Worker {
+void StatementThread::run(const std::function<void()>& call,
+                          const std::function<std::int64_t()>& rowsSoFar) {
     std::mutex mutex;
-    std::condition_variable toWorker;
-    std::condition_variable toCaller;
-    const std::function<void()>* call = nullptr;
+    std::condition_variable ended;
     bool done = false;
-    bool quit = false;
     std::exception_ptr failure;
-    std::thread thread;
-
-    Worker() : thread([this] { serve(); }) {}
-    ~Worker() {
-        {
-            const std::lock_guard lock(mutex);
-            quit = true;
+    std::thread worker([&] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        toWorker.notify_one();
-        thread.join();
-    }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-
-    void serve() {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            toWorker.wait(lock, [this] { return call != nullptr || quit; });
-            if (call == nullptr)
-                return;
-            const std::function<void()>& job = *call;
-            call = nullptr;
-            lock.unlock();
-            std::exception_ptr raised;
-            try {
-                job();
-            } catch (...) {
-                raised = std::current_exception();
-            }
-            lock.lock();
-            failure = raised;
-            done = true;
-            toCaller.notify_one();
-        }
-    }
-};
-
-StatementThread::~StatementThread() = default;
-
-void StatementThread::run(const std::function<void()>& call) {
-    if (cancelled_)
-        return;
-    if (!worker_)
-        worker_ = std::make_unique<Worker>();
-    Worker& worker = *worker_;
-    std::exception_ptr failure;
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
     {
-        std::unique_lock lock(worker.mutex);
-        worker.call = &call;
-        worker.done = false;
-        worker.failure = nullptr;
-        worker.toWorker.notify_one();
-        while (!worker.toCaller.wait_for(lock, kStepEvery, [&] { return worker.done; })) {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kStepEvery, [&] { return done; })) {
             lock.unlock();
-            step(-1);
+            step(rowsSoFar ? rowsSoFar() : -1);
             lock.lock();
         }
-        failure = std::move(worker.failure);
     }
+    worker.join();
     if (failure && !cancelled_)
         std::rethrow_exception(failure);
 }

@@ -6,27 +6,23 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace lirko {
 
-// The client library's calls for one piece of work (an open, an apply) on a thread of their own,
-// handed over for each call and back when it ends, while the calling (GUI) thread waits: it steps
-// the progress sink about every 30 ms, and once the sink says cancel it calls `cancel` at each
-// step (the database stops the running call) until the call has ended. Never are two threads in
-// the client library for one statement at once.
+// The client library's calls for one statement on a thread of their own, handed over for the
+// call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
+// about every 30 ms, and once the sink says cancel it calls `cancel` at each step (the database
+// stops the running call) until the thread has ended. Never are two threads in the client library
+// for one statement at once.
 class StatementThread {
 public:
     StatementThread(ProgressSink* progress, std::function<void()> cancel);
-    ~StatementThread();
-    StatementThread(const StatementThread&) = delete;
-    StatementThread& operator=(const StatementThread&) = delete;
 
-    // Runs `call` there and waits for it; the thread the first call started serves the later
-    // ones, so that the statements of an apply cost no thread each. An error the call raised goes
-    // on here; after a cancel the call's own outcome is dropped, cancelled() is true, and later
-    // calls run nothing.
-    void run(const std::function<void()>& call);
+    // Runs `call` there and waits for it. An error it raised goes on here; after a cancel the
+    // call's own outcome is dropped and cancelled() is true. `rowsSoFar`, when given, is asked
+    // on this thread before each step for the count the sink is told.
+    void run(const std::function<void()>& call,
+             const std::function<std::int64_t()>& rowsSoFar = {});
 
     struct Read {
         DbxStatus status = dbx::kSuccess; // of the fetch that failed, if one did
@@ -45,12 +41,9 @@ private:
     // False when the sink asked to cancel (the cancel has then been passed on).
     bool step(std::int64_t rows);
 
-    struct Worker;
-
     ProgressSink* progress_;
     std::function<void()> cancel_;
     bool cancelled_ = false;
-    std::unique_ptr<Worker> worker_; // started by the first run()
 };
 
 } // namespace lirko
