@@ -109,7 +109,7 @@ void BM_apply_dataset(benchmark::State& state) {
     DataComponents data(lirDatabase(kApplyTableRows));
     // As the window applies: the statements on a thread of their own, the progress window told
     // of every row (and shown, should the apply take longer than its delay).
-    struct Null : ProgressSink { void begin() override {} bool step(std::int64_t) override { return true; } void end() override {} } progress;
+    ApplyProgress progress(nullptr);
     data.provider.setApplyProgress(&progress);
     for (auto _ : state) {
         state.PauseTiming();

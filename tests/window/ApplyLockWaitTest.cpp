@@ -168,6 +168,11 @@ TEST_F(ApplyLockWaitTest, TheWindowWaitsVisiblyAndCancelLeavesEverythingAsBefore
             }
             if (!window || !window->isVisible())
                 return;
+            // The window heard of the waiting statement at its first look after the statement
+            // was sent, which may have come after the server showed the wait; the user waits
+            // for the window to say so, a while at most.
+            if (window->text() != kWaiting && clock.now() < 10 * ApplyProgress::lockWaitAfterMs)
+                return;
             if (paintsAsked < 0) {
                 shownText = window->text();
                 shownCount = window->countText();
