@@ -68,7 +68,8 @@ bool ProgressWindow::step(qint64 rows) {
     if (!cancelled_ && cancellable() && terminationRequested())
         cancel();
     if (rows >= 0)
-        count_->setText(QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
+        count_->setText(rows == 1 ? QStringLiteral("1 row")
+                                  : QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
     const qint64 now = clock_();
     if (now - lastEvents_ < eventsEveryMs)
         return !cancelled_;

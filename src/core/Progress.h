@@ -21,24 +21,6 @@ public:
     virtual void statementMayWait(bool sent) { (void)sent; }
 };
 
-// A statement that may wait on a lock, for as long as it lives; no sink, no report.
-class MayWaitScope {
-public:
-    explicit MayWaitScope(ProgressSink* sink) : sink_(sink) {
-        if (sink_)
-            sink_->statementMayWait(true);
-    }
-    ~MayWaitScope() {
-        if (sink_)
-            sink_->statementMayWait(false);
-    }
-    MayWaitScope(const MayWaitScope&) = delete;
-    MayWaitScope& operator=(const MayWaitScope&) = delete;
-
-private:
-    ProgressSink* sink_;
-};
-
 // One piece of long work for as long as it lives, also when the work fails; no sink, no report.
 class ProgressScope {
 public:
