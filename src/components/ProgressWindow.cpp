@@ -3,6 +3,7 @@
 #include "components/TerminationSignal.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -74,8 +75,13 @@ bool ProgressWindow::step(qint64 rows) {
     if (now - lastEvents_ < eventsEveryMs)
         return !cancelled_;
     lastEvents_ = now;
-    if (!isVisible() && now - started_ >= showAfterMs_)
+    if (!isVisible() && now - started_ >= showAfterMs_) {
         show();
+        // The busy pointer of the work (an apply's statements) as the shape that says the
+        // window still answers: Cancel can be clicked.
+        if (cancellable() && QApplication::overrideCursor() != nullptr)
+            QApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
+    }
     QApplication::processEvents(isVisible() ? QEventLoop::AllEvents
                                             : QEventLoop::ExcludeUserInputEvents);
     return !cancelled_;

@@ -9,11 +9,11 @@
 
 namespace lirko {
 
-// The client library's calls for one statement on a thread of their own, handed over for the
-// call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
-// about every 30 ms, and once the sink says cancel it calls `cancel` at each step (the database
-// stops the running call) until the thread has ended. Never are two threads in the client library
-// for one statement at once.
+// The client library's calls for one statement (an open) or one piece of work (an apply's
+// statements) on a thread of their own, handed over for the call and back when it ends, while
+// the calling (GUI) thread waits: it steps the progress sink about every 30 ms, and once the sink
+// says cancel it calls `cancel` at each step (the database stops the running call) until the
+// thread has ended. Never are two threads in the client library for one statement at once.
 class StatementThread {
 public:
     StatementThread(ProgressSink* progress, std::function<void()> cancel);
