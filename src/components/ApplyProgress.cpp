@@ -1,6 +1,7 @@
 #include "components/ApplyProgress.h"
 
 #include "components/ProgressWindow.h"
+#include "components/TerminationSignal.h"
 
 namespace lirko {
 
@@ -31,7 +32,10 @@ bool ApplyProgress::step(std::int64_t rows) {
                                  : applyingText());
         }
     }
-    return OpenProgress::step(rows);
+    const bool goesOn = OpenProgress::step(rows);
+    // The program is ending: the apply stops as after Cancel, also before its window shows (a
+    // signal closes only a shown modal window), so that the exit need not wait for a lock.
+    return goesOn && !terminationRequested();
 }
 
 void ApplyProgress::statementMayWait(bool sent) {

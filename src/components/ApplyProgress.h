@@ -10,7 +10,8 @@ namespace lirko {
 // far, and Cancel. While a statement that may wait on a lock has not returned for
 // lockWaitAfterMs, the window says that it waits for a locked row: the client cannot see the
 // lock itself, but a statement of one row that runs this long on a connection that waits on
-// locks is, all but always, waiting for another transaction to end.
+// locks is, all but always, waiting for another transaction to end. A termination signal stops
+// the apply as Cancel does.
 class ApplyProgress : public OpenProgress {
 public:
     static constexpr int lockWaitAfterMs = 1000;

@@ -1,7 +1,5 @@
 #include "components/ProgressWindow.h"
 
-#include "components/TerminationSignal.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -64,10 +62,6 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
 }
 
 bool ProgressWindow::step(qint64 rows) {
-    // A signal before the window shows would otherwise let the work run on: only a shown modal
-    // window is closed by it.
-    if (!cancelled_ && cancellable() && terminationRequested())
-        cancel();
     if (rows >= 0)
         count_->setText(rows == 1 ? QStringLiteral("1 row")
                                   : QStringLiteral("%1 rows").arg(QLocale().toString(rows)));

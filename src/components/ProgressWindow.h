@@ -28,8 +28,7 @@ public:
 
     ProgressWindow(const QString& text, bool cancellable, QWidget* parent = nullptr);
 
-    // Rows done so far (negative: no count shown). Returns false once Cancel was chosen, or, for
-    // work that can stop, once a termination signal came: the program is ending.
+    // Rows done so far (negative: no count shown). Returns false once Cancel was chosen.
     bool step(qint64 rows = -1);
     bool cancelled() const { return cancelled_; }
     // Milliseconds since the window was made, on its clock.

@@ -1,8 +1,9 @@
-// A termination signal during work that can stop stops it at its next step, also before its
-// progress window shows (only a shown modal window is closed by the signal itself): the program
-// ends instead of waiting for the work. Work that cannot stop goes on to its end.
+// A termination signal during an apply stops it at its next step, also before its progress
+// window shows (only a shown modal window is closed by the signal itself), so that the program
+// ends instead of waiting for a locked row. Other work behaves as before: an open runs to its
+// end, and the program ends after it.
+#include "components/ApplyProgress.h"
 #include "components/ManualProgressClock.h"
-#include "components/ProgressWindow.h"
 #include "components/TerminationSignal.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 namespace lirko {
 namespace {
 
-TEST(TerminationSignal, StopsWorkThatCanStopBeforeItsWindowShows) {
+TEST(TerminationSignal, StopsAnApplyBeforeItsWindowShows) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "test";
@@ -21,21 +22,22 @@ TEST(TerminationSignal, StopsWorkThatCanStopBeforeItsWindowShows) {
     QApplication application(argc, argv);
     quitOnTerminationSignals(application);
     test::ManualProgressClock clock;
-    ProgressWindow stoppable(QStringLiteral("Applying changes…"), true);
-    ProgressWindow unstoppable(QStringLiteral("Saving lir.xml…"), false);
-    EXPECT_TRUE(stoppable.step(1));
-    EXPECT_TRUE(unstoppable.step(1));
+    ApplyProgress apply(nullptr);
+    OpenProgress open(nullptr);
+    apply.begin();
+    open.begin();
+    EXPECT_TRUE(apply.step(1));
+    EXPECT_TRUE(open.step(1));
 
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     EXPECT_EQ(application.exec(), 0);
     ASSERT_TRUE(terminationRequested());
 
     clock.advance(10); // well before either window would show
-    EXPECT_FALSE(stoppable.step(2));
-    EXPECT_TRUE(stoppable.cancelled());
-    EXPECT_FALSE(stoppable.isVisible());
-    EXPECT_TRUE(unstoppable.step(2));
-    EXPECT_FALSE(unstoppable.cancelled());
+    EXPECT_FALSE(apply.step(2));
+    EXPECT_TRUE(open.step(2));
+    apply.end();
+    open.end();
 }
 
 } // namespace
