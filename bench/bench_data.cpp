@@ -3,6 +3,7 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "RawClient.h"
+#include "components/ApplyProgress.h"
 #include "data/provider/UpdateSql.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +103,10 @@ void editRows(ClientDataSet& dataSet, int count) {
 
 void BM_apply_dataset(benchmark::State& state) {
     DataComponents data(lirDatabase(kApplyTableRows));
+    // As the window applies: the statements on a thread of their own, the progress window told
+    // of every row (and shown, should the apply take longer than its delay).
+    ApplyProgress progress(nullptr);
+    data.provider.setApplyProgress(&progress);
     for (auto _ : state) {
         state.PauseTiming();
         editRows(data.dataSet, rowsOf(state));
@@ -155,6 +160,7 @@ LIRKO_GROWING_BENCHMARK(BM_dataset_open)->MeasureProcessCPUTime();
         ->Iterations(1)                                                                            \
         ->Repetitions(3)                                                                           \
         ->DisplayAggregatesOnly(true)                                                              \
+        ->MeasureProcessCPUTime()                                                                  \
         ->UseRealTime()
 
 APPLYING(BM_apply_raw);
@@ -182,7 +188,8 @@ const bool dataRatios = [] {
     addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large,
              0, "heap_bytes", "payload_bytes");
     // Alike rows share one prepared statement within an apply; the baseline still prepares
-    // and frees one statement per row, as the apply once did.
+    // and frees one statement per row, as the apply once did. The CPU time is the process's:
+    // the apply's statements run on a second thread.
     addRatio("apply_10k", "BM_apply_dataset/" + std::to_string(kApplyTableRows),
              "BM_apply_raw/" + std::to_string(kApplyTableRows), 0.5);
     return true;

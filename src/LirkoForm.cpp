@@ -2,6 +2,7 @@
 
 #include "components/AlignLayout.h"
 #include "components/Application.h"
+#include "components/ApplyProgress.h"
 #include "components/BusyCursor.h"
 #include "components/ChangeMenu.h"
 #include "components/CloseQuestion.h"
@@ -119,6 +120,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     : QWidget(parent), start_(start) {
     // Made here, not in the base: its windows are placed over this one.
     openProgress_ = std::make_unique<OpenProgress>(this);
+    applyProgress_ = std::make_unique<ApplyProgress>(this);
     owned_->snapshotPreload = std::move(snapshotPreload);
     owned_->packetFile.setPreload(owned_->snapshotPreload.get());
     setObjectName(QStringLiteral("FormLirko"));
@@ -288,6 +290,9 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
+    // The apply's statements run off this thread; after a moment it shows its progress, and
+    // Cancel stops it.
+    DataSetProviderLir->setApplyProgress(applyProgress_.get());
 
     ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
     ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {
@@ -360,12 +365,12 @@ bool TFormLirko::ResolvePendingChanges() {
     return false;
 }
 
-bool TFormLirko::openAtWork() const {
-    return openProgress_->running();
+bool TFormLirko::atWork() const {
+    return openProgress_->running() || ClientDataSetLir->applying();
 }
 
 void TFormLirko::RunQuery(const QString& sqlText) {
-    if (openAtWork())
+    if (atWork())
         return;
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
@@ -382,12 +387,12 @@ void TFormLirko::RunQuery(const QString& sqlText) {
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
-    if (!openAtWork() && ResolvePendingChanges())
+    if (!atWork() && ResolvePendingChanges())
         RunQuery(EditHakuehto->text());
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
-    if (openAtWork())
+    if (atWork())
         return;
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
     // looking like one that wrote everything.
@@ -467,7 +472,7 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (openAtWork() || !ResolveClose()) {
+    if (atWork() || !ResolveClose()) {
         event->ignore();
         return;
     }

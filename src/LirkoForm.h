@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace lirko {
 
+class ApplyProgress;
 class cKentat;
 class ClientDataSet;
 class DataSetProvider;
@@ -43,8 +44,9 @@ protected:
     ~TFormLirkoParts();
 
     struct Owned;
-    // Before the components that report to it, so that it outlives them.
+    // Before the components that report to them, so that they outlive them.
     std::unique_ptr<OpenProgress> openProgress_;
+    std::unique_ptr<ApplyProgress> applyProgress_;
     std::unique_ptr<Owned> owned_;
 };
 
@@ -99,6 +101,8 @@ public:
     cKentat* fieldForm() const { return FKentat.get(); }
     // The progress window of a long open (start-up, "&Hae", Refresh), with Cancel.
     OpenProgress* openProgress() const { return openProgress_.get(); }
+    // The progress window of a long "&Update", with Cancel.
+    ApplyProgress* applyProgress() const { return applyProgress_.get(); }
 
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
@@ -131,10 +135,11 @@ private:
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
-    // An open is at work: the window neither closes nor starts another query or apply until it
-    // ends. The open's progress window keeps the user's input away; this keeps away what comes
-    // another way (a call of close(), a click made by code).
-    bool openAtWork() const;
+    // An open, or "&Update" sending the change log, is at work while the window handles events:
+    // the window neither closes nor starts another query, apply or table choice until it ends.
+    // Their progress windows keep the user's input away; this keeps away what comes another way
+    // (a window manager's close, a call of close(), a click made by code).
+    bool atWork() const;
 
     // Its rows are controls of the page "Lomake" bound to the cached result set.
     std::unique_ptr<cKentat> FKentat;

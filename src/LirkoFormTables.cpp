@@ -74,6 +74,8 @@ void TFormLirko::openStartRows() {
 }
 
 void TFormLirko::ShowTableChooser() {
+    if (atWork())
+        return;
     TableChooser chooser(
         [this](bool refresh) {
             if (refresh)

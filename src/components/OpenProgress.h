@@ -11,9 +11,9 @@ namespace lirko {
 
 class ProgressWindow;
 
-// The progress of reading a result, as the data layer reports it, shown in a ProgressWindow
-// with Cancel: one window from the outermost begin to its end, so an open made of several
-// statements shows as one.
+// The progress of data work as the data layer reports it (reading a result, a paste; an apply
+// through ApplyProgress), shown in a ProgressWindow with Cancel: one window from the outermost
+// begin to its end, so an open made of several statements shows as one.
 class OpenProgress : public ProgressSink {
 public:
     explicit OpenProgress(QWidget* parent, QString text = QStringLiteral("Reading rows…"));

@@ -1,6 +1,7 @@
 #include "components/ProgressWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -62,13 +63,19 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
 
 bool ProgressWindow::step(qint64 rows) {
     if (rows >= 0)
-        count_->setText(QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
+        count_->setText(rows == 1 ? QStringLiteral("1 row")
+                                  : QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
     const qint64 now = clock_();
     if (now - lastEvents_ < eventsEveryMs)
         return !cancelled_;
     lastEvents_ = now;
-    if (!isVisible() && now - started_ >= showAfterMs_)
+    if (!isVisible() && now - started_ >= showAfterMs_) {
         show();
+        // The busy pointer of the work (an apply's statements) as the shape that says the
+        // window still answers: Cancel can be clicked.
+        if (cancellable() && QApplication::overrideCursor() != nullptr)
+            QApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
+    }
     QApplication::processEvents(isVisible() ? QEventLoop::AllEvents
                                             : QEventLoop::ExcludeUserInputEvents);
     return !cancelled_;

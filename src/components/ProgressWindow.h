@@ -31,6 +31,8 @@ public:
     // Rows done so far (negative: no count shown). Returns false once Cancel was chosen.
     bool step(qint64 rows = -1);
     bool cancelled() const { return cancelled_; }
+    // Milliseconds since the window was made, on its clock.
+    qint64 elapsed() const { return clock_() - started_; }
 
     void setText(const QString& text);
     QString text() const;

@@ -15,6 +15,10 @@ public:
     // Rows read so far, or -1 when the count has not changed. False once the user cancelled.
     virtual bool step(std::int64_t rows) = 0;
     virtual void end() = 0;
+    // A statement that may wait for a row another transaction has locked was sent (true), or it
+    // returned (false). The client cannot see whether the database makes it wait: a sink may say
+    // so once the statement has not returned for a while.
+    virtual void statementMayWait(bool sent) { (void)sent; }
 };
 
 // One piece of long work for as long as it lives, also when the work fails; no sink, no report.

@@ -2,6 +2,8 @@
 
 #include "components/ManualProgressClock.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -79,6 +81,24 @@ TEST(ProgressWindow, CancelStopsTheWorkAtItsNextStep) {
         const WorkResult result = work(clock, window, 5000, [&] { c.choose(window); });
         EXPECT_TRUE(result.stopped);
         EXPECT_TRUE(window.cancelled());
+    }
+}
+
+// Work under the busy pointer (an apply's statements): once the window shows, the pointer is
+// the one that says that the window answers, so that Cancel does not look out of reach.
+TEST(ProgressWindow, ABusyPointerShowsThatCancelCanBeClicked) {
+    for (const bool cancellable : {true, false}) {
+        SCOPED_TRACE(cancellable ? "work that can stop" : "work that cannot");
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        ManualProgressClock clock;
+        ProgressWindow window(QStringLiteral("Applying changes…"), cancellable);
+        window.setShowAfter(0);
+        work(clock, window, 100);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(),
+                  cancellable ? Qt::BusyCursor : Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 

@@ -32,18 +32,6 @@
 namespace lirko {
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 std::int64_t rowsShown(const ProgressWindow& window) {
     QString digits = window.countText();
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -91,7 +79,7 @@ TEST_F(OpenProgressTest, ALongOpenShowsItsProgressAndCancelLeavesTheWindowAsAFai
         auto form = start(db);
         form->show();
         errorBoxes.clear();
-        PaintCounter counter;
+        test::PaintCounter counter;
         form->installEventFilter(&counter);
 
         // The user: waits for the progress window, reads it, chooses Cancel.

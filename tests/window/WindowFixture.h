@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,6 +62,19 @@ private:
 
     QtMessageHandler previous_;
     QStringList lines_;
+};
+
+// Counts the paint events of the widgets it filters: a window that repaints is not frozen.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The window on a real database. Each test runs in its own working directory, where the window

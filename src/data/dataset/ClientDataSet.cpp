@@ -2,6 +2,7 @@
 #include "data/dataset/ClientDataSetImpl.h"
 #include "data/dataset/SaveFormat.h"
 
+#include <QScopeGuard>
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
@@ -22,6 +23,12 @@ void ClientDataSet::Impl::checkActive() const {
 void ClientDataSet::Impl::checkCanModify() const {
     if (readOnly)
         fail("Cannot modify a read-only dataset");
+    checkNotApplying();
+}
+
+void ClientDataSet::Impl::checkNotApplying() const {
+    if (applying)
+        fail("Cannot change the rows while their changes are being applied");
 }
 
 void ClientDataSet::Impl::notify(const std::function<void(DataLink&)>& event) {
@@ -213,6 +220,7 @@ void ClientDataSet::open() {
 void ClientDataSet::close() {
     if (!d_->hasData && !d_->active())
         return;
+    d_->checkNotApplying();
     // Inactive at once: a pending row is dropped, not posted.
     d_->dropPending();
     d_->state = DataSetState::dsInactive;
@@ -251,6 +259,7 @@ void ClientDataSet::setActive(bool active) {
 
 void ClientDataSet::refresh() {
     d_->checkActive();
+    d_->checkNotApplying();
     checkBrowseMode();
     if (d_->log.count() > 0)
         d_->fail("Must apply updates before refreshing data");
@@ -320,6 +329,7 @@ std::vector<const Row*> ClientDataSet::changeLog() const {
 }
 
 void ClientDataSet::mergeChangeLog() {
+    d_->checkNotApplying();
     d_->merge();
     d_->viewRowsChanged();
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
@@ -331,6 +341,8 @@ bool ClientDataSet::dataChanged() const {
 
 int ClientDataSet::applyUpdates(int maxErrors) {
     d_->checkActive();
+    // A second apply from an event handled while the first one waits for the database.
+    d_->checkNotApplying();
     checkBrowseMode();
     d_->updateErrors.clear();
     if (d_->log.count() == 0)
@@ -342,7 +354,12 @@ int ClientDataSet::applyUpdates(int maxErrors) {
     changes.reserve(entries.size());
     for (const auto& entry : entries)
         changes.push_back(entry.row);
-    ApplyResult result = d_->provider->applyUpdates(d_->defs, changes, maxErrors);
+    ApplyResult result;
+    {
+        d_->applying = true;
+        const auto applied = qScopeGuard([this] { d_->applying = false; });
+        result = d_->provider->applyUpdates(d_->defs, changes, maxErrors);
+    }
     if (result.errorCount == 0 && result.errors.empty()) {
         // What the database made of the rows it was given (defaults, triggers, computed values)
         // becomes the rows' values, and with the merge their old values.

@@ -82,6 +82,7 @@ public:
     DataSetState state() const;
     // In the edit or insert state: a pending row that is not part of the rows yet.
     bool editing() const;
+    // False also while an apply sends the change log.
     bool canModify() const;
     void edit();
     void insert();
@@ -107,7 +108,11 @@ public:
     std::vector<const Row*> changeLog() const; // in log order
     void mergeChangeLog();                     // after a successful apply
     bool dataChanged() const;                  // changed-data flag since loaded
+    // While the provider sends the change log, nothing changes the rows, the log or the state:
+    // edits, deletions, undo, refresh, close and a second apply are refused, and canModify()
+    // is false, so that bound controls start no edit.
     int applyUpdates(int maxErrors);
+    bool applying() const;
     // The last apply's error records (empty after success).
     const std::vector<UpdateError>& updateErrors() const;
 

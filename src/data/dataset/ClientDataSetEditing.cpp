@@ -179,7 +179,11 @@ bool ClientDataSet::editing() const {
 }
 
 bool ClientDataSet::canModify() const {
-    return d_->active() && !d_->readOnly;
+    return d_->active() && !d_->readOnly && !d_->applying;
+}
+
+bool ClientDataSet::applying() const {
+    return d_->applying;
 }
 
 bool ClientDataSet::modified() const {

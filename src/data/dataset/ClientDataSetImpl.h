@@ -41,6 +41,9 @@ struct ClientDataSet::Impl {
     UndoHistory history; // the steps since the data was loaded or last applied
     int lcid = 0;
     bool dataChanged = false;
+    // An apply is sending the change log: the rows, the log and the state stay as they are until
+    // it has answered (its statements run while the window handles events).
+    bool applying = false;
     std::vector<UpdateError> updateErrors;
     std::optional<RecordWriter> writer;
 
@@ -108,6 +111,7 @@ struct ClientDataSet::Impl {
     [[noreturn]] void fail(const char* text) const;
     void checkActive() const;
     void checkCanModify() const;
+    void checkNotApplying() const;
     UndoHistory::Target undoTarget() { return {rows, deleted, log}; }
     // After rows were taken back: the row at index (or the one before, when it went) is current.
     void placeCursorNear(int index);

@@ -23,6 +23,7 @@ bool ClientDataSet::canUndo() const {
 
 bool ClientDataSet::undo() {
     d_->checkActive();
+    d_->checkNotApplying();
     if (d_->editing()) {
         // What is not posted yet is the last change; an edit that changed nothing is only left.
         const bool takesBack = d_->state == DataSetState::dsInsert || d_->modified;
@@ -41,6 +42,7 @@ bool ClientDataSet::undo() {
 
 bool ClientDataSet::revertRow() {
     d_->checkActive();
+    d_->checkNotApplying();
     if (d_->state == DataSetState::dsInsert) {
         cancel();
         return true;
@@ -57,6 +59,7 @@ bool ClientDataSet::revertRow() {
 
 void ClientDataSet::revertAll() {
     d_->checkActive();
+    d_->checkNotApplying();
     cancel();
     const bool any = d_->log.count() > 0 || !d_->history.empty();
     // Last first, so that every row goes back to its own place.

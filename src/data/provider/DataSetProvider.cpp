@@ -7,7 +7,9 @@
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
+#include "data/sql/StatementThread.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -206,15 +208,131 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
     return ChangeResolver(std::move(context), resolverColumns(fields));
 }
 
-void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row) {
+void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row,
+                              bool onThread) {
     // What the row holds in the database now, for the error record; a failure here is ignored.
     try {
         const GeneratedStatement statement = resolver.refetchStatement(row);
-        BusyScope busy(busyHook_);
-        if (auto current = query_->connection()->executeQuery(statement.text, statement.params))
+        SQLConnection& connection = *query_->connection();
+        std::optional<Record> current;
+        if (onThread) {
+            // Off the thread that connects: on the attachment as it stands.
+            current = connection.executeQuery(*connection.statementOnThisAttachment(),
+                                              statement.text, statement.params);
+        } else {
+            BusyScope busy(busyHook_);
+            current = connection.executeQuery(statement.text, statement.params);
+        }
+        if (current)
             error.currentValues = std::move(*current);
     } catch (const std::exception&) {
     }
+}
+
+void DataSetProvider::sendChanges(const ChangeResolver& statements,
+                                  const std::vector<FieldDef>& fields,
+                                  const std::vector<const Row*>& changes, int maxErrors,
+                                  SendState& state) {
+    SQLConnection& connection = *query_->connection();
+    ApplyResult& result = state.result;
+    // Alike rows share one prepared statement; each row still runs its own statement.
+    PreparedStatements prepared(connection);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (state.onThread) {
+            if (state.stop)
+                throw EAbort(QStringLiteral("Operation aborted"));
+            state.sent = static_cast<std::int64_t>(i + 1);
+        }
+        const Row& row = *changes[i];
+        std::optional<QString> failure;
+        bool tooMany = false;
+        try {
+            const GeneratedStatement statement = statements.statement(row);
+            std::int64_t affected = 0;
+            std::optional<Record> returned;
+            if (state.onThread) {
+                state.running = static_cast<std::int64_t>(i + 1);
+                const auto returnedFromIt = qScopeGuard([&state] { state.running = 0; });
+                affected = prepared.execute(statement.text, statement.params, returned);
+            } else {
+                BusyScope busy(busyHook_);
+                affected = prepared.execute(statement.text, statement.params, returned);
+            }
+            tooMany = affected > 1;
+            if (affected == 0)
+                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+            if (returned && affected == 1)
+                result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
+        } catch (const Exception& rowFailure) {
+            failure = rowFailure.message();
+        }
+        if (tooMany) {
+            // The statement's change is inside the transaction, and only ending it undoes it: the
+            // apply ends here, whatever errors it may allow. A rollback that fails goes to the
+            // user.
+            connection.rollback();
+            state.ended = true;
+            failure = QStringLiteral("Update affected more than 1 record.");
+        }
+        if (!failure)
+            continue;
+        // A statement that Cancel stopped has not failed: nothing more is sent.
+        if (state.onThread && state.stop)
+            throw EAbort(QStringLiteral("Operation aborted"));
+        const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
+        UpdateError error;
+        error.logIndex = static_cast<int>(i);
+        error.response = abort ? 2 : 1;
+        error.message = *failure;
+        refetch(error, statements, row, state.onThread);
+        ++result.errorCount;
+        result.errors.push_back(std::move(error));
+        if (abort)
+            break;
+    }
+}
+
+void DataSetProvider::sendChangesOnThread(const ChangeResolver& statements,
+                                          const std::vector<FieldDef>& fields,
+                                          const std::vector<const Row*>& changes, int maxErrors,
+                                          SendState& state) {
+    SQLConnection& connection = *query_->connection();
+    ProgressSink& progress = *applyProgress_;
+    // One piece of work from the first statement to the commit: one progress window, one Cancel.
+    const ProgressScope scope(&progress);
+    state.onThread = true;
+    StatementThread thread(
+        &progress,
+        [&state, &connection] {
+            state.stop = true;
+            connection.cancelOperation();
+        },
+        [&connection] { connection.endCancel(); });
+    // The statement that may wait on a lock, as the sink last heard of it (0: none).
+    const bool mayWait = connection.waitsOnLocks();
+    std::int64_t heard = 0;
+    const auto tell = [&](std::int64_t running) {
+        if (running == heard)
+            return;
+        if (heard != 0)
+            progress.statementMayWait(false);
+        if (running != 0)
+            progress.statementMayWait(true);
+        heard = running;
+    };
+    {
+        // From the first statement to the last: between two of them it would only flicker.
+        BusyScope busy(busyHook_);
+        thread.run([&] { sendChanges(statements, fields, changes, maxErrors, state); },
+                   [&] {
+                       tell(mayWait ? state.running.load() : 0);
+                       return state.sent.load();
+                   });
+    }
+    tell(0);
+    // A Cancel chosen after the last statement still keeps the database as it was.
+    if (thread.cancelled() || !progress.step(state.sent))
+        throw EAbort(QStringLiteral("Operation aborted"));
 }
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
@@ -236,61 +354,27 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         throw;
     }
 
-    ApplyResult result;
-    bool ended = false;
+    SendState state;
     try {
-        // Alike rows share one prepared statement; each row still runs its own statement.
-        PreparedStatements prepared(connection);
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            const Row& row = *changes[i];
-            std::optional<QString> failure;
-            bool tooMany = false;
-            try {
-                const GeneratedStatement statement = statements->statement(row);
-                std::int64_t affected = 0;
-                std::optional<Record> returned;
-                {
-                    BusyScope busy(busyHook_);
-                    affected = prepared.execute(statement.text, statement.params, returned);
-                }
-                tooMany = affected > 1;
-                if (affected == 0)
-                    throw EDatabaseError(
-                        QStringLiteral("Record not found or changed by another user"));
-                if (returned && affected == 1)
-                    result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
-            } catch (const Exception& rowFailure) {
-                failure = rowFailure.message();
-            }
-            if (tooMany) {
-                // The statement's change is inside the transaction, and only ending it undoes
-                // it: the apply ends here, whatever errors it may allow. A rollback that fails
-                // goes to the user.
-                connection.rollback();
-                ended = true;
-                failure = QStringLiteral("Update affected more than 1 record.");
-            }
-            if (!failure)
-                continue;
-            const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
-            UpdateError error;
-            error.logIndex = static_cast<int>(i);
-            error.response = abort ? 2 : 1;
-            error.message = *failure;
-            refetch(error, *statements, row);
-            ++result.errorCount;
-            result.errors.push_back(std::move(error));
-            if (abort)
-                break;
-        }
+        if (applyProgress_)
+            sendChangesOnThread(*statements, fields, changes, maxErrors, state);
+        else
+            sendChanges(*statements, fields, changes, maxErrors, state);
+    } catch (const EAbort&) {
+        // Cancelled: the running statement stopped (and a cancel too late for its call was taken
+        // when the thread ended), and nothing of this apply may stay behind.
+        if (startedHere && !state.ended)
+            connection.rollback();
+        throw;
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
-        if (startedHere && !ended)
+        if (startedHere && !state.ended)
             endTransaction(connection, false);
         throw;
     }
+    ApplyResult result = std::move(state.result);
     // All or nothing: one failed row, allowed or not, rolls back every row before and after it.
-    if (startedHere && !ended)
+    if (startedHere && !state.ended)
         endTransaction(connection, result.errorCount == 0);
     if (result.errorCount != 0)
         result.readBack.clear();

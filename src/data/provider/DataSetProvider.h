@@ -5,11 +5,14 @@
 #include "data/provider/TableFacts.h"
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace lirko {
 
+class ProgressSink;
 class SQLConnection;
 class SQLQuery;
 
@@ -24,6 +27,12 @@ public:
     SQLQuery* dataSet() const { return query_; }
     // The busy pointer around every statement of an apply; the window sets it.
     void setBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
+    // Where an apply reports the rows sent and learns of a Cancel (the window's progress window).
+    // With a sink, the apply's statements are built, sent and checked on a thread of their own
+    // while the calling thread steps the sink; the transaction starts and ends on the calling
+    // thread. A Cancel stops the running statement, rolls the apply's transaction back and
+    // raises EAbort; the change log stays as it was.
+    void setApplyProgress(ProgressSink* progress) { applyProgress_ = progress; }
 
     DataPacket getRecords(int count, bool reset, bool withMetaData) override;
     DataPacket refreshRecords(const std::vector<FieldDef>& fields) override;
@@ -53,7 +62,24 @@ private:
     std::vector<FieldDef> describedFields(const TableFacts& facts) const;
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
-    void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row);
+    // What the statements' loop shares with the thread that waits for it.
+    struct SendState {
+        ApplyResult result;
+        bool ended = false;    // the transaction was rolled back at once (two records changed)
+        bool onThread = false; // the loop runs off the calling thread
+        std::atomic<std::int64_t> sent{0};    // rows whose statement was sent, the running one too
+        std::atomic<std::int64_t> running{0}; // the row (from 1) whose statement runs now, or 0
+        std::atomic<bool> stop{false};        // Cancel: nothing more is sent
+    };
+    // Builds, sends and checks each entry's statement in the log's order, until one fails.
+    void sendChanges(const ChangeResolver& statements, const std::vector<FieldDef>& fields,
+                     const std::vector<const Row*>& changes, int maxErrors, SendState& state);
+    // The same on a thread of its own, stepping the apply's progress sink meanwhile; EAbort
+    // after a Cancel.
+    void sendChangesOnThread(const ChangeResolver& statements, const std::vector<FieldDef>& fields,
+                             const std::vector<const Row*>& changes, int maxErrors,
+                             SendState& state);
+    void refetch(UpdateError& error, const ChangeResolver& resolver, const Row& row, bool onThread);
 
     QString name_;
     SQLQuery* query_ = nullptr;
@@ -62,6 +88,7 @@ private:
     std::vector<bool> keyColumns_;
     TableFacts tableFacts_;
     std::function<void(bool)> busyHook_;
+    ProgressSink* applyProgress_ = nullptr;
 };
 
 } // namespace lirko

@@ -23,7 +23,10 @@ std::int64_t PreparedStatements::execute(const QString& text, const std::vector<
                               [&text](const Entry& entry) { return entry.text == text; });
     if (found == entries_.end()) {
         // Prepared before anything is dropped: a text that fails to prepare leaves the others.
-        auto statement = connection_.prepare(text);
+        // On the attachment as it stands: the statements of one piece of work never go to
+        // another one, outside its transaction.
+        auto statement = connection_.statementOnThisAttachment();
+        connection_.prepare(*statement, text);
         if (entries_.size() >= capacity_)
             entries_.pop_back();
         entries_.push_front(Entry{text, std::move(statement)});

@@ -17,7 +17,8 @@ class SQLConnection;
 // Statements prepared once and run again for every later use of the same text, for one piece of
 // work on a connection (an apply): rows whose statements read alike are prepared once. The most
 // recently used texts are kept, at most `capacity` of them; every statement is freed when this
-// goes away, and none outlives its connection.
+// goes away, and none outlives its connection. It never connects again: a lost attachment
+// fails the statements (the work's transaction went with it), and any thread may use it.
 class PreparedStatements {
 public:
     explicit PreparedStatements(SQLConnection& connection, std::size_t capacity = 16);

@@ -179,6 +179,10 @@ IsolationLevel SQLConnection::isolationLevel() const {
         params_.value(driverName + QStringLiteral(" TransIsolation")).value_or(QString()));
 }
 
+bool SQLConnection::waitsOnLocks() const {
+    return !params_.contains(u"WaitOnLocks") || params_.isOn(u"WaitOnLocks");
+}
+
 void SQLConnection::dropLostConnection() {
     // The server has gone (and may be back): its statements and attachment are dead, and only
     // a new connect can serve again. Nothing of the old one can fail usefully now.
@@ -234,6 +238,12 @@ void SQLConnection::endCancel() {
 
 std::unique_ptr<DriverStatement> SQLConnection::createStatement() {
     open();
+    return statementOnThisAttachment();
+}
+
+std::unique_ptr<DriverStatement> SQLConnection::statementOnThisAttachment() {
+    if (!connected_)
+        check(dbx::kInvalidHandle, nullptr);
     std::unique_ptr<DriverStatement> statement;
     check(connection_->createStatement(statement), connection_.get());
     statement->setRowsetSize(rowsetSize());
@@ -273,8 +283,12 @@ std::int64_t SQLConnection::execute(const QString& text, const std::vector<SqlPa
 
 std::unique_ptr<DriverStatement> SQLConnection::prepare(const QString& text) {
     auto statement = createStatement();
-    check(statement->prepare(local8Bit(text)), statement.get());
+    prepare(*statement, text);
     return statement;
+}
+
+void SQLConnection::prepare(DriverStatement& statement, const QString& text) {
+    check(statement.prepare(local8Bit(text)), &statement);
 }
 
 std::int64_t SQLConnection::execute(DriverStatement& statement,
@@ -304,23 +318,29 @@ std::optional<Record> SQLConnection::executeQuery(const QString& text,
                                                   const std::vector<SqlParam>& params,
                                                   std::vector<FieldDef>* fields) {
     auto statement = createStatement();
-    check(statement->prepare(local8Bit(text)), statement.get());
-    check(statement->setParameters(params), statement.get());
+    return executeQuery(*statement, text, params, fields);
+}
+
+std::optional<Record> SQLConnection::executeQuery(DriverStatement& statement, const QString& text,
+                                                  const std::vector<SqlParam>& params,
+                                                  std::vector<FieldDef>* fields) {
+    check(statement.prepare(local8Bit(text)), &statement);
+    check(statement.setParameters(params), &statement);
     bool hasCursor = false;
-    check(statement->execute(hasCursor), statement.get());
+    check(statement.execute(hasCursor), &statement);
     if (fields)
-        *fields = statement->columns();
+        *fields = statement.columns();
     if (!hasCursor)
         return std::nullopt;
     bool eof = true;
-    check(statement->next(eof), statement.get());
+    check(statement.next(eof), &statement);
     std::optional<Record> row;
     if (!eof) {
-        RecordWriter writer(static_cast<int>(statement->columns().size()));
-        check(statement->readRow(writer), statement.get());
+        RecordWriter writer(static_cast<int>(statement.columns().size()));
+        check(statement.readRow(writer), &statement);
         row = writer.finish();
     }
-    check(statement->closeCursor(), statement.get());
+    check(statement.closeCursor(), &statement);
     return row;
 }
 

@@ -64,6 +64,9 @@ public:
     bool multipleTransactionsSupported() const { return multipleTransactions_; }
     // The level of the "<DriverName> TransIsolation" parameter.
     IsolationLevel isolationLevel() const;
+    // Whether a statement that meets a row locked by another transaction waits for it: the
+    // WaitOnLocks switch, and the driver's own default (it waits) when the parameter is absent.
+    bool waitsOnLocks() const;
 
     void startTransaction();
     void commit();
@@ -78,6 +81,9 @@ public:
     // The two halves of execute, for a statement run more than once: prepare it, then run it
     // with each set of parameters.
     std::unique_ptr<DriverStatement> prepare(const QString& text);
+    // The same for a statement made by createStatement, so that the making (which may connect
+    // again) and the client's calls can happen on two threads.
+    void prepare(DriverStatement& statement, const QString& text);
     std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params);
     // The same; a statement with RETURNING that affected one row puts that row in `returned`.
     std::int64_t execute(DriverStatement& statement, const std::vector<SqlParam>& params,
@@ -86,14 +92,22 @@ public:
     std::optional<Record> executeQuery(const QString& text,
                                        const std::vector<SqlParam>& params = {},
                                        std::vector<FieldDef>* fields = nullptr);
+    // The same on a statement made by createStatement.
+    std::optional<Record> executeQuery(DriverStatement& statement, const QString& text,
+                                       const std::vector<SqlParam>& params = {},
+                                       std::vector<FieldDef>* fields = nullptr);
     // The table's indexes in the order the database lists them, and only its unique ones.
     std::vector<IndexInfo> indexes(const QString& tableName);
     std::vector<IndexInfo> uniqueIndexes(const QString& tableName);
     // The table's columns and BEFORE triggers, named as indexes() names tables.
     TableInfo tableInfo(const QString& tableName);
 
-    // For the query component.
+    // For the query component: connects first when the connection is closed or was lost.
     std::unique_ptr<DriverStatement> createStatement();
+    // A statement on the attachment as it stands, never connecting again: for the statements of
+    // a transaction, which must not go to another attachment, and for a thread other than the
+    // one that connects. Fails when the connection is closed.
+    std::unique_ptr<DriverStatement> statementOnThisAttachment();
     // Stops the call that another thread runs on the connection now (it fails); from any
     // thread. endCancel, once that thread is done, keeps a late cancel from the next call.
     void cancelOperation();

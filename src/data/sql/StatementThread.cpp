@@ -62,7 +62,8 @@ void StatementThread::finish(std::thread& thread) {
         endCancel_();
 }
 
-void StatementThread::run(const std::function<void()>& call) {
+void StatementThread::run(const std::function<void()>& call,
+                          const std::function<std::int64_t()>& rowsSoFar) {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -81,7 +82,7 @@ void StatementThread::run(const std::function<void()>& call) {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kStepEvery, [&] { return done; })) {
             lock.unlock();
-            step(-1);
+            step(rowsSoFar ? rowsSoFar() : -1);
             lock.lock();
         }
     } catch (...) {

@@ -10,21 +10,24 @@
 
 namespace lirko {
 
-// The client library's calls for one statement on a thread of their own, handed over for the
-// call and back when it ends, while the calling (GUI) thread waits: it steps the progress sink
-// about every 30 ms, and once the sink says cancel it calls `cancel` at each step (the database
-// stops the running call) until the thread has ended. Never are two threads in the client library
-// for one statement at once. The thread always ends before run() or read() return, also when
-// they fail; a cancel passed on is then ended with `endCancel` (on the calling thread), so that a
-// late one does not stop the connection's next call.
+// The client library's calls for one statement (an open) or one piece of work (an apply's
+// statements) on a thread of their own, handed over for the call and back when it ends, while
+// the calling (GUI) thread waits: it steps the progress sink about every 30 ms, and once the sink
+// says cancel it calls `cancel` at each step (the database stops the running call) until the
+// thread has ended. Never are two threads in the client library for one statement at once. The
+// thread always ends before run() or read() return, also when they fail; a cancel passed on is
+// then ended with `endCancel` (on the calling thread), so that a late one does not stop the
+// connection's next call.
 class StatementThread {
 public:
     StatementThread(ProgressSink* progress, std::function<void()> cancel,
                     std::function<void()> endCancel);
 
     // Runs `call` there and waits for it. An error it raised goes on here; after a cancel the
-    // call's own outcome is dropped and cancelled() is true.
-    void run(const std::function<void()>& call);
+    // call's own outcome is dropped and cancelled() is true. `rowsSoFar`, when given, is asked
+    // on this thread before each step for the count the sink is told.
+    void run(const std::function<void()>& call,
+             const std::function<std::int64_t()>& rowsSoFar = {});
 
     struct Read {
         DbxStatus status = dbx::kSuccess; // of the fetch that failed, if one did

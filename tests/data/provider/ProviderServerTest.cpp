@@ -1,10 +1,13 @@
 // Applying while another user holds a lock, through the test server of scripts/fbserver.sh: two
 // connections of two threads, as two users would have.
+#include "ApplyRules.h"
 #include "ProviderWiring.h"
+#include "RecordingSink.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "support/LockWait.h"
 #include "support/QtPrinters.h"
+#include "support/ServerDatabase.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ibase.h>
 #include <limits>
@@ -25,58 +29,6 @@ namespace lirko {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A dialect-1 database created through the server in its data directory, dropped afterwards.
-class ServerDatabase {
-public:
-    ServerDatabase(const test::TestServer& server, const std::string& name)
-        : location_(server.databaseString(server.dataDirectory + "/" + name + "-" +
-                                          std::to_string(getpid()) + ".fdb")),
-          password_(server.password) {
-        const std::string create = "CREATE DATABASE '" + location_ + "' USER 'SYSDBA' PASSWORD '" +
-                                   password_ + "' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
-        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        isc_db_handle db = 0;
-        isc_tr_handle tr = 0;
-        if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.c_str(), 1, nullptr)) {
-            ADD_FAILURE() << "cannot create " << location_;
-            return;
-        }
-        isc_detach_database(status, &db);
-        created_ = true;
-    }
-    ~ServerDatabase() {
-        if (!created_)
-            return;
-        std::string dpb{isc_dpb_version1,
-                        isc_dpb_user_name,
-                        6,
-                        'S',
-                        'Y',
-                        'S',
-                        'D',
-                        'B',
-                        'A',
-                        isc_dpb_password,
-                        static_cast<char>(password_.size())};
-        dpb += password_;
-        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        isc_db_handle db = 0;
-        if (isc_attach_database(status, 0, location_.c_str(), &db, static_cast<short>(dpb.size()),
-                                dpb.data()) == 0)
-            isc_drop_database(status, &db);
-    }
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
-
-    bool created() const { return created_; }
-    const std::string& location() const { return location_; }
-
-private:
-    std::string location_;
-    std::string password_;
-    bool created_ = false;
-};
 
 // Ends the test program when a wait never ends, so that a lost wake-up fails instead of hanging.
 class Watchdog {
@@ -109,7 +61,7 @@ private:
 };
 
 // NIMI of row 1 as a third connection reads it: only what was committed.
-QString nimi(const ServerDatabase& database, const QString& password) {
+QString nimi(const test::ServerDatabase& database, const QString& password) {
     SQLConnection check;
     test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
     const auto row = check.executeQuery(QStringLiteral("select NIMI from LIR where ID = 1"));
@@ -138,7 +90,7 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerDatabase database(server, "apply-lock");
+        test::ServerDatabase database(server, "apply-lock");
         ASSERT_TRUE(database.created());
         SQLConnection setup;
         test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"), password);
@@ -201,8 +153,140 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
     }
 }
 
+// The same wait with the window's progress: the statements run on a thread of their own while
+// the user acts at the sink's steps, where the window handles events. Every change of the rows,
+// the log or the state is refused meanwhile; Cancel stops the waiting statement and leaves the
+// database, the change log and the rows as before; the holder's rollback lets the apply go on.
+TEST(ProviderServer, WhileTheApplyWaitsOnItsThreadNothingChangesAndCancelStopsIt) {
+    const auto server = test::TestServer::fromEnvironment();
+    ASSERT_NE(server.port, 0);
+    const QString password = QString::fromStdString(server.password);
+    const struct {
+        const char* name;
+        std::function<void(ClientDataSet&)> action;
+    } actions[] = {
+        {"edit", [](ClientDataSet& d) { d.edit(); }},
+        {"insert", [](ClientDataSet& d) { d.insert(); }},
+        {"append", [](ClientDataSet& d) { d.append(); }},
+        {"delete", [](ClientDataSet& d) { d.deleteRecord(); }},
+        {"undo", [](ClientDataSet& d) { d.undo(); }},
+        {"revert the row", [](ClientDataSet& d) { d.revertRow(); }},
+        {"revert all", [](ClientDataSet& d) { d.revertAll(); }},
+        {"refresh", [](ClientDataSet& d) { d.refresh(); }},
+        {"close (a new query)", [](ClientDataSet& d) { d.close(); }},
+        {"merge", [](ClientDataSet& d) { d.mergeChangeLog(); }},
+        {"a second apply", [](ClientDataSet& d) { d.applyUpdates(0); }},
+    };
+    const struct {
+        const char* name;
+        bool cancel; // else the holder rolls back
+    } cases[] = {
+        {"Cancel", true},
+        {"the holder rolls back", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ServerDatabase database(server, "apply-thread");
+        ASSERT_TRUE(database.created());
+        {
+            SQLConnection setup;
+            test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"),
+                                       password);
+            setup.execute(QStringLiteral("create table LIR (ID integer not null primary key, "
+                                         "NIMI varchar(40))"));
+            for (const char* insert :
+                 {"insert into LIR values (1, 'punainen')", "insert into LIR values (2, 'sininen')",
+                  "insert into LIR values (3, 'vihrea')"})
+                setup.execute(QString::fromLatin1(insert));
+        }
+        const auto rows = [&] {
+            SQLConnection check;
+            test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"),
+                                       password);
+            const auto row = check.executeQuery(
+                QStringLiteral("select list(NIMI, ' ') from (select NIMI from LIR order by ID)"));
+            return row ? std::string(row->bytesValue(0)) : std::string();
+        };
+        test::ProviderWiring window(database.location(), QStringLiteral("SYSDBA"), password);
+        window.build();
+        ClientDataSet& dataSet = window.dataSet;
+        test::apply::modify(dataSet, "ID", 1, "NIMI", "a");
+        test::apply::modify(dataSet, "ID", 2, "NIMI", "b");
+        test::apply::modify(dataSet, "ID", 3, "NIMI", "c");
+        const std::string logBefore = test::apply::logText(dataSet);
+        const int recNoBefore = dataSet.recNo();
+
+        SQLConnection holder;
+        test::applyProgramSettings(holder, database.location(), QStringLiteral("SYSDBA"), password);
+        holder.startTransaction();
+        holder.execute(QStringLiteral("update LIR set NIMI = 'toinen' where ID = 2"));
+        SQLConnection monitor;
+        test::openMonitor(monitor, database.location(), password);
+
+        test::RecordingSink sink;
+        bool acted = false;
+        sink.user = [&](int) {
+            if (acted || !test::aStatementWaitsForALock(monitor))
+                return true;
+            acted = true;
+            EXPECT_EQ(sink.steps.back(), 2) << "rows sent so far";
+            EXPECT_EQ(sink.waits, "+") << "the waiting statement was not reported";
+            EXPECT_TRUE(dataSet.applying());
+            EXPECT_FALSE(dataSet.canModify());
+            for (const auto& a : actions) {
+                SCOPED_TRACE(a.name);
+                try {
+                    a.action(dataSet);
+                    ADD_FAILURE() << "not refused";
+                } catch (const EDatabaseError& error) {
+                    EXPECT_EQ(error.message(), "ClientDataSetLir: Cannot change the rows while "
+                                               "their changes are being applied");
+                }
+                EXPECT_EQ(dataSet.state(), DataSetState::dsBrowse);
+                EXPECT_EQ(test::apply::logText(dataSet), logBefore);
+            }
+            if (c.cancel)
+                return false;
+            holder.rollback();
+            return true;
+        };
+        window.provider.setApplyProgress(&sink);
+
+        {
+            Watchdog watchdog(60s);
+            if (c.cancel) {
+                EXPECT_THROW(dataSet.applyUpdates(0), EAbort);
+            } else {
+                EXPECT_EQ(dataSet.applyUpdates(0), 0);
+            }
+        }
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(sink.depth, 0);
+        EXPECT_FALSE(dataSet.applying());
+        EXPECT_FALSE(window.connection.inTransaction());
+        if (!c.cancel) {
+            EXPECT_EQ(sink.waits, "+-");
+            EXPECT_EQ(dataSet.changeCount(), 0);
+            EXPECT_EQ(rows(), "a b c");
+            continue;
+        }
+        EXPECT_EQ(rows(), "punainen sininen vihrea");
+        EXPECT_EQ(test::apply::logText(dataSet), logBefore);
+        EXPECT_EQ(dataSet.recNo(), recNoBefore);
+        EXPECT_TRUE(dataSet.updateErrors().empty());
+
+        // The lock gone, the same changes go out.
+        holder.rollback();
+        sink.user = {};
+        EXPECT_EQ(dataSet.applyUpdates(0), 0);
+        EXPECT_EQ(dataSet.changeCount(), 0);
+        EXPECT_EQ(rows(), "a b c");
+    }
+}
+
 // The first column of the first row as another user reads it.
-QString firstValue(const ServerDatabase& database, const QString& password, const QString& sql) {
+QString firstValue(const test::ServerDatabase& database, const QString& password,
+                   const QString& sql) {
     SQLConnection check;
     test::applyProgramSettings(check, database.location(), QStringLiteral("SYSDBA"), password);
     const auto row = check.executeQuery(sql);
@@ -215,7 +299,7 @@ TEST(ProviderServer, RefreshNeverReadsATableCreatedByAnotherUserUnderTheCachedFi
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "refresh-layout");
+    test::ServerDatabase database(server, "refresh-layout");
     ASSERT_TRUE(database.created());
     SQLConnection other;
     test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
@@ -301,7 +385,7 @@ TEST(ProviderServer, ACancelledOpenLeavesNoStatementTransactionOrThreadAndTheNex
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "cancel-open");
+    test::ServerDatabase database(server, "cancel-open");
     ASSERT_TRUE(database.created());
     SQLConnection monitor;
     test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);
@@ -391,7 +475,7 @@ TEST(ProviderServer, BrowsingHoldsBackNoGarbageCollection) {
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);
     const QString password = QString::fromStdString(server.password);
-    ServerDatabase database(server, "browse-oat");
+    test::ServerDatabase database(server, "browse-oat");
     ASSERT_TRUE(database.created());
     SQLConnection monitor;
     test::applyProgramSettings(monitor, database.location(), QStringLiteral("SYSDBA"), password);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lirko::test {
@@ -16,6 +17,7 @@ namespace lirko::test {
 struct ExecutedStatement {
     std::string text;
     std::vector<SqlParam> params;
+    std::thread::id thread; // the thread that called the client library
 };
 
 // What a test may ask of the recording driver beyond the executed statements: the texts it was
@@ -48,7 +50,7 @@ public:
         return inner_->setParameters(params);
     }
     DbxStatus execute(bool& hasCursor) override {
-        log_.push_back({text_, params_});
+        log_.push_back({text_, params_, std::this_thread::get_id()});
         return inner_->execute(hasCursor);
     }
     DbxStatus rowsAffected(std::int64_t& rows) override { return inner_->rowsAffected(rows); }
