@@ -19,6 +19,7 @@
 #include "components/Panel.h"
 #include "components/PendingChangesDialog.h"
 #include "components/PendingQuestion.h"
+#include "components/QueryEditAssist.h"
 #include "components/ProgressWait.h"
 #include "components/ProgressWindow.h"
 #include "components/ScrollBox.h"
@@ -387,8 +388,12 @@ void TFormLirko::RunQuery(const QString& sqlText) {
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
-    if (!atWork() && ResolvePendingChanges())
-        RunQuery(EditHakuehto->text());
+    if (atWork() || !ResolvePendingChanges())
+        return;
+    // Every statement run is remembered, also one that fails: it is mended from the history.
+    const QString text = EditHakuehto->text();
+    const auto remember = qScopeGuard([this, &text] { queryAssist_->remember(text); });
+    RunQuery(text);
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {

@@ -48,9 +48,6 @@ void TFormLirko::buildTableTools(const InstallationSettings& settings) {
         };
         return names;
     });
-    // Every statement "&Hae" runs is remembered, after the run (which may fail).
-    connect(ButtonHAE, &QPushButton::clicked, this,
-            [this] { queryAssist_->remember(EditHakuehto->text()); });
 }
 
 void TFormLirko::openStartRows() {

@@ -165,6 +165,34 @@ TEST_F(StartTableTest, CancelAtTheQuestionKeepsTheEditAsItWas) {
     EXPECT_EQ(gridRows(*form), 3);
 }
 
+// "&Hae" remembers the statement it runs, also one that fails, but not one that a Cancel at the
+// question about pending changes kept from running.
+TEST_F(StartTableTest, HaeRemembersWhatItRan) {
+    test::TestDatabase db(test::kWindowLirTable);
+    auto form = start(db);
+    form->show();
+    form->ClientDataSetLir->edit();
+    form->ClientDataSetLir->fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("X"));
+    form->ClientDataSetLir->post();
+    const auto remembered = [&form](const char* text) {
+        return form->queryAssist()->history().entries().contains(QString::fromUtf8(text));
+    };
+
+    expectPendingQuestion = true;
+    pendingAnswer = PendingAnswer::Cancel;
+    form->EditHakuehto->setText(QStringLiteral("select ID from lir"));
+    form->ButtonHAE->click();
+    EXPECT_EQ(pendingQuestions, QList<int>{1});
+    EXPECT_FALSE(remembered("select ID from lir"));
+
+    pendingAnswer = PendingAnswer::Discard;
+    errorBoxes.clear();
+    form->EditHakuehto->setText(QStringLiteral("select * from NO_SUCH_TABLE"));
+    form->ButtonHAE->click();
+    EXPECT_EQ(errorBoxes.size(), 1);
+    EXPECT_TRUE(remembered("select * from NO_SUCH_TABLE"));
+}
+
 TEST_F(StartTableTest, CompletionNamesTablesAndTheirColumns) {
     test::TestDatabase db(test::kEmployeeTables);
     auto form = startOn(db, {true, QStringLiteral("DEPARTMENT")});
