@@ -189,10 +189,11 @@ GeneratedStatement buildInsert(const ApplyContext& context,
     }
     if (result.params.empty()) {
         // A new row without a single value: every column takes its default. The lists of the
-        // usual form would be empty, which no database takes.
+        // usual form would be empty, which no database takes. What the database filled in is
+        // read back, as for any row it fills.
         result.text = joinLines({QStringLiteral("insert into %1").arg(context.quotedTableName),
                                  QStringLiteral("default values")});
-        if (context.readBackInserts || context.identity) {
+        if (readBack || context.identity) {
             StatementText returning;
             addReturning(returning, result, context, columns);
             result.text += returning.take();

@@ -149,9 +149,11 @@ TEST(ApplyInsert, ARowWithoutAnyValueTakesTheDefaults) {
         const char* table;   // the table afterwards
     } cases[] = {
         {"defaults for every column", "select * from oletus", 0,
-         "insert into oletus\r\ndefault values\r\n", "", "select A || ':' || B from OLETUS"},
+         "insert into oletus\r\ndefault values\r\nreturning\r\n A,\r\n B\r\n", "",
+         "select A || ':' || B from OLETUS"},
         {"a default the table refuses", "select * from kielto", 1,
-         "insert into kielto\r\ndefault values\r\n", "CK_KIELTO", "select count(*) from KIELTO"},
+         "insert into kielto\r\ndefault values\r\nreturning\r\n A\r\n", "CK_KIELTO",
+         "select count(*) from KIELTO"},
     };
     const test::TestDatabase database(kSchema);
     for (const auto& c : cases) {
@@ -171,6 +173,9 @@ TEST(ApplyInsert, ARowWithoutAnyValueTakesTheDefaults) {
         EXPECT_TRUE(wired.executed.front().params.empty());
         if (c.errors == 0) {
             EXPECT_EQ(database.queryText(c.table), "7:oletus");
+            // Read back: the cache holds what the database filled in.
+            EXPECT_EQ(dataSet.fieldByName(QStringLiteral("A")).displayText(), QStringLiteral("7"));
+            EXPECT_EQ(dataSet.fieldByName(QStringLiteral("B")).displayText(), QStringLiteral("oletus"));
         } else {
             const QString message = dataSet.updateErrors().front().message;
             EXPECT_TRUE(message.contains(QString::fromLatin1(c.message))) << message.toStdString();
