@@ -175,7 +175,8 @@ TEST(ApplyInsert, ARowWithoutAnyValueTakesTheDefaults) {
             EXPECT_EQ(database.queryText(c.table), "7:oletus");
             // Read back: the cache holds what the database filled in.
             EXPECT_EQ(dataSet.fieldByName(QStringLiteral("A")).displayText(), QStringLiteral("7"));
-            EXPECT_EQ(dataSet.fieldByName(QStringLiteral("B")).displayText(), QStringLiteral("oletus"));
+            EXPECT_EQ(dataSet.fieldByName(QStringLiteral("B")).displayText(),
+                      QStringLiteral("oletus"));
         } else {
             const QString message = dataSet.updateErrors().front().message;
             EXPECT_TRUE(message.contains(QString::fromLatin1(c.message))) << message.toStdString();
