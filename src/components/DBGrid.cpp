@@ -315,7 +315,7 @@ void DBGrid::enter() {
         return;
     }
     if (currentIndex().isValid())
-        QAbstractItemView::edit(currentIndex());
+        edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void DBGrid::moveRows(int distance) {
@@ -366,7 +366,7 @@ void DBGrid::moveColumn(int step) {
         hideEditor();
         setColumn(next);
         if (editing && currentIndex().isValid())
-            QAbstractItemView::edit(currentIndex());
+            edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
         return;
     }
     // Past the last column on to the next row (as Down), before the first onto the previous
