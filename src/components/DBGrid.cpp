@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -109,6 +110,22 @@ bool DBGrid::otherWindow(const QWidget* widget) const {
 }
 
 bool DBGrid::runStep(const std::function<void()>& step) {
+    const bool outer = !stepping_;
+    const bool autoScrolls = hasAutoScroll();
+    const auto scrollOnce = qScopeGuard([this, outer, autoScrolls] {
+        if (!outer)
+            return;
+        stepping_ = false;
+        setAutoScroll(autoScrolls);
+        if (scrollPending_) {
+            scrollPending_ = false;
+            scrollTo(currentIndex());
+        }
+    });
+    if (outer) {
+        stepping_ = true;
+        setAutoScroll(false);
+    }
     try {
         step();
         return true;
@@ -136,7 +153,10 @@ void DBGrid::followDataSet() {
         setCurrentIndex(target);
         following_ = false;
     }
-    scrollTo(target);
+    if (stepping_)
+        scrollPending_ = true;
+    else
+        scrollTo(target);
 }
 
 void DBGrid::setColumn(int column) {

@@ -132,6 +132,11 @@ private:
     // The grid had the focus when its model began a reset, which takes the cell editor away:
     // the reset's end gives the focus back.
     bool focusKept_ = false;
+    // A step of the grid's own is running: the dataset may tell of several moves in it (a post
+    // that moves its row in the order, then the move asked for), and the view scrolls once, to
+    // the row the step ends on, rather than to each in turn.
+    bool stepping_ = false;
+    bool scrollPending_ = false;
     // The context menu's "Revert row", "Revert all...", "Edit whole value..." (also Ctrl+Enter
     // and a double-click on a memo, binary or long text cell), "Set to NULL" (Ctrl+Shift+N) and
     // "Pending changes..." (Ctrl+Shift+U), on the current cell.

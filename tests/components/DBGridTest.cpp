@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <map>
@@ -473,6 +474,31 @@ TEST_F(ControlsTest, ABoxClosesAnUnchangedCellEditorAndTheGridKeepsTheFocus) {
     EXPECT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(grid->cellEditor(), nullptr);
     EXPECT_EQ(form.focusWidget(), grid);
+}
+
+// An edit that moves its row in the order, then Down: the dataset tells of the post's move and
+// then of Down's; the view scrolls once, to the row Down ends on, and stays where it was while
+// that row is in sight. A Down past the last row in sight still scrolls to it.
+TEST_F(ControlsTest, AnEditThatMovesItsRowScrollsOnlyToTheRowTheKeyEndsOn) {
+    open(100);
+    ds.setSort(1, SortDirection::Ascending);
+    ds.setRecNo(5);
+    QApplication::processEvents();
+    const auto inSight = [this] {
+        return grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()));
+    };
+    const int before = grid->verticalScrollBar()->value();
+    const QString next = nimiAt(5);
+    press(grid, other, {"col:1", "F2", "type:zz", "Down"});
+    EXPECT_EQ(nimiAt(ds.recNo() - 1), next);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), before);
+    EXPECT_TRUE(inSight());
+
+    for (int i = 0; i < 50 && grid->verticalScrollBar()->value() == before; ++i) {
+        press(grid, other, {"Down"});
+        ASSERT_TRUE(inSight()) << i;
+    }
+    EXPECT_GT(grid->verticalScrollBar()->value(), before);
 }
 
 // The editor's own menu takes the focus as a popup: the editor stays open under it, so that the
