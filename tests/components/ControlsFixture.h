@@ -13,6 +13,7 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/TestDoubles.h"
+#include "support/MenuItems.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -94,21 +95,6 @@ protected:
         return fieldDisplayText(def, ds.rowAt(row).current.value(1, slotKind(def.type)));
     }
     int column() const { return grid->currentIndex().column(); }
-    // Triggers the menu item with the caption (the text before its key); false when the item is
-    // disabled. The menu is deleted.
-    static bool triggerItem(QMenu* menu, const QString& caption) {
-        const std::unique_ptr<QMenu> owned(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text().section(u'\t', 0, 0) != caption)
-                continue;
-            if (!action->isEnabled())
-                return false;
-            action->trigger();
-            return true;
-        }
-        ADD_FAILURE() << "no menu item " << caption.toStdString();
-        return false;
-    }
     QWidget* focus() const { return QApplication::focusWidget(); }
     bool focusInGrid() const { return focus() == grid || grid->isAncestorOf(focus()); }
 };

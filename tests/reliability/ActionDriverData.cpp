@@ -2,27 +2,15 @@
 // progress window), refresh, the snapshot written and read back, and the apply, also with a
 // value the database refuses and with a failure at any one of its statements.
 #include "ActionDriver.h"
-#include "core/Progress.h"
 #include "data/dataset/PasteRows.h"
 #include "snapshot/DataSetPacketFile.h"
+#include "support/CancelAfter.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 namespace lirko::test {
 namespace {
-
-// The progress window's Cancel, chosen once the given number of rows is pasted.
-class CancelAfter : public ProgressSink {
-public:
-    explicit CancelAfter(int rows) : rows_(rows) {}
-    void begin() override {}
-    bool step(std::int64_t rows) override { return rows < rows_; }
-    void end() override {}
-
-private:
-    int rows_;
-};
 
 ModelRow rowOf(const Record& record) {
     ModelRow row;

@@ -29,6 +29,17 @@ inline void openMonitor(SQLConnection& monitor, const std::string& database,
     monitor.open();
 }
 
+// Takes the lock a case names in an open transaction of `other`: a select (with lock) or a
+// statement that changes rows.
+inline void holdLock(SQLConnection& other, const char* lock) {
+    other.startTransaction();
+    const QString statement = QString::fromLatin1(lock);
+    if (statement.startsWith(QLatin1String("select")))
+        other.executeQuery(statement);
+    else
+        other.execute(statement);
+}
+
 // Returns once the server shows a statement of another attachment to `database` waiting for a
 // record that another transaction holds. False when none does within `limit`.
 inline bool

@@ -129,11 +129,7 @@ TEST_F(ApplyLockWaitTest, TheWindowWaitsVisiblyAndCancelLeavesEverythingAsBefore
 
         SQLConnection other(QStringLiteral("Other"));
         test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
-        other.startTransaction();
-        if (QString::fromLatin1(c.lock).startsWith(QLatin1String("select")))
-            other.executeQuery(QString::fromLatin1(c.lock));
-        else
-            other.execute(QString::fromLatin1(c.lock));
+        test::holdLock(other, c.lock);
 
         // Another user's view of the server: once it shows the apply's statement waiting for the
         // row, time goes on for the progress window.

@@ -10,6 +10,7 @@
 #include "data/dataset/Field.h"
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
+#include "support/MenuItems.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
@@ -27,6 +28,8 @@
 
 namespace lirko {
 namespace {
+
+using test::triggerItem;
 
 const char* const kRowsAsRead = "1|Aalto Aino|HKI-01|Arkkitehti / 2|Bäckström Björn|TKU-02|<null> "
                                 "/ 3|Čelić Željko|<null>|Muuttanut";
@@ -56,20 +59,6 @@ protected:
     }
     static void goToCell(DBGrid& grid, int row, int column) {
         grid.setCurrentIndex(grid.model()->index(row, column));
-    }
-    // Triggers the context-menu item whose text starts with the caption.
-    static bool triggerItem(QMenu* menu, const QString& caption) {
-        const std::unique_ptr<QMenu> owned(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text().section(u'\t', 0, 0) == caption) {
-                if (!action->isEnabled())
-                    return false;
-                action->trigger();
-                return true;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << caption.toStdString();
-        return false;
     }
     static QString cellText(const DBGrid& grid, int row, int column) {
         return grid.model()->index(row, column).data().toString();

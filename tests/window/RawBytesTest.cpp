@@ -6,6 +6,7 @@
 #include "components/DBGrid.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/TextValue.h"
+#include "support/MenuItems.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
@@ -25,6 +26,8 @@
 namespace lirko {
 namespace {
 
+using test::triggerItem;
+
 // Row 1 holds 16 bytes that are no text, the last a blank, and one byte in a VARCHAR; row 2
 // holds none.
 const std::string kBytes("\xC4iti \x80\0\0\0\0\0\0\0\0\0 ", 16);
@@ -42,17 +45,6 @@ class RawBytesTest : public test::WindowFixture {
 protected:
     static void goToCell(DBGrid& grid, int row, int column) {
         grid.setCurrentIndex(grid.model()->index(row, column));
-    }
-    static bool triggerItem(QMenu* menu, const QString& caption) {
-        const std::unique_ptr<QMenu> owned(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text().section(u'\t', 0, 0) == caption && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-        }
-        ADD_FAILURE() << "no enabled menu item " << caption.toStdString();
-        return false;
     }
     static std::string bytesOf(const test::TestDatabase& db, int id) {
         const test::RawValue raw =

@@ -7,6 +7,7 @@
 #include "components/ScrollBox.h"
 #include "components/ValueEditorDialog.h"
 #include "data/dataset/ClientDataSet.h"
+#include "support/MenuItems.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
@@ -28,6 +29,8 @@
 
 namespace lirko {
 namespace {
+
+using test::triggerItem;
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -107,17 +110,6 @@ protected:
 
     static void goToCell(DBGrid& grid, int row, int column) {
         grid.setCurrentIndex(grid.model()->index(row, column));
-    }
-    static bool triggerItem(QMenu* menu, const QString& caption) {
-        const std::unique_ptr<QMenu> owned(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text().section(u'\t', 0, 0) == caption && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-        }
-        ADD_FAILURE() << "no enabled menu item " << caption.toStdString();
-        return false;
     }
     static ValueEditorDialog* openEditor(TFormLirko& form) {
         auto dialogs = form.findChildren<ValueEditorDialog*>();

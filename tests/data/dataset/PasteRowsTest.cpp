@@ -6,11 +6,14 @@
 #include "data/dataset/DataSource.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
+#include "support/CancelAfter.h"
 
 #include <gtest/gtest.h>
 
 namespace lirko {
 namespace {
+
+using test::CancelAfter;
 
 using test::makeRecord;
 
@@ -272,16 +275,6 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
 
 // The controls hear of a paste once, and a cancel keeps the rows pasted so far.
 TEST(PasteRowsTest, ControlsHearOnceAndCancelKeepsThePastedRows) {
-    class CancelAfter : public ProgressSink {
-    public:
-        explicit CancelAfter(int rows) : rows_(rows) {}
-        void begin() override {}
-        bool step(std::int64_t rows) override { return rows < rows_; }
-        void end() override {}
-
-    private:
-        int rows_;
-    };
     ClientDataSet set(QStringLiteral("Paste"));
     set.openPacket(threeRows());
     DataSource source(QStringLiteral("DataSourcePaste"));

@@ -107,11 +107,7 @@ TEST(ProviderServer, ApplyWaitsForALockedRowAndFinishesWhenTheLockEnds) {
 
         SQLConnection other;
         test::applyProgramSettings(other, database.location(), QStringLiteral("SYSDBA"), password);
-        other.startTransaction();
-        if (QString::fromLatin1(c.lock).startsWith(QLatin1String("select")))
-            other.executeQuery(QString::fromLatin1(c.lock));
-        else
-            other.execute(QString::fromLatin1(c.lock));
+        test::holdLock(other, c.lock);
 
         std::atomic<bool> ending{false};
         std::thread user([&] {
