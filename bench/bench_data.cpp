@@ -123,19 +123,10 @@ void BM_apply_raw(benchmark::State& state) {
         state.PauseTiming();
         editRows(data.dataSet, rowsOf(state));
         // The very statements the resolver makes for these changes.
-        const ApplyContext context =
-            makeApplyContext(data.provider.filledSqlText(), data.connection.quoteChar());
-        std::vector<ResolverColumn> columns;
-        const auto& keys = data.provider.keyColumns();
-        for (std::size_t i = 0; i < data.dataSet.fieldDefs().size(); ++i) {
-            ResolverColumn column{data.dataSet.fieldDefs()[i]};
-            if (i < keys.size() && keys[i])
-                column.flags |= pfInKey;
-            columns.push_back(column);
-        }
+        const ChangeResolver resolver = data.provider.resolver(data.dataSet.fieldDefs());
         std::vector<RawStatement> statements;
         for (const Row* row : data.dataSet.changeLog()) {
-            GeneratedStatement generated = buildChangeStatement(context, columns, *row);
+            GeneratedStatement generated = resolver.statement(*row);
             statements.push_back(
                 {generated.text.toLocal8Bit().toStdString(), std::move(generated.params)});
         }

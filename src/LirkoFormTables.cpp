@@ -5,6 +5,7 @@
 #include "components/DBEdit.h"
 #include "components/QueryEditAssist.h"
 #include "components/TableChooser.h"
+#include "core/Identifier.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -34,15 +35,15 @@ void TFormLirko::buildTableTools(const InstallationSettings& settings) {
         const std::vector<CatalogTable>& tables = catalog_->tables();
         CompletionNames names;
         for (const QString& name : tableNames(tables))
-            names.tables << nameInStatement(name, quote);
+            names.tables << Identifier(name).sql(quote);
         names.columnsOf = [this, quote](const QString& table) {
             QStringList columns;
-            const QString plain = table.startsWith(u'"')
-                                      ? table.mid(1, table.size() - 2).replace(quote + quote, quote)
-                                      : table;
+            // A quoted name is found as written, an unquoted one whatever its case.
+            const QString plain =
+                table.startsWith(u'"') ? Identifier::fromSql(table, quote).name() : table;
             if (const CatalogTable* found = catalog_->find(plain)) {
                 for (const CatalogColumn& column : found->columns)
-                    columns << nameInStatement(column.name, quote);
+                    columns << Identifier(column.name).sql(quote);
             }
             return columns;
         };
@@ -87,7 +88,7 @@ void TFormLirko::ShowTableChooser() {
     if (!ResolvePendingChanges())
         return;
     EditHakuehto->setText(QStringLiteral("select * from ") +
-                          nameInStatement(chooser.chosenName(), SQLConnectionLir->quoteChar()));
+                          Identifier(chooser.chosenName()).sql(SQLConnectionLir->quoteChar()));
     queryAssist_->remember(EditHakuehto->text());
     RunQuery(EditHakuehto->text());
 }

@@ -1,6 +1,7 @@
 #include "StartTable.h"
 
 #include "components/TableChooser.h"
+#include "core/Identifier.h"
 #include "data/sql/SchemaCatalog.h"
 
 namespace lirko {
@@ -26,7 +27,7 @@ QString selectAllFrom(const QString& table, SchemaCatalog& catalog, const QStrin
         return QStringLiteral("select * from ") + trimmed;
     const CatalogTable* found = catalog.find(trimmed);
     return QStringLiteral("select * from ") +
-           (found ? nameInStatement(found->name, quoteChar) : trimmed);
+           (found ? Identifier(found->name).sql(quoteChar) : trimmed);
 }
 
 std::vector<TableChoice> tableChoices(const std::vector<CatalogTable>& tables) {

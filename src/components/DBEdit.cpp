@@ -2,6 +2,7 @@
 
 #include "components/Application.h"
 #include "components/ChangeMenu.h"
+#include "components/EditRefusal.h"
 #include "components/PrintableKey.h"
 #include "components/RawBytesLook.h"
 #include "data/dataset/ClientDataSet.h"
@@ -240,6 +241,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (!field->canModify() || showsPlaceholder(*field) || !askEdit()) {
+            showEditRefusal(this, rect(), editRefusal(*field));
             event->accept();
             return;
         }

@@ -4,6 +4,7 @@
 #include "components/ChangeMenu.h"
 #include "components/Confirm.h"
 #include "components/DataSetModel.h"
+#include "components/EditRefusal.h"
 #include "components/GridCellDelegate.h"
 #include "components/PrintableKey.h"
 #include "components/ValueEditorDialog.h"
@@ -334,8 +335,20 @@ void DBGrid::enter() {
             hideEditor();
         return;
     }
-    if (currentIndex().isValid())
+    if (currentIndex().isValid() && !refusesEdit())
         edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool DBGrid::refusesEdit() {
+    ClientDataSet* ds = activeDataSet();
+    if (ds == nullptr || cellEditor() != nullptr)
+        return false;
+    const Field* field = currentField();
+    const QString reason = field != nullptr ? editRefusal(*field) : editRefusal(*ds);
+    if (reason.isEmpty())
+        return false;
+    showEditRefusal(viewport(), visualRect(currentIndex()), reason);
+    return true;
 }
 
 void DBGrid::moveRows(int distance) {
@@ -545,6 +558,8 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     }
     ClientDataSet* ds = activeDataSet();
     if (ds != nullptr && (isPrintable(event) || event->key() == Qt::Key_Backspace)) {
+        if (refusesEdit())
+            return;
         if (dropInvalidChar(event))
             return;
         // Typing into a grid without rows starts a new row, as an edit does.

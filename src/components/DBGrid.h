@@ -111,6 +111,8 @@ private:
     bool within(const QWidget* widget) const;
     void dropCellText();
     Field* currentField() const;
+    // An edit the user starts where nothing may change: says why, and true.
+    bool refusesEdit();
     int currentColumn() const;    // the cell editor's, the current cell's, or the last one's
     bool opensWholeValue() const; // the current cell is one whose value a cell cannot show whole
 

@@ -2,6 +2,7 @@
 
 #include "components/Application.h"
 #include "components/Confirm.h"
+#include "components/EditRefusal.h"
 #include "data/dataset/ClientDataSet.h"
 
 #include <QStyle>
@@ -115,6 +116,9 @@ void DBNavigator::updateButtons() {
     const bool editing = active && dataSet->editing();
     const bool bof = active && dataSet->bof();
     const bool eof = active && dataSet->eof();
+    // Rows that can be written nowhere can still be read again.
+    const QString refusal = active ? editRefusal(*dataSet) : QString();
+    const bool canRefresh = canModify || (!refusal.isEmpty() && !dataSet->applying());
     const std::array<bool, ButtonCount> enabled{
         active && !bof,
         active && !bof,
@@ -125,10 +129,14 @@ void DBNavigator::updateButtons() {
         canModify && !editing,
         canModify && editing,
         canModify && editing,
-        canModify,
+        canRefresh,
     };
-    for (std::size_t i = 0; i < buttons_.size(); ++i)
+    // The buttons that change rows say why they cannot, when the rows can be written nowhere.
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->setEnabled(enabled[i]);
+        const bool changesRows = i >= nbInsert && i <= nbCancel;
+        buttons_[i]->setToolTip(changesRows ? refusal : QString());
+    }
 }
 
 void DBNavigator::resizeEvent(QResizeEvent* event) {

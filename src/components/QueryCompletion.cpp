@@ -1,5 +1,7 @@
 #include "components/QueryCompletion.h"
 
+#include "core/Identifier.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -63,10 +65,9 @@ QString nameEndingAt(const QString& text, qsizetype end) {
     return name;
 }
 
+// A candidate as the catalog stores it: candidates are written as statements take them.
 QString unquoted(const QString& name) {
-    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-        return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return name;
+    return name.startsWith(u'"') ? Identifier::fromSql(name, u"\"").name() : name;
 }
 
 bool matches(const QString& candidate, const QString& prefix) {

@@ -96,4 +96,31 @@ struct TestServer {
     std::string databaseString(const std::string& path) const;
 };
 
+// Schemas as their owners build them, for a dialect 3 database, where a guess of what a result
+// writes to goes wrong: two joined tables with columns of the same names, a table whose name
+// holds a doubled quote beside the table named by its first part, a view without triggers over
+// a table whose BEFORE UPDATE trigger changes the value, and a table without a key holding two
+// equal rows.
+inline const std::vector<std::string> kWriteTargetTables = {
+    "create table CUSTOMER (ID integer not null primary key, NAME varchar(20))",
+    "create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer, "
+    "NAME varchar(20))",
+    "create table \"Q\" (ID integer not null primary key, NAME varchar(20))",
+    "create table \"Q\"\"X\" (ID integer not null primary key, NAME varchar(20))",
+    "create table STAMPED (ID integer not null primary key, NAME varchar(20))",
+    "create trigger STAMPED_BU for STAMPED before update as begin new.NAME = upper(new.NAME); "
+    "end",
+    "create view STAMPED_VIEW as select ID, NAME from STAMPED",
+    "create table LOOSE (A integer, B varchar(10))",
+    "insert into CUSTOMER values (1, 'Ann')",
+    "insert into CUSTOMER values (2, 'Bob')",
+    "insert into ORDERS values (10, 1, 'Ann')",
+    "insert into ORDERS values (11, 2, 'Ink')",
+    "insert into \"Q\" values (1, 'q')",
+    "insert into \"Q\"\"X\" values (1, 'qx')",
+    "insert into STAMPED values (1, 'A')",
+    "insert into LOOSE values (1, 'x')",
+    "insert into LOOSE values (1, 'x')",
+};
+
 } // namespace lirko::test

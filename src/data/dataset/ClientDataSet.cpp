@@ -90,6 +90,7 @@ void ClientDataSet::Impl::openOn(DataPacket packet, DataProvider* from) {
     for (const Row& row : deleted)
         log.adopt(row);
     lcid = packet.lcid;
+    controlsReadOnlyReason = std::move(packet.readOnlyReason);
     provider = from;
     hasData = true;
     dataChanged = false;
@@ -198,6 +199,10 @@ bool ClientDataSet::readOnly() const {
     return d_->readOnly;
 }
 
+const QString& ClientDataSet::readOnlyReason() const {
+    return d_->controlsReadOnlyReason;
+}
+
 // --- open and close
 
 void ClientDataSet::open() {
@@ -270,6 +275,7 @@ void ClientDataSet::refresh() {
     if (packet.fields != d_->defs)
         d_->fail("Cannot refresh: the query's result has other fields than the cached rows");
     d_->rows.assign(std::move(packet.rows));
+    d_->controlsReadOnlyReason = std::move(packet.readOnlyReason);
     d_->deleted.clear();
     d_->log.reset();
     d_->history.clear();

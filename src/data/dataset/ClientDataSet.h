@@ -46,6 +46,10 @@ public:
     // A read-only dataset refuses edit, insert, append and delete.
     void setReadOnly(bool readOnly);
     bool readOnly() const;
+    // Why the controls may change none of the rows (the provider found nothing to write them
+    // to); empty when they may. canModify() is then false, while the dataset's own calls still
+    // take changes, which the apply then refuses.
+    const QString& readOnlyReason() const;
 
     // --- open and close
     void open();  // fills from the provider: count -1, with field descriptions, no reset
@@ -82,7 +86,7 @@ public:
     DataSetState state() const;
     // In the edit or insert state: a pending row that is not part of the rows yet.
     bool editing() const;
-    // False also while an apply sends the change log.
+    // False also while an apply sends the change log, and for rows that can be written nowhere.
     bool canModify() const;
     void edit();
     void insert();

@@ -179,7 +179,7 @@ bool ClientDataSet::editing() const {
 }
 
 bool ClientDataSet::canModify() const {
-    return d_->active() && !d_->readOnly && !d_->applying;
+    return d_->active() && !d_->readOnly && !d_->applying && d_->controlsReadOnlyReason.isEmpty();
 }
 
 bool ClientDataSet::applying() const {

@@ -27,6 +27,7 @@ struct ClientDataSet::Impl {
     DataPacketFile* packetFile = nullptr;
     bool destroying = false;
     bool readOnly = false;
+    QString controlsReadOnlyReason; // from the packet: the rows can be written nowhere
 
     // data
     DataProvider* provider = nullptr; // found at open, let go at close

@@ -33,6 +33,9 @@ struct DataPacket {
     std::vector<Row> rows;    // the rows shown, in order; Modified and Inserted ones among them
     std::vector<Row> deleted; // deleted rows still in the change log
     int lcid = 0;             // the "LCID" attribute of the result
+    // Why the controls may change none of the rows (a result that can be written nowhere);
+    // empty when they may. The dataset's own calls still take changes.
+    QString readOnlyReason;
 };
 
 } // namespace lirko

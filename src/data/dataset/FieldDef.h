@@ -18,6 +18,10 @@ struct FieldDef {
     int scale = 0;         // digits after the point of ftBCD / ftFMTBcd
     bool required = false; // the column does not accept null
     bool readOnly = false;
+    // Why a read-only field cannot be changed, in the user's words; empty when no reason is
+    // known (an ARRAY, a snapshot's field). Not part of the field: a refresh may find the same
+    // field with other words.
+    QString readOnlyReason = QString();
     // Text columns: the set their bytes are in; none for texts that are only UTF-8 (snapshots).
     std::shared_ptr<const TextCharSet> charSet = nullptr;
     // Where the value comes from, as the database describes the column: its table and its name

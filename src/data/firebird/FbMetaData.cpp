@@ -43,8 +43,16 @@ TableTriggerInfo triggerKind(std::int64_t type) {
 }
 
 std::string storedName(const std::string& name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        return name.substr(1, name.size() - 2);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        // A doubled quote inside a delimited name stands for one.
+        std::string stored;
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+            stored.push_back(name[i]);
+            if (name[i] == '"' && i + 2 < name.size() && name[i + 1] == '"')
+                ++i;
+        }
+        return stored;
+    }
     std::string upper = name;
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z')

@@ -3,7 +3,6 @@
 #include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
-#include "data/provider/TableName.h"
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -89,28 +88,34 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         }
         packet.lcid = localeCode();
         if (withMetaData) {
+            // What the rows may be written to is resolved here, once, for as long as the
+            // dataset holds them.
+            target_ = resolveWriteTarget(*query_->connection(), query_->statementText(),
+                                         query_->fields());
+            filledTextGeneration_ = query_->textGeneration();
             filledSql_ = query_->statementText();
-            readKeyColumns();
-            tableFacts_ = readTableFacts(*query_->connection(), filledSql_);
-            packet.fields = describedFields(tableFacts_);
+            packet.fields = describedFields(target_);
+            packet.readOnlyReason = target_.readOnlyReason;
         }
         if (layout) {
             // The query may have been given a new text since the dataset was filled, or the
             // table changed: rows of other fields would be read as the wrong bytes, and applied
             // to the wrong table.
-            const bool newText = filledSql_ != query_->statementText();
-            TableFacts facts = newText
-                                   ? readTableFacts(*query_->connection(), query_->statementText())
-                                   : tableFacts_;
-            packet.fields = describedFields(facts);
+            const bool newText = filledTextGeneration_ != query_->textGeneration();
+            WriteTarget target = newText
+                                     ? resolveWriteTarget(*query_->connection(),
+                                                          query_->statementText(), query_->fields())
+                                     : target_;
+            packet.fields = describedFields(target);
             if (packet.fields != *layout) {
                 reset();
                 return packet;
             }
+            packet.readOnlyReason = target.readOnlyReason;
             if (newText) {
                 filledSql_ = query_->statementText();
-                readKeyColumns();
-                tableFacts_ = std::move(facts);
+                filledTextGeneration_ = query_->textGeneration();
+                target_ = std::move(target);
             }
         }
         const std::int64_t written = query_->readRows(count, [&packet](Record record) {
@@ -129,47 +134,9 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
     return packet;
 }
 
-void DataSetProvider::readKeyColumns() {
-    const std::vector<FieldDef>& fields = query_->fields();
-    keyColumns_.assign(fields.size(), false);
-    const QString sql = query_->statementText();
-    if (!readsSingleTable(sql))
-        return;
-    // Where the connection quotes names, the catalogue is asked for the name as it stores it
-    // ("Sales Data" stays in mixed case).
-    const QString table = query_->connection()->quoteChar().isEmpty()
-                              ? tableNameFromSql(sql)
-                              : QLatin1Char('"') + storedTableNameFromSql(sql) + QLatin1Char('"');
-    std::vector<IndexInfo> indexes;
-    try {
-        indexes = query_->connection()->uniqueIndexes(table);
-    } catch (const Exception&) {
-        return; // without metadata there are no key columns; only a failed row's read needs them
-    }
-    for (const IndexInfo& index : indexes) {
-        std::vector<bool> keys(fields.size(), false);
-        bool complete = !index.columns.empty();
-        for (const std::string& column : index.columns) {
-            const QString name = QString::fromStdString(column).trimmed();
-            bool found = false;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-                    keys[i] = true;
-                    found = true;
-                }
-            }
-            complete = complete && found;
-        }
-        if (complete) {
-            keyColumns_ = std::move(keys);
-            return;
-        }
-    }
-}
-
-std::vector<FieldDef> DataSetProvider::describedFields(const TableFacts& facts) const {
+std::vector<FieldDef> DataSetProvider::describedFields(const WriteTarget& target) const {
     std::vector<FieldDef> fields = query_->fields();
-    markFields(fields, facts);
+    markFields(fields, target);
     return fields;
 }
 
@@ -179,7 +146,11 @@ DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
     columns.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         ResolverColumn column{fields[i]};
-        if (i < keyColumns_.size() && keyColumns_[i])
+        // A column of another table (or none) is neither written nor looks for the row: the
+        // table that the rows are written to has no such column, or one the user never saw.
+        if (target_.confirmed() && !target_.owns(i))
+            column.flags = pfHidden;
+        if (target_.isKey(i))
             column.flags |= pfInKey;
         columns.push_back(std::move(column));
     }
@@ -190,20 +161,14 @@ ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) co
     if (query_ == nullptr || query_->connection() == nullptr)
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
-    ApplyContext context = makeApplyContext(filledSql_, query_->connection()->quoteChar());
-    if (!context.quote.isEmpty() && !context.tableName.isEmpty()) {
-        // A quoted name is taken as written: a name the query gives unquoted is named as the
-        // database stores it, or the statements would address another table.
-        context.tableName = context.storedTableName;
-        context.quotedTableName = delimitedName(context.tableName, context.quote);
-    }
-    if (tableFacts_.known && tableFacts_.table == context.storedTableName) {
+    ApplyContext context = makeApplyContext(target_, query_->connection()->quoteChar());
+    if (target_.facts.known) {
         // Values the database sets itself are read back, so that the cache holds them too.
         const bool computed = std::any_of(fields.begin(), fields.end(),
                                           [](const FieldDef& field) { return field.computed; });
-        context.readBackInserts = computed || tableFacts_.beforeInsert;
-        context.readBackUpdates = computed || tableFacts_.beforeUpdate;
-        context.identity = tableFacts_.identity;
+        context.readBackInserts = computed || target_.facts.beforeInsert;
+        context.readBackUpdates = computed || target_.facts.beforeUpdate;
+        context.identity = target_.facts.identity;
     }
     return ChangeResolver(std::move(context), resolverColumns(fields));
 }

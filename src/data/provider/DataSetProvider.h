@@ -2,7 +2,7 @@
 
 #include "data/dataset/DataProvider.h"
 #include "data/provider/ChangeResolver.h"
-#include "data/provider/TableFacts.h"
+#include "data/provider/WriteTarget.h"
 
 #include <QString>
 #include <atomic>
@@ -39,16 +39,18 @@ public:
     ApplyResult applyUpdates(const std::vector<FieldDef>& fields,
                              const std::vector<const Row*>& changes, int maxErrors) override;
 
-    // What the statements for the dataset's fields are built from, as the apply builds them: the
-    // table of filledSqlText(), the connection's quote character, the key columns. Reads nothing
-    // from the database.
+    // What the statements for the dataset's fields are built from, as the apply builds them:
+    // the write target resolved when the rows were read, the connection's quote character.
+    // Reads nothing from the database.
     ChangeResolver resolver(const std::vector<FieldDef>& fields) const;
 
-    // The statement text whose rows the dataset holds: the apply addresses its table.
+    // The statement text whose rows the dataset holds.
     const QString& filledSqlText() const { return filledSql_; }
+    // What those rows are written to, resolved when they were read.
+    const WriteTarget& writeTarget() const { return target_; }
     // The result's columns that form the table's first unique index, when the query reads one
     // table and holds all of them.
-    const std::vector<bool>& keyColumns() const { return keyColumns_; }
+    const std::vector<bool>& keyColumns() const { return target_.keyColumns; }
 
 private:
     void reset();
@@ -57,9 +59,8 @@ private:
                     const std::vector<FieldDef>* layout);
     // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
     void endTransaction(SQLConnection& connection, bool commit);
-    void readKeyColumns();
-    // The query's fields as the table's catalogue marks them (TableFacts).
-    std::vector<FieldDef> describedFields(const TableFacts& facts) const;
+    // The query's fields as the write target marks them.
+    std::vector<FieldDef> describedFields(const WriteTarget& target) const;
     int localeCode() const;
     std::vector<ResolverColumn> resolverColumns(const std::vector<FieldDef>& fields) const;
     // What the statements' loop shares with the thread that waits for it.
@@ -85,8 +86,8 @@ private:
     SQLQuery* query_ = nullptr;
     bool openedItself_ = false;
     QString filledSql_;
-    std::vector<bool> keyColumns_;
-    TableFacts tableFacts_;
+    std::uint64_t filledTextGeneration_ = 0;
+    WriteTarget target_;
     std::function<void(bool)> busyHook_;
     ProgressSink* applyProgress_ = nullptr;
 };

@@ -1,9 +1,5 @@
 #include "data/provider/TableFacts.h"
 
-#include "core/Exceptions.h"
-#include "data/provider/TableName.h"
-#include "data/sql/SQLConnection.h"
-
 #include <QRegularExpression>
 
 namespace lirko {
@@ -25,18 +21,8 @@ QSet<QString> columnsSetThroughNew(const QString& source) {
     return names;
 }
 
-TableFacts readTableFacts(SQLConnection& connection, const QString& sqlText) {
+TableFacts tableFacts(const TableInfo& info) {
     TableFacts facts;
-    facts.table = storedTableNameFromSql(sqlText);
-    if (facts.table.isEmpty())
-        return facts;
-    TableInfo info;
-    try {
-        // Quoted, so the catalogue takes the stored name as it is.
-        info = connection.tableInfo(QLatin1Char('"') + facts.table + QLatin1Char('"'));
-    } catch (const Exception&) {
-        return facts; // without the catalogue the database is taken to fill nothing
-    }
     if (!info.found || info.view)
         return facts;
     facts.known = true;
@@ -61,19 +47,15 @@ TableFacts readTableFacts(SQLConnection& connection, const QString& sqlText) {
     return facts;
 }
 
-void markFields(std::vector<FieldDef>& fields, const TableFacts& facts) {
-    if (!facts.known)
+void addViewBaseFacts(TableFacts& facts, const TableFacts& base) {
+    if (!base.known)
         return;
-    for (FieldDef& field : fields) {
-        if (field.originTable != facts.table || field.originColumn.isEmpty())
-            continue;
-        if (facts.computed.contains(field.originColumn)) {
-            field.computed = true;
-            field.readOnly = true;
-        } else if (facts.allFilled || facts.filled.contains(field.originColumn)) {
-            field.filledByDatabase = true;
-        }
-    }
+    facts.known = true;
+    // A view may name the table's columns otherwise: whatever the table fills or works out, the
+    // row written through the view is read back whole.
+    facts.beforeInsert = facts.beforeInsert || base.beforeInsert || base.identity ||
+                         base.allFilled || !base.filled.isEmpty() || !base.computed.isEmpty();
+    facts.beforeUpdate = facts.beforeUpdate || base.beforeUpdate || !base.computed.isEmpty();
 }
 
 } // namespace lirko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/FieldDef.h"
+#include "data/driver/DriverTypes.h"
 
 #include <QSet>
 #include <QString>
@@ -8,15 +9,13 @@
 
 namespace lirko {
 
-class SQLConnection;
-
 // What the database does by itself to the rows of the table an apply writes: the columns it
 // works out (COMPUTED BY), the columns it fills in a new row (a default, an identity, a BEFORE
-// INSERT trigger) and whether triggers run before rows are written. Views are left alone: their
-// triggers are how they are written, not values of their own.
+// INSERT trigger) and whether triggers run before rows are written. Through a view without
+// triggers of its own, the same of the tables it shows; a view with triggers of its own is how
+// it is written, and says nothing of values of its own.
 struct TableFacts {
     bool known = false;
-    QString table; // as the database stores the name
     QSet<QString> computed;
     QSet<QString> filled;
     bool allFilled = false; // a BEFORE INSERT trigger without source may set any column
@@ -25,15 +24,14 @@ struct TableFacts {
     bool beforeUpdate = false;
 };
 
-// From the catalogue, for the table of `sqlText`; nothing known when it cannot be read.
-TableFacts readTableFacts(SQLConnection& connection, const QString& sqlText);
+// From one table's catalogue entry; a view's entry says nothing.
+TableFacts tableFacts(const TableInfo& info);
+// Through a view without triggers: what its tables do before rows are written reaches its rows
+// too, column names aside.
+void addViewBaseFacts(TableFacts& facts, const TableFacts& base);
 
 // The columns a BEFORE INSERT trigger's source assigns through NEW: unquoted names in upper case,
 // quoted ones as written.
 QSet<QString> columnsSetThroughNew(const QString& source);
-
-// Marks the fields that come from the table: COMPUTED BY ones read-only, filled ones
-// filledByDatabase.
-void markFields(std::vector<FieldDef>& fields, const TableFacts& facts);
 
 } // namespace lirko

@@ -64,9 +64,19 @@ std::vector<Token> tokenize(const QString& sql) {
             continue;
         }
         if (isQuote(c)) {
-            const qsizetype close = sql.indexOf(c, i + 1);
+            // A doubled quote inside stands for one and does not close the name: "A""B" is the
+            // one name A"B, never the name A.
+            qsizetype close = sql.indexOf(c, i + 1);
+            while (close > i && close + 1 < n && sql[close + 1] == c) {
+                const qsizetype next = sql.indexOf(c, close + 2);
+                if (next < 0)
+                    break; // no closing quote after the pair: the name ended before it
+                close = next;
+            }
             if (close > i) {
-                push(TokenKind::Quoted, sql.mid(i + 1, close - i - 1));
+                QString text = sql.mid(i + 1, close - i - 1);
+                text.replace(QString(2, c), QString(c));
+                push(TokenKind::Quoted, std::move(text));
                 i = close + 1;
                 markDot(i);
                 continue;
@@ -198,14 +208,6 @@ QString quoteTableName(const QString& tableName, const QString& quote) {
         }
     }
     return quote + quoted + quote;
-}
-
-QString delimitedName(const QString& name, const QString& quote) {
-    if (quote.isEmpty())
-        return name;
-    QString inner = name;
-    inner.replace(quote, quote + quote);
-    return quote + inner + quote;
 }
 
 } // namespace lirko

@@ -20,9 +20,4 @@ bool readsSingleTable(const QString& sql);
 // the quote character, with each of the first two dots enclosed as well.
 QString quoteTableName(const QString& tableName, const QString& quote);
 
-// A name as the database stores it, written as one delimited name: in the quote character, with
-// a quote character inside it doubled and a dot kept as part of it; bare without a quote
-// character.
-QString delimitedName(const QString& name, const QString& quote);
-
 } // namespace lirko

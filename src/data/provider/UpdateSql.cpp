@@ -1,7 +1,9 @@
 #include "data/provider/UpdateSql.h"
 
 #include "core/Exceptions.h"
+#include "core/Identifier.h"
 #include "data/provider/TableName.h"
+#include "data/provider/WriteTarget.h"
 
 #include <QStringList>
 
@@ -47,7 +49,7 @@ const QString& writtenName(const ApplyContext& context, const FieldDef& def) {
 // The column as every statement names it: the table prefix, then its delimited name in the table.
 void appendColumnName(QString& text, const ApplyContext& context, const ResolverColumn& column) {
     text += context.tablePrefix;
-    text += delimitedName(writtenName(context, column.def), context.quote);
+    text += Identifier(writtenName(context, column.def)).quoted(context.quote);
 }
 
 SqlParam param(const ResolverColumn& column, const Record& record, int index) {
@@ -233,6 +235,22 @@ ApplyContext makeApplyContext(const QString& sqlText, const QString& quote) {
     context.quote = quote;
     context.quotedTableName = quoteTableName(context.tableName, quote);
     context.storedTableName = storedTableNameFromSql(sqlText);
+    return context;
+}
+
+ApplyContext makeApplyContext(const WriteTarget& target, const QString& quote) {
+    ApplyContext context;
+    context.tableName = target.tableText;
+    context.quote = quote;
+    context.storedTableName = target.table.name();
+    if (!quote.isEmpty() && !context.tableName.isEmpty()) {
+        // A quoted name is taken as written: a name the query gives unquoted is named as the
+        // database stores it, or the statements would address another table.
+        context.tableName = context.storedTableName;
+        context.quotedTableName = target.table.quoted(quote);
+    } else {
+        context.quotedTableName = quoteTableName(context.tableName, quote);
+    }
     return context;
 }
 

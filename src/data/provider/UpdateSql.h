@@ -40,6 +40,12 @@ struct ApplyContext {
     bool identity = false;
 };
 
+struct WriteTarget;
+
+// The apply context of the rows a write target was resolved for: with a quote character the
+// table is named as the database stores it.
+ApplyContext makeApplyContext(const WriteTarget& target, const QString& quote);
+// The same from a statement text alone, by the table-name rule and quoting of the text.
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote);
 
 struct GeneratedStatement {

@@ -84,6 +84,7 @@ void SQLQuery::setConnection(SQLConnection* connection) {
 void SQLQuery::setSql(const QStringList& lines) {
     close();
     statement_.reset();
+    ++textGeneration_;
     const ParameterMarkers markers = scanParameterMarkers(lines.join(QStringLiteral("\r\n")));
     std::vector<Param> params;
     for (const QString& marker : markers.names) {

@@ -43,6 +43,8 @@ public:
     void setText(const QString& text);
     // The lines, each followed by CR LF.
     QString statementText() const;
+    // Counts the texts set: what was read under one text is known without comparing texts.
+    std::uint64_t textGeneration() const { return textGeneration_; }
     const std::vector<Param>& params() const { return params_; }
     // False when no parameter has the name (case ignored).
     bool setParamValue(const QString& name, const SqlParam& value);
@@ -95,6 +97,7 @@ private:
     QString name_;
     SQLConnection* connection_ = nullptr;
     QStringList sql_;
+    std::uint64_t textGeneration_ = 0;
     std::vector<Param> params_;
     QString driverText_;
     std::unique_ptr<DriverStatement> statement_;

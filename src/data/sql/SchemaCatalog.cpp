@@ -5,8 +5,6 @@
 #include "data/sql/SQLQuery.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace lirko {
 namespace {
@@ -23,163 +21,11 @@ const QString kCatalogQuery = QStringLiteral(
     "left join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
     "order by r.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION");
 
-// Reserved words of Firebird 3 that a table or column name may still be, delimited.
-constexpr std::array<std::string_view, 154> kReserved = {
-    "ADD",
-    "ADMIN",
-    "ALL",
-    "ALTER",
-    "AND",
-    "ANY",
-    "AS",
-    "AT",
-    "AVG",
-    "BEGIN",
-    "BETWEEN",
-    "BIGINT",
-    "BIT_LENGTH",
-    "BLOB",
-    "BOOLEAN",
-    "BOTH",
-    "BY",
-    "CASE",
-    "CAST",
-    "CHAR",
-    "CHARACTER",
-    "CHARACTER_LENGTH",
-    "CHAR_LENGTH",
-    "CHECK",
-    "CLOSE",
-    "COLLATE",
-    "COLUMN",
-    "COMMIT",
-    "CONNECT",
-    "CONSTRAINT",
-    "CORR",
-    "COUNT",
-    "COVAR_POP",
-    "COVAR_SAMP",
-    "CREATE",
-    "CROSS",
-    "CURRENT",
-    "CURRENT_CONNECTION",
-    "CURRENT_DATE",
-    "CURRENT_ROLE",
-    "CURRENT_TIME",
-    "CURRENT_TIMESTAMP",
-    "CURRENT_TRANSACTION",
-    "CURRENT_USER",
-    "CURSOR",
-    "DATE",
-    "DAY",
-    "DEC",
-    "DECIMAL",
-    "DECLARE",
-    "DEFAULT",
-    "DELETE",
-    "DELETING",
-    "DETERMINISTIC",
-    "DISCONNECT",
-    "DISTINCT",
-    "DOUBLE",
-    "DROP",
-    "ELSE",
-    "END",
-    "ESCAPE",
-    "EXECUTE",
-    "EXISTS",
-    "EXTERNAL",
-    "EXTRACT",
-    "FALSE",
-    "FETCH",
-    "FILTER",
-    "FLOAT",
-    "FOR",
-    "FOREIGN",
-    "FROM",
-    "FULL",
-    "FUNCTION",
-    "GDSCODE",
-    "GLOBAL",
-    "GRANT",
-    "GROUP",
-    "HAVING",
-    "HOUR",
-    "IN",
-    "INDEX",
-    "INNER",
-    "INSENSITIVE",
-    "INSERT",
-    "INSERTING",
-    "INT",
-    "INTEGER",
-    "INTO",
-    "IS",
-    "JOIN",
-    "LEADING",
-    "LEFT",
-    "LIKE",
-    "LONG",
-    "LOWER",
-    "MAX",
-    "MERGE",
-    "MIN",
-    "MINUTE",
-    "MONTH",
-    "NATIONAL",
-    "NATURAL",
-    "NCHAR",
-    "NO",
-    "NOT",
-    "NULL",
-    "NUMERIC",
-    "OCTET_LENGTH",
-    "OF",
-    "OFFSET",
-    "ON",
-    "ONLY",
-    "OPEN",
-    "OR",
-    "ORDER",
-    "OUTER",
-    "OVER",
-    "PARAMETER",
-    "PLAN",
-    "POSITION",
-    "PRECISION",
-    "PRIMARY",
-    "PROCEDURE",
-    "REAL",
-    "RECREATE",
-    "RECURSIVE",
-    "REFERENCES",
-    "RETURNS",
-    "REVOKE",
-    "RIGHT",
-    "ROLLBACK",
-    "ROW",
-    "ROWS",
-    "SELECT",
-    "SET",
-    "SMALLINT",
-    "SOME",
-    "START",
-    "SUM",
-    "TABLE",
-    "THEN",
-    "TIME",
-    "TIMESTAMP",
-    "TO",
-    "TRIGGER",
-    "TRUE",
-    "UNION",
-    "UNIQUE",
-    "UPDATE",
-    "USER",
-    "USING",
-    "VALUES",
-    "VARCHAR",
-};
+// The triggers a view has of its own, and the relations it shows.
+const QString kViewSourceQuery = QStringLiteral(
+    "select (select count(*) from RDB$TRIGGERS t where t.RDB$RELATION_NAME = :TRIGGERS_OF "
+    "and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0), v.RDB$RELATION_NAME "
+    "from RDB$DATABASE left join RDB$VIEW_RELATIONS v on v.RDB$VIEW_NAME = :RELATIONS_OF");
 
 QString text(SQLQuery& query, int column) {
     const Value value = query.value(column);
@@ -246,20 +92,6 @@ QString typeText(std::int64_t type, std::int64_t subType, std::int64_t length,
     }
 }
 
-bool plainName(const QString& name) {
-    if (name.isEmpty() || name.size() > 63 || !(name[0] >= u'A' && name[0] <= u'Z'))
-        return false;
-    for (const QChar c : name) {
-        const bool allowed =
-            (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
-        if (!allowed)
-            return false;
-    }
-    const QByteArray latin = name.toLatin1();
-    const std::string_view word(latin.constData(), static_cast<std::size_t>(latin.size()));
-    return std::find(kReserved.begin(), kReserved.end(), word) == kReserved.end();
-}
-
 } // namespace
 
 const std::vector<CatalogTable>& SchemaCatalog::tables() {
@@ -318,12 +150,23 @@ bool SchemaCatalog::hasColumn(const QString& table, const QString& column) {
     });
 }
 
-QString nameInStatement(const QString& name, const QString& quoteChar) {
-    if (quoteChar.isEmpty() || plainName(name))
-        return name;
-    QString inner = name;
-    inner.replace(quoteChar, quoteChar + quoteChar);
-    return quoteChar + inner + quoteChar;
+ViewSource readViewSource(SQLConnection& connection, const QString& view) {
+    ViewSource source;
+    SQLQuery query(QStringLiteral("SQLQueryCatalog"));
+    query.setConnection(&connection);
+    query.setSql({kViewSourceQuery});
+    const QByteArray name = view.toLocal8Bit();
+    const SqlParam param{FieldType::ftString, std::string(name.constData(), name.size())};
+    query.setParamValue(QStringLiteral("TRIGGERS_OF"), param);
+    query.setParamValue(QStringLiteral("RELATIONS_OF"), param);
+    query.open();
+    for (; !query.eof(); query.next()) {
+        source.ownTriggers = number(query, 0) != 0;
+        if (!isNull(query.value(1)))
+            source.relations.push_back(text(query, 1));
+    }
+    query.close();
+    return source;
 }
 
 QStringList tableNames(const std::vector<CatalogTable>& tables, bool withSystem) {

@@ -46,11 +46,14 @@ private:
     bool read_ = false;
 };
 
-// A name as a statement writes it on this connection: as it is when it reads the same undelimited
-// (letters, digits, "_" and "$", upper case, not a reserved word) or when the connection cannot
-// delimit names (quoteChar empty, as in dialect 1); otherwise between quote characters, with a
-// quote character inside doubled.
-QString nameInStatement(const QString& name, const QString& quoteChar);
+// How a view is written: through triggers of its own, or into the relations it shows.
+struct ViewSource {
+    bool ownTriggers = false;
+    QStringList relations; // as stored
+};
+
+// From the system tables; raises the database's error when they cannot be read.
+ViewSource readViewSource(SQLConnection& connection, const QString& view);
 
 // The names a text may complete to: those of the catalog's tables that are not system ones.
 QStringList tableNames(const std::vector<CatalogTable>& tables, bool withSystem = false);

@@ -296,15 +296,18 @@ TEST(ProviderApplyFailure, RollsBackAndKeepsTheLog) {
          true,
          0,
          "-"},
-        {"two tables",
+        // Two tables: the second table's columns are no longer written to the first (they are
+        // read-only), so the first table's row is found by its own columns; a column of it
+        // that the database rejects still fails the apply.
+        {"two tables, a column the database rejects",
          "select * from lir, parit where lir.ID = 1",
          [](ClientDataSet& d) {
              d.edit();
-             setText(d, "NIMI", "a");
+             setText(d, "NIMI", "VIRHE");
              d.post();
          },
          {},
-         "Column unknown",
+         "CK_LIR_NIMI",
          false,
          0,
          "-"},

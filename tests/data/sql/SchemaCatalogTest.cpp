@@ -1,5 +1,6 @@
 #include "data/sql/SchemaCatalog.h"
 
+#include "core/Identifier.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -110,7 +111,7 @@ TEST(SchemaCatalog, NamesInStatements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(nameInStatement(c.table, c.quote), c.expected);
+        EXPECT_EQ(Identifier(c.table).sql(c.quote), c.expected);
     }
 }
 
