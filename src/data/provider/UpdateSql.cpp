@@ -30,11 +30,8 @@ bool fitsWhere(const FieldDef& def) {
     return !isStringType(def.type) || def.size + 1 < 8192;
 }
 
-// A value the database works out (COMPUTED BY, an expression) cannot find the row.
 bool identifies(const ResolverColumn& column, std::uint8_t flag) {
-    return (column.flags & flag) != 0 && !isStructuredType(column.def.type) &&
-           !isBlobType(column.def.type) && fitsWhere(column.def) && !column.def.computed &&
-           !column.def.expression;
+    return (column.flags & flag) != 0 && canIdentifyRow(column.def);
 }
 
 bool fromTable(const ApplyContext& context, const FieldDef& def) {
@@ -116,6 +113,14 @@ void addWhere(StatementText& text, std::vector<SqlParam>& params, const ApplyCon
     text.chopLastLine(4);
 }
 
+// Rows the where clause cannot tell apart are alike in every value: one of them is the row.
+void addOneOfAlike(StatementText& text, const ApplyContext& context) {
+    if (!context.oneOfAlikeRows)
+        return;
+    text << u"rows 1";
+    text.endLine();
+}
+
 bool hasNewValue(const Row& row, std::size_t column) {
     return row.change != nullptr && column < row.change->assigned.size() &&
            row.change->assigned[column];
@@ -165,6 +170,7 @@ GeneratedStatement buildUpdate(const ApplyContext& context,
     if (text.lastLineEndsWith(u','))
         text.chopLastLine(1);
     addWhere(text, result.params, context, columns, row.change->original, pfInWhere);
+    addOneOfAlike(text, context);
     if (context.readBackUpdates)
         addReturning(text, result, context, columns);
     result.text = text.take();
@@ -223,11 +229,18 @@ GeneratedStatement buildDelete(const ApplyContext& context,
     text << u"delete from " << context.quotedTableName << u" ";
     text.endLine();
     addWhere(text, result.params, context, columns, row.change->original, pfInWhere);
+    addOneOfAlike(text, context);
     result.text = text.take();
     return result;
 }
 
 } // namespace
+
+bool canIdentifyRow(const FieldDef& def) {
+    // A value the database works out (COMPUTED BY, an expression) cannot find the row.
+    return !isStructuredType(def.type) && !isBlobType(def.type) && fitsWhere(def) &&
+           !def.computed && !def.expression;
+}
 
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote) {
     ApplyContext context;
@@ -243,6 +256,7 @@ ApplyContext makeApplyContext(const WriteTarget& target, const QString& quote) {
     context.tableName = target.tableText;
     context.quote = quote;
     context.storedTableName = target.table.name();
+    context.oneOfAlikeRows = target.alikeRowsAreOne;
     if (!quote.isEmpty() && !context.tableName.isEmpty()) {
         // A quoted name is taken as written: a name the query gives unquoted is named as the
         // database stores it, or the statements would address another table.

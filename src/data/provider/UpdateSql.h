@@ -38,7 +38,15 @@ struct ApplyContext {
     // The table numbers its rows itself (an identity column): a new row without a single value
     // is read back too, while one whose columns take plain defaults only is sent as it was.
     bool identity = false;
+    // A table without a key whose every stored column is in the where clause: rows that match
+    // it are alike in every value, so an update or delete changes one of them ("rows 1") and
+    // equal rows can be changed one at a time.
+    bool oneOfAlikeRows = false;
 };
+
+// Whether a column's old value can find its row in a where clause: not a BLOB or memo, a text
+// below 8192 bytes, no ARRAY and no value the database works out.
+bool canIdentifyRow(const FieldDef& def);
 
 struct WriteTarget;
 

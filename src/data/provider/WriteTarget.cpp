@@ -2,8 +2,11 @@
 
 #include "core/Exceptions.h"
 #include "data/provider/TableName.h"
+#include "data/provider/UpdateSql.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SchemaCatalog.h"
+
+#include <algorithm>
 
 namespace lirko {
 namespace {
@@ -13,9 +16,10 @@ QString catalogueName(const Identifier& table) {
     return table.quoted(u"\"");
 }
 
-// The first unique index whose columns the result holds under their own names.
+// The first unique index whose columns the result holds under their own names. `keyless`: the
+// table has no unique index at all.
 std::vector<bool> readKeyColumns(SQLConnection& connection, const Identifier& table,
-                                 const std::vector<FieldDef>& fields) {
+                                 const std::vector<FieldDef>& fields, bool* keyless = nullptr) {
     std::vector<bool> none(fields.size(), false);
     std::vector<IndexInfo> indexes;
     try {
@@ -24,6 +28,8 @@ std::vector<bool> readKeyColumns(SQLConnection& connection, const Identifier& ta
         return none; // without metadata there are no key columns; only a failed row's read needs
                      // them
     }
+    if (keyless != nullptr)
+        *keyless = indexes.empty();
     for (const IndexInfo& index : indexes) {
         std::vector<bool> keys = none;
         bool complete = !index.columns.empty();
@@ -57,6 +63,20 @@ void addViewFacts(SQLConnection& connection, WriteTarget& target) {
     } catch (const Exception&) {
         // Without the catalogue nothing is read back, as before.
     }
+}
+
+// Every column the table stores is in the result under its own origin, able to find its row.
+bool holdsEveryStoredColumn(const TableInfo& info, const QString& table,
+                            const std::vector<FieldDef>& fields) {
+    return std::all_of(info.columns.begin(), info.columns.end(), [&](const TableColumnInfo& c) {
+        if (c.computed)
+            return true; // worked out from the others
+        const QString name = QString::fromStdString(c.name);
+        return std::any_of(fields.begin(), fields.end(), [&](const FieldDef& field) {
+            return field.originTable == table && field.originColumn == name &&
+                   canIdentifyRow(field);
+        });
+    });
 }
 
 QString rowsCannotChange(const QString& why) {
@@ -103,8 +123,12 @@ WriteTarget resolveWriteTarget(SQLConnection& connection, const QString& sqlText
         const bool computed = target.facts.computed.contains(field.originColumn);
         anyWritable = anyWritable || (target.ownColumns[i] && !field.readOnly && !computed);
     }
-    if (readsSingleTable(sqlText))
-        target.keyColumns = readKeyColumns(connection, target.table, fields);
+    if (readsSingleTable(sqlText)) {
+        bool keyless = false;
+        target.keyColumns = readKeyColumns(connection, target.table, fields, &keyless);
+        target.alikeRowsAreOne =
+            keyless && !info.view && holdsEveryStoredColumn(info, target.table.name(), fields);
+    }
     if (!anyWritable)
         target.readOnlyReason =
             rowsCannotChange(QStringLiteral("no column of the result can be written to ") +

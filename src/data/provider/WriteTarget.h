@@ -30,6 +30,9 @@ struct WriteTarget {
     // The result's columns that form the table's first unique index, when the statement reads
     // that one table and the result holds all of them.
     std::vector<bool> keyColumns;
+    // The table has no unique key, and the result holds every column it stores, each able to
+    // find its row: rows that the where clause cannot tell apart are alike in every value.
+    bool alikeRowsAreOne = false;
     // What the database does by itself to the rows written.
     TableFacts facts;
     // Why nothing of the result may be changed; empty when something may.

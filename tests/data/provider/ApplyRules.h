@@ -20,6 +20,8 @@ inline const std::vector<std::string> kSchema{
     "constraint PK_LIR primary key (ID), "
     "constraint CK_LIR_NIMI check (NIMI is null or NIMI <> 'VIRHE'))",
     "create table PARIT (A integer, B varchar(10))",
+    // Through a view the equal rows cannot be told apart: a statement changes both.
+    "create view PARIT_V as select * from PARIT",
     "create table OLETUS (A integer default 7, B varchar(10) default 'oletus')",
     "create table KIELTO (A integer default 0, constraint CK_KIELTO check (A > 0))",
 };

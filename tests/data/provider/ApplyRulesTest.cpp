@@ -55,7 +55,7 @@ TEST(ApplyAllOrNothing, AllowedErrorsCommitNothingWhenARowFails) {
          {{0, 1}, {2, 2}},
          3},
         {"a row that changes two records ends the apply, errors allowed or not",
-         "select * from parit",
+         "select * from parit_v",
          -1,
          [](ClientDataSet& d) {
              modify(d, "A", 1, "B", "z");
@@ -64,7 +64,7 @@ TEST(ApplyAllOrNothing, AllowedErrorsCommitNothingWhenARowFails) {
          {{0, 2}},
          1},
         {"the same with a few errors allowed",
-         "select * from parit",
+         "select * from parit_v",
          5,
          [](ClientDataSet& d) {
              modify(d, "A", 2, "B", "w");
@@ -112,7 +112,7 @@ TEST(ApplyAllOrNothing, AFailedRollbackReachesTheUser) {
         SCOPED_TRACE(maxErrors);
         const test::TestDatabase database(kSchema);
         database.run(kRows);
-        Wired wired(database, "select * from parit");
+        Wired wired(database, "select * from parit_v");
         ClientDataSet& dataSet = wired.window.dataSet;
         modify(dataSet, "A", 1, "B", "z");
         modify(dataSet, "A", 2, "B", "w");

@@ -60,7 +60,7 @@ TEST(ApplyOnItsThread, SendsTheSameStatementsAsOnTheCallingThread) {
              modify(d, "ID", 3, "NIMI", "c");
          },
          2},
-        {"a row that changes two records", "select * from parit",
+        {"a row that changes two records", "select * from parit_v",
          [](ClientDataSet& d) {
              modify(d, "A", 2, "B", "w");
              modify(d, "A", 1, "B", "z");

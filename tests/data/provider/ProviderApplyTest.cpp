@@ -21,6 +21,8 @@ const std::vector<std::string> kSchema{
     "create table TOINEN (ID integer not null primary key, NIMI varchar(40), KOODI char(10), "
     "PALKKA numeric(9,2), SYNTYNYT date, MUISTIO blob sub_type 1)",
     "create table PARIT (A integer, B varchar(10))",
+    // Through a view the equal rows cannot be told apart: a statement changes both.
+    "create view PARIT_V as select * from PARIT",
     "create table KAKSI (A integer not null, B integer not null, C varchar(5), "
     "constraint UQ_KAKSI unique (B, A))",
     "insert into KAKSI values (1, 2, 'c')",
@@ -284,8 +286,9 @@ TEST(ProviderApplyFailure, RollsBackAndKeepsTheLog) {
          false,
          1,
          "1|punainen|AB|250050|40723.495100000|yksi"},
-        {"identical rows without a key",
-         "select * from parit",
+        // Without the column A the where clause cannot tell whether the equal rows are alike.
+        {"identical rows without a key, a column left out",
+         "select B from parit",
          [](ClientDataSet& d) {
              d.edit();
              setText(d, "B", "y");
@@ -455,7 +458,7 @@ TEST_F(ProviderApplyTest, RunsInsideAnOpenTransactionWithoutEndingIt) {
 }
 
 TEST_F(ProviderApplyTest, MoreThanOneRecordRollsBackEvenATransactionOpenedBefore) {
-    open("select * from parit");
+    open("select * from parit_v");
     window.connection.startTransaction();
     window.connection.execute(QStringLiteral("insert into PARIT values (2, 'z')"));
     window.dataSet.edit();

@@ -111,6 +111,40 @@ TEST_F(WriteTargetTest, AViewReadsBackWhatItsTablesTriggerMade) {
     EXPECT_EQ(d.fieldByName(QStringLiteral("NAME")).displayText(), QStringLiteral("EFG"));
 }
 
+TEST_F(WriteTargetTest, EqualRowsOfATableWithoutAKeyChangeOneAtATime) {
+    database.run({"delete from LOOSE", "insert into LOOSE values (1, 'x')",
+                  "insert into LOOSE values (1, 'x')"});
+    open("select * from LOOSE");
+    ClientDataSet& d = window->dataSet;
+    d.edit();
+    setText(d, "B", "y");
+    d.post();
+    EXPECT_EQ(window->provider.resolver(d.fieldDefs()).statement(*d.changeLog().front()).text,
+              QStringLiteral("update \"LOOSE\"  set\r\n \"B\" = ?\r\nwhere\r\n"
+                             " \"A\" = ? and\r\n \"B\" = ?\r\nrows 1\r\n"));
+    ASSERT_EQ(d.applyUpdates(0), 0) << d.updateErrors().front().message.toStdString();
+    EXPECT_EQ(database.queryText("select list(B, ' ') from (select B from LOOSE order by B)"),
+              "x y");
+    // The other one is deleted, and the changed one stays.
+    d.last();
+    ASSERT_EQ(d.fieldByName(QStringLiteral("B")).displayText(), QStringLiteral("x"));
+    d.deleteRecord();
+    ASSERT_EQ(d.applyUpdates(0), 0) << d.updateErrors().front().message.toStdString();
+    EXPECT_EQ(database.queryText("select list(B, ' ') from LOOSE"), "y");
+}
+
+TEST_F(WriteTargetTest, ATableWithAKeyNeverTakesOneOfAlikeRows) {
+    // The key is left out of the result: equal rows there may be other rows of the table.
+    open("select NAME from CUSTOMER");
+    ClientDataSet& d = window->dataSet;
+    d.edit();
+    setText(d, "NAME", "Zed");
+    d.post();
+    EXPECT_FALSE(window->provider.resolver(d.fieldDefs())
+                     .statement(*d.changeLog().front())
+                     .text.contains(QStringLiteral("rows 1")));
+}
+
 TEST_F(WriteTargetTest, ResultsThatCanBeWrittenNowhereSayWhy) {
     const struct {
         const char* name;
