@@ -99,8 +99,8 @@ struct TestServer {
 // Schemas as their owners build them, for a dialect 3 database, where a guess of what a result
 // writes to goes wrong: two joined tables with columns of the same names, a table whose name
 // holds a doubled quote beside the table named by its first part, a view without triggers over
-// a table whose BEFORE UPDATE trigger changes the value, and a table without a key holding two
-// equal rows.
+// a table whose BEFORE UPDATE trigger changes the value, a table without a key holding two
+// equal rows, and a selectable procedure.
 inline const std::vector<std::string> kWriteTargetTables = {
     "create table CUSTOMER (ID integer not null primary key, NAME varchar(20))",
     "create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer, "
@@ -112,6 +112,7 @@ inline const std::vector<std::string> kWriteTargetTables = {
     "end",
     "create view STAMPED_VIEW as select ID, NAME from STAMPED",
     "create table LOOSE (A integer, B varchar(10))",
+    "create procedure NUMBERS returns (N integer) as begin N = 1; suspend; end",
     "insert into CUSTOMER values (1, 'Ann')",
     "insert into CUSTOMER values (2, 'Bob')",
     "insert into ORDERS values (10, 1, 'Ann')",

@@ -158,6 +158,8 @@ TEST_F(WriteTargetTest, ResultsThatCanBeWrittenNowhereSayWhy) {
         {"only a joined table's columns",
          "select o.NAME from CUSTOMER c join ORDERS o on o.CUSTOMER_ID = c.ID",
          "The rows cannot be changed: no column of the result can be written to CUSTOMER."},
+        {"a selectable procedure", "select * from NUMBERS",
+         "The rows cannot be changed: NUMBERS is no table or view."},
         {"a system table", "select RDB$RELATION_NAME from RDB$RELATIONS", ""},
         {"a table", "select * from CUSTOMER", ""},
     };
