@@ -102,7 +102,7 @@ struct TestServer {
 // a table whose BEFORE UPDATE trigger changes the value, a table without a key holding two
 // equal rows, and a selectable procedure.
 inline const std::vector<std::string> kWriteTargetTables = {
-    "create table CUSTOMER (ID integer not null primary key, NAME varchar(20))",
+    "create table CUSTOMER (ID integer not null primary key, NAME varchar(20), BOSS integer)",
     "create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer, "
     "NAME varchar(20))",
     "create table \"Q\" (ID integer not null primary key, NAME varchar(20))",
@@ -113,8 +113,8 @@ inline const std::vector<std::string> kWriteTargetTables = {
     "create view STAMPED_VIEW as select ID, NAME from STAMPED",
     "create table LOOSE (A integer, B varchar(10))",
     "create procedure NUMBERS returns (N integer) as begin N = 1; suspend; end",
-    "insert into CUSTOMER values (1, 'Ann')",
-    "insert into CUSTOMER values (2, 'Bob')",
+    "insert into CUSTOMER values (1, 'Ann', null)",
+    "insert into CUSTOMER values (2, 'Bob', 1)",
     "insert into ORDERS values (10, 1, 'Ann')",
     "insert into ORDERS values (11, 2, 'Ink')",
     "insert into \"Q\" values (1, 'q')",

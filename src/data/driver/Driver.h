@@ -62,6 +62,13 @@ public:
     virtual DbxStatus decodeRow(const FetchedRows& rows, int index, RecordWriter& writer);
     // Ends the cursor (and any work the driver did for it); the statement stays prepared.
     virtual DbxStatus closeCursor() = 0;
+    // Per output column of the prepared statement, the name under which its relation stands in
+    // the statement (its alias, else its own name); empty for an expression. Asked only where
+    // a relation may stand twice, so it costs nothing elsewhere.
+    virtual DbxStatus columnRelationAliases(std::vector<std::string>& aliases) {
+        aliases.clear();
+        return dbx::kNotSupported;
+    }
 };
 
 class DriverConnection : public DriverErrorSource {

@@ -253,6 +253,43 @@ DbxStatus FbStatement::readRowsAffected() {
     return dbx::kSuccess;
 }
 
+DbxStatus FbStatement::columnRelationAliases(std::vector<std::string>& aliases) {
+    const int count = output_.described();
+    aliases.assign(static_cast<std::size_t>(count), std::string());
+    if (!handle_)
+        return dbx::kInvalidHandle;
+    const char items[] = {isc_info_sql_select, isc_info_sql_describe_vars, isc_info_sql_sqlda_seq,
+                          isc_info_sql_relation_alias, isc_info_sql_describe_end};
+    // The largest reply the call takes; a statement whose reply does not fit tells nothing.
+    std::vector<char> reply(32767);
+    if (session_->client->sqlInfo(error_.vector(), &handle_, sizeof items, items,
+                                  static_cast<short>(reply.size()), reply.data()))
+        return fail();
+    const char* p = reply.data();
+    const char* const end = p + reply.size();
+    int seq = 0;
+    while (p < end) {
+        const char code = *p++;
+        if (code == isc_info_end)
+            return dbx::kSuccess;
+        if (code == isc_info_sql_select || code == isc_info_sql_describe_end)
+            continue;
+        if (code == isc_info_truncated || end - p < 2)
+            break;
+        const int length = readInfoInt(p, 2);
+        p += 2;
+        if (length < 0 || end - p < length)
+            break;
+        if (code == isc_info_sql_sqlda_seq)
+            seq = readInfoInt(p, length);
+        else if (code == isc_info_sql_relation_alias && seq >= 1 && seq <= count)
+            aliases[static_cast<std::size_t>(seq - 1)].assign(p, static_cast<std::size_t>(length));
+        p += length;
+    }
+    aliases.clear();
+    return dbx::kNotSupported;
+}
+
 DbxStatus FbStatement::rowsAffected(std::int64_t& rows) {
     rows = rowsAffected_;
     return dbx::kSuccess;

@@ -39,6 +39,7 @@ public:
                         bool& eof) override;
     DbxStatus decodeRow(const FetchedRows& rows, int index, RecordWriter& writer) override;
     DbxStatus closeCursor() override;
+    DbxStatus columnRelationAliases(std::vector<std::string>& aliases) override;
 
 private:
     DbxStatus fail() { return error_.take(); }

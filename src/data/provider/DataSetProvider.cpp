@@ -90,8 +90,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         if (withMetaData) {
             // What the rows may be written to is resolved here, once, for as long as the
             // dataset holds them.
-            target_ = resolveWriteTarget(*query_->connection(), query_->statementText(),
-                                         query_->fields());
+            target_ = resolveWriteTarget(*query_);
             filledTextGeneration_ = query_->textGeneration();
             filledSql_ = query_->statementText();
             packet.fields = describedFields(target_);
@@ -102,10 +101,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
             // table changed: rows of other fields would be read as the wrong bytes, and applied
             // to the wrong table.
             const bool newText = filledTextGeneration_ != query_->textGeneration();
-            WriteTarget target = newText
-                                     ? resolveWriteTarget(*query_->connection(),
-                                                          query_->statementText(), query_->fields())
-                                     : target_;
+            WriteTarget target = newText ? resolveWriteTarget(*query_) : target_;
             packet.fields = describedFields(target);
             if (packet.fields != *layout) {
                 reset();

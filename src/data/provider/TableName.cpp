@@ -176,6 +176,29 @@ QString storedTableNameFromSql(const QString& sql) {
     return table ? table->name : QString();
 }
 
+QString tableAliasFromSql(const QString& sql) {
+    const auto tokens = tokenize(sql);
+    const auto table = findTable(tokens, true);
+    if (!table)
+        return {};
+    std::size_t i = table->next;
+    if (i < tokens.size() && is(tokens[i], "AS") && !tokens[i].afterComma)
+        ++i;
+    if (i >= tokens.size() || tokens[i].afterComma || isSectionWord(tokens, i))
+        return table->name;
+    const Token& t = tokens[i];
+    static const char* const kNoAlias[] = {"JOIN",  "INNER", "LEFT",    "RIGHT", "FULL",
+                                           "OUTER", "CROSS", "NATURAL", "ON",    "USING",
+                                           "ROWS",  "FIRST", "SKIP",    "WITH",  "AS"};
+    for (const char* word : kNoAlias) {
+        if (is(t, word))
+            return table->name;
+    }
+    if (t.kind == TokenKind::Quoted)
+        return t.text;
+    return t.kind == TokenKind::Word ? t.text.toUpper() : table->name;
+}
+
 bool readsSingleTable(const QString& sql) {
     const auto tokens = tokenize(sql);
     const auto table = findTable(tokens);

@@ -13,6 +13,10 @@ QString tableNameFromSql(const QString& sql);
 // quoted ones as written. Statements that quote names must name the table so.
 QString storedTableNameFromSql(const QString& sql);
 
+// The name under which that table stands in the statement, as the database stores it: its alias
+// ("from CUSTOMER c" gives C), else the table's own name. Empty when there is no table.
+QString tableAliasFromSql(const QString& sql);
+
 // Whether the statement reads only that one table: nothing but a section end follows the name.
 bool readsSingleTable(const QString& sql);
 

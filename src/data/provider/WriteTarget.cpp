@@ -4,8 +4,10 @@
 #include "data/provider/TableName.h"
 #include "data/provider/UpdateSql.h"
 #include "data/sql/SQLConnection.h"
+#include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace lirko {
@@ -79,14 +81,38 @@ bool holdsEveryStoredColumn(const TableInfo& info, const QString& table,
     });
 }
 
+// Where the table stands twice in the statement (a self-join), the columns of its second
+// standing are another row's: only those under the name the table stands under first are its
+// own.
+void keepTheTablesOwnStanding(WriteTarget& target, const std::vector<QString>& aliases,
+                              const QString& alias) {
+    if (aliases.size() != target.ownColumns.size())
+        return;
+    // A relation without an alias is reported without one: it stands under its own name.
+    const auto standing = [&target](const QString& reported) {
+        return reported.isEmpty() ? target.table.name() : reported;
+    };
+    QSet<QString> standings;
+    for (std::size_t i = 0; i < aliases.size(); ++i) {
+        if (target.ownColumns[i])
+            standings.insert(standing(aliases[i]));
+    }
+    if (standings.size() < 2)
+        return;
+    for (std::size_t i = 0; i < aliases.size(); ++i)
+        target.ownColumns[i] = target.ownColumns[i] && standing(aliases[i]) == alias;
+}
+
 QString rowsCannotChange(const QString& why) {
     return QStringLiteral("The rows cannot be changed: ") + why + u'.';
 }
 
 } // namespace
 
-WriteTarget resolveWriteTarget(SQLConnection& connection, const QString& sqlText,
-                               const std::vector<FieldDef>& fields) {
+WriteTarget resolveWriteTarget(SQLQuery& query) {
+    SQLConnection& connection = *query.connection();
+    const QString sqlText = query.statementText();
+    const std::vector<FieldDef>& fields = query.fields();
     WriteTarget target;
     target.ownColumns.assign(fields.size(), false);
     target.keyColumns.assign(fields.size(), false);
@@ -115,11 +141,16 @@ WriteTarget resolveWriteTarget(SQLConnection& connection, const QString& sqlText
     target.facts = tableFacts(info);
     if (info.view)
         addViewFacts(connection, target);
-    bool anyWritable = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const FieldDef& field = fields[i];
         target.ownColumns[i] = !field.expression && !field.originColumn.isEmpty() &&
                                field.originTable == target.table.name();
+    }
+    if (!readsSingleTable(sqlText))
+        keepTheTablesOwnStanding(target, query.relationAliases(), tableAliasFromSql(sqlText));
+    bool anyWritable = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& field = fields[i];
         const bool computed = target.facts.computed.contains(field.originColumn);
         anyWritable = anyWritable || (target.ownColumns[i] && !field.readOnly && !computed);
     }
@@ -148,7 +179,11 @@ void markFields(std::vector<FieldDef>& fields, const WriteTarget& target) {
             field.readOnly = true;
             if (field.readOnlyReason.isEmpty()) {
                 field.readOnlyReason =
-                    field.expression || field.originTable.isEmpty()
+                    field.originTable == table
+                        ? QStringLiteral("%1 belongs to another standing of %2 in the statement "
+                                         "(another row): it cannot be changed here.")
+                              .arg(field.name, table)
+                    : field.expression || field.originTable.isEmpty()
                         ? QStringLiteral("%1 is worked out by the statement: it is no column of "
                                          "a table and cannot be changed.")
                               .arg(field.name)

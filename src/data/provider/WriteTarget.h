@@ -9,7 +9,7 @@
 
 namespace lirko {
 
-class SQLConnection;
+class SQLQuery;
 
 // What an open result may write to, resolved once when its rows are read: the apply, the
 // pending-changes listing, the read-back and the fields' flags all read this one value, and none
@@ -45,10 +45,9 @@ struct WriteTarget {
     }
 };
 
-// Reads the catalog for the result of `sqlText` with the columns `fields`. Without the catalog
-// the table is unconfirmed, and the apply goes on as the statement text alone tells.
-WriteTarget resolveWriteTarget(SQLConnection& connection, const QString& sqlText,
-                               const std::vector<FieldDef>& fields);
+// Reads the catalog for the open result of `query`. Without the catalog the table is
+// unconfirmed, and the apply goes on as the statement text alone tells.
+WriteTarget resolveWriteTarget(SQLQuery& query);
 
 // The fields as the target sees them: COMPUTED BY columns read-only, the columns the database
 // fills marked so, and every column that the target cannot take read-only with its reason.

@@ -289,4 +289,15 @@ Value SQLQuery::value(int column) {
     return result;
 }
 
+std::vector<QString> SQLQuery::relationAliases() {
+    std::vector<QString> aliases;
+    std::vector<std::string> reported;
+    if (statement_ == nullptr || statement_->columnRelationAliases(reported) != dbx::kSuccess)
+        return aliases;
+    for (const std::string& alias : reported)
+        aliases.push_back(
+            QString::fromLocal8Bit(alias.data(), static_cast<qsizetype>(alias.size())).trimmed());
+    return aliases;
+}
+
 } // namespace lirko

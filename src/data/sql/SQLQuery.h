@@ -79,6 +79,9 @@ public:
     // meanwhile. Returns the rows read.
     std::int64_t readRows(int maxRows, const std::function<void(Record)>& take);
     Value value(int column);
+    // Per column of the open result, the name its relation stands under in the statement (its
+    // alias, else its own name), as the database reports it; empty when it cannot tell.
+    std::vector<QString> relationAliases();
 
     const QString& lastErrorMessage() const { return lastError_; }
 

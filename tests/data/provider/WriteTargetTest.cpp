@@ -81,6 +81,33 @@ TEST_F(WriteTargetTest, AJoinedTablesColumnIsReadOnlyAndNeverWritten) {
     EXPECT_NE(tables(), before);
 }
 
+TEST_F(WriteTargetTest, ASelfJoinWritesOnlyTheRowOfItsFirstStanding) {
+    const struct {
+        const char* name;
+        const char* query;
+    } cases[] = {
+        {"aliases", "select e.ID, e.NAME, b.NAME as BOSS_NAME from CUSTOMER e "
+                    "join CUSTOMER b on b.ID = e.BOSS where e.ID = 2"},
+        {"the first without alias", "select CUSTOMER.ID, CUSTOMER.NAME, b.NAME as BOSS_NAME "
+                                    "from CUSTOMER join CUSTOMER b on b.ID = CUSTOMER.BOSS "
+                                    "where CUSTOMER.ID = 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.query);
+        ClientDataSet& d = window->dataSet;
+        // The boss's name is another row's: written into this row, it would rename Bob.
+        EXPECT_EQ(d.fieldByName(QStringLiteral("BOSS_NAME")).def().readOnlyReason,
+                  QStringLiteral("BOSS_NAME belongs to another standing of CUSTOMER in the "
+                                 "statement (another row): it cannot be changed here."));
+        d.edit();
+        setText(d, "NAME", "Bobby");
+        d.post();
+        ASSERT_EQ(d.applyUpdates(0), 0) << d.updateErrors().front().message.toStdString();
+        EXPECT_EQ(tables().substr(0, tables().find(" / ")), "1:Ann 2:Bobby");
+    }
+}
+
 TEST_F(WriteTargetTest, ANameWithADoubledQuoteIsItsOwnTable) {
     open("select * from \"Q\"\"X\"");
     ClientDataSet& d = window->dataSet;
