@@ -69,10 +69,12 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
     pending[column] = std::move(stored);
     if (state == DataSetState::dsEdit) {
         // A value the row holds already (typed again, or changed and typed back) is no change:
-        // the column is not sent, and a row with no other change is left as it is.
-        const Value held =
-            rows.at(current).current.value(field.index(), slotKind(field.dataType()));
+        // the column is not sent, and a row with no other change is left as it is. The row keeps
+        // its value as held (a CHAR without the blanks typed after it).
+        Value held = rows.at(current).current.value(field.index(), slotKind(field.dataType()));
         assigned[column] = !storesSameValue(field.def(), pending[column], held);
+        if (!assigned[column])
+            pending[column] = std::move(held);
         modified = std::find(assigned.begin(), assigned.end(), true) != assigned.end();
     } else {
         // A new row is new whatever it holds.

@@ -139,8 +139,8 @@ TEST(UnchangedPost, BinaryDataSetToItsOwnBytesIsNoChange) {
     EXPECT_EQ(dataSet.changeCount(), 1);
 }
 
-// Beside a column that did change, one typed again keeps no mark: only the changed column is
-// sent and shows as changed.
+// Beside a column that did change, one typed again keeps no mark and its value as read: only
+// the changed column is sent and shows as changed.
 TEST(UnchangedPost, OnlyTheColumnsWhoseValueChangedAreMarked) {
     const test::TestDatabase database(tableWith("char(10)", "'HKI-01'"));
     Opened opened(database);
@@ -151,6 +151,8 @@ TEST(UnchangedPost, OnlyTheColumnsWhoseValueChangedAreMarked) {
     dataSet.post();
     ASSERT_EQ(dataSet.changeCount(), 1);
     EXPECT_EQ(dataSet.changeLog()[0]->change->assigned, (std::vector<bool>{false, false, true}));
+    // The value as held, as the database gives it back: without the blank typed after it.
+    EXPECT_EQ(opened.field("V").value(), Value{std::string("HKI-01")});
     EXPECT_EQ(dataSet.applyUpdates(0), 0);
     EXPECT_EQ(database.queryText("select V || '|' || W from T"), "HKI-01    |b");
 }
