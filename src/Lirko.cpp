@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (!terminationRequested()) {
         formLirko->showMaximized();
         formLirko->EditHakuehto->setFocus();
-        // A database without LIR: the table chooser opens over the shown window.
+        // A database without LIR, or an unknown table: the table chooser opens over the window.
         if (formLirko->choosesTableAtStart())
             QMetaObject::invokeMethod(
                 formLirko.get(),

@@ -323,9 +323,12 @@ void TFormLirko::loaded() {
 }
 
 void TFormLirko::FormCreate() {
+    // A table named at the start that the database does not have: said before the chooser opens.
+    if (chooseTableAtStart_ && !start_.table.isEmpty())
+        showException(EDatabaseError(unknownStartTableMessage(start_.table)));
     runHandled([this] {
         FKentat = std::make_unique<cKentat>(ScrollBoxLomake);
-        // A database without LIR: no query; the table chooser opens with the window.
+        // A database without LIR, or an unknown table: no query; the chooser opens with the window.
         if (!chooseTableAtStart_) {
             EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
             RunQuery(EditHakuehto->text());

@@ -111,8 +111,8 @@ public:
     void ShowPendingChanges();
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
-    // The start named a database without LIR: the window opened without rows and the table
-    // chooser is to open with it.
+    // The start named a database without LIR, or a table the database does not have: the window
+    // opened without rows and the table chooser is to open with it.
     bool choosesTableAtStart() const { return chooseTableAtStart_; }
     // Completion and history of EditHakuehto.
     QueryEditAssist* queryAssist() const { return queryAssist_; }

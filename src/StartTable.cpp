@@ -8,7 +8,8 @@ namespace lirko {
 
 StartShape startShape(const StartRequest& request, SchemaCatalog& catalog) {
     if (!request.table.isEmpty())
-        return StartShape::Table;
+        return startTable(request.table, catalog) != nullptr ? StartShape::Table
+                                                             : StartShape::Choose;
     if (!request.databaseNamed)
         return StartShape::Default;
     // The default query names lir without quotes, which the database reads as LIR: a table
@@ -20,12 +21,28 @@ StartShape startShape(const StartRequest& request, SchemaCatalog& catalog) {
                : StartShape::Choose;
 }
 
+const CatalogTable* startTable(const QString& typed, SchemaCatalog& catalog) {
+    const QString trimmed = typed.trimmed();
+    if (!trimmed.startsWith(u'"'))
+        return catalog.find(trimmed);
+    // Quoted: the name between the quotes, of that very case.
+    if (!Identifier::isOneDelimitedName(trimmed, u"\""))
+        return nullptr;
+    const QString name = Identifier::fromSql(trimmed, u"\"").name();
+    const CatalogTable* found = catalog.find(name);
+    return found != nullptr && found->name == name ? found : nullptr;
+}
+
+QString unknownStartTableMessage(const QString& typed) {
+    return QStringLiteral("The database has no table or view '%1'").arg(typed.trimmed());
+}
+
 QString selectAllFrom(const QString& table, SchemaCatalog& catalog, const QString& quoteChar) {
     const QString trimmed = table.trimmed();
     // A name the user quoted is taken as written.
     if (trimmed.startsWith(u'"'))
         return QStringLiteral("select * from ") + trimmed;
-    const CatalogTable* found = catalog.find(trimmed);
+    const CatalogTable* found = startTable(trimmed, catalog);
     return QStringLiteral("select * from ") +
            (found ? Identifier(found->name).sql(quoteChar) : trimmed);
 }

@@ -185,6 +185,25 @@ Identifier Identifier::fromSql(QStringView text, QStringView quote) {
     return Identifier(trimmed.toString().toUpper());
 }
 
+bool Identifier::isOneDelimitedName(QStringView text, QStringView quote) {
+    const QStringView trimmed = text.trimmed();
+    if (quote.isEmpty() || trimmed.size() <= 2 * quote.size() || !trimmed.startsWith(quote) ||
+        !trimmed.endsWith(quote))
+        return false;
+    const QStringView inner = trimmed.mid(quote.size(), trimmed.size() - 2 * quote.size());
+    for (qsizetype i = 0; i < inner.size();) {
+        if (!inner.mid(i).startsWith(quote)) {
+            ++i;
+            continue;
+        }
+        // A lone quote character inside would end the name there.
+        if (!inner.mid(i + quote.size()).startsWith(quote))
+            return false;
+        i += 2 * quote.size();
+    }
+    return true;
+}
+
 QString Identifier::quoted(QStringView quote) const {
     if (quote.isEmpty())
         return name_;

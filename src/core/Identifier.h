@@ -19,6 +19,9 @@ public:
     // otherwise as the database stores an undelimited name, in upper case. Without a quote
     // character (dialect 1) nothing is delimited.
     static Identifier fromSql(QStringView text, QStringView quote);
+    // Whether the text is one delimited name: between quote characters, every quote character
+    // inside doubled.
+    static bool isOneDelimitedName(QStringView text, QStringView quote);
 
     const QString& name() const { return name_; }
     bool isEmpty() const { return name_.isEmpty(); }

@@ -58,5 +58,19 @@ TEST(Identifier, WrittenIntoAStatementReadsBackTheSame) {
     }
 }
 
+TEST(Identifier, OneDelimitedNameOnly) {
+    const struct {
+        const char* text;
+        bool one;
+    } cases[] = {
+        {"\"Q\"\"X\"", true}, {"\"Sales Data\"", true}, {"\"A\" \"B\"", false}, {"\"A\"B\"", false},
+        {"\"\"", false},      {"LIR", false},           {"\"lir", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Identifier::isOneDelimitedName(QString::fromUtf8(c.text), u"\""), c.one);
+    }
+}
+
 } // namespace
 } // namespace lirko

@@ -197,7 +197,7 @@ grep -q 'Aalto Aino' "$demo/lir.xml" || fail "the demo as another user showed no
 echo "ok: --demo --user"
 
 # 6. The command line: help, version and a mistake need no window; a database without LIR opens
-#    with the table chooser; a table named is shown.
+#    with the table chooser; a table named is shown; a text that names no table is not run.
 "$lirko" --help >"$work/stdout" 2>"$work/stderr" || fail "--help ended with $?"
 grep -q '^Usage: lirko \[options\] \[DATABASE \[TABLE\]\]$' "$work/stdout" || fail "no usage: $(cat "$work/stdout")"
 # Without a display and with the built-in settings (whose database does not exist): the usage,
@@ -224,6 +224,14 @@ find_window '^Lirko with dbExpress$' 30 >/dev/null || fail "no window on the tab
 close_window
 wait_exit 0
 grep -q 'Heikkinen Heikki' "$work/run/lir.xml" || fail "the table named was not shown"
+# More of a statement than a table's name is never run: a box names it, then the chooser opens.
+launch --user SYSDBA "$work/demo.fdb" 'LIR where ID < 3'
+answer_box
+find_window '^Open table$' 30 >/dev/null || fail "no table chooser on an unknown table: $(cat "$work/stderr")"
+main_window_shown || fail "no window under the table chooser"
+xdotool key --clearmodifiers Escape
+close_window
+wait_exit 0
 echo "ok: the command line"
 
 # 7. Firebird's example database EMPLOYEE (dialect 3; domains, views, triggers, computed and

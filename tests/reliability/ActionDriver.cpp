@@ -125,6 +125,15 @@ void ActionDriver::setValues(const std::optional<std::string>& name, std::option
         payField.setValue(Value{std::int64_t{*pay}});
 }
 
+bool ActionDriver::setSomeValues() {
+    const ModelRow& r = model_.data.rows[static_cast<std::size_t>(model_.current)];
+    const auto name = someName();
+    const auto pay = somePay();
+    setValues(name, pay);
+    // Values the row holds already are no change.
+    return name != r.name || pay != r.pay;
+}
+
 void ActionDriver::act() {
     const bool rowShown = model_.current >= 0;
     struct Action {
@@ -383,12 +392,12 @@ void ActionDriver::undo() {
     // While a row is being edited, a changed pending row is the last change; an edit that
     // changed nothing gives way to the last step.
     const bool editing = model_.current >= 0 && chance(30);
-    const bool changed = editing && chance(50);
+    bool changed = editing && chance(50);
     note(editing ? (changed ? "edit, then undo" : "edit without a change, then undo") : "undo");
     if (editing) {
         ds().edit();
         if (changed)
-            setValues(someName(), somePay());
+            changed = setSomeValues();
     }
     const bool undone = ds().undo();
     const bool expected = changed || model_.undo();
@@ -398,11 +407,11 @@ void ActionDriver::undo() {
 
 void ActionDriver::revertRow() {
     const int row = model_.current;
-    const bool changed = chance(25);
+    bool changed = chance(25);
     note(std::string(changed ? "edit, then revert row " : "revert row ") + std::to_string(row));
     if (changed) {
         ds().edit();
-        setValues(someName(), somePay());
+        changed = setSomeValues();
     }
     const bool reverted = ds().revertRow();
     // The pending change counts as something reverted.

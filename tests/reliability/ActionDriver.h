@@ -44,6 +44,8 @@ private:
     ModelData readDatabase() const;
     // The pending row's NIMI and PALKKA, as a value or as typed text; nullopt clears.
     void setValues(const std::optional<std::string>& name, std::optional<int> pay);
+    // Some values into the current row being edited; whether they differ from the row's.
+    bool setSomeValues();
 
     void act();
 

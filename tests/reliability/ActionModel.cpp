@@ -121,8 +121,11 @@ void Model::placeNear(int index) {
 }
 
 void Model::modify(int row, std::optional<std::string> name, std::optional<int> pay) {
-    record(row);
     ModelRow& r = data.rows[static_cast<std::size_t>(row)];
+    // Values the row holds already are no change: no entry, no step.
+    if (r.name == name && r.pay == pay)
+        return;
+    record(row);
     if (r.status == ModelStatus::Unchanged) {
         r.status = ModelStatus::Modified;
         r.originalName = r.name;

@@ -86,6 +86,30 @@ TEST_F(StartTableTest, ATableNamedOnTheCommandLineIsShownWhateverItsColumns) {
     EXPECT_EQ(errorBoxes.size(), 1);
 }
 
+// Only a table or view of the database is queried: the text of anything else is said and never
+// run, and the chooser opens instead.
+TEST_F(StartTableTest, ATableTheDatabaseLacksIsSaidAndTheChooserOpens) {
+    test::TestDatabase db(test::countedTableSql(
+        "LIR", {"ID integer not null primary key", "NIMI varchar(40) not null"}));
+    db.run({"insert into LIR values (1, 'a')", "insert into LIR values (5, 'b')"});
+    const std::int64_t before = test::executionCount(db);
+    auto form = startOn(db, {true, QStringLiteral("LIR where ID < 3")});
+    EXPECT_TRUE(form->choosesTableAtStart());
+    EXPECT_FALSE(form->ClientDataSetLir->active());
+    EXPECT_TRUE(form->EditHakuehto->text().isEmpty());
+    EXPECT_EQ(test::executionCount(db), before);
+    ASSERT_EQ(errorBoxes.size(), 2);
+    EXPECT_EQ(errorBoxes[0],
+              QStringLiteral("The database has no table or view 'LIR where ID < 3'"));
+    EXPECT_TRUE(errorBoxes[1].contains(QStringLiteral("lir.xml")));
+
+    form->show();
+    chooseWhenOpen(QStringLiteral("LIR"));
+    form->ShowTableChooser();
+    EXPECT_EQ(form->EditHakuehto->text(), QStringLiteral("select * from LIR"));
+    EXPECT_EQ(gridRows(*form), 2);
+}
+
 TEST_F(StartTableTest, ADatabaseWithoutLirOpensEmptyForTheChooser) {
     test::TestDatabase db(test::kEmployeeTables);
     auto form = startOn(db, {true, QString()});

@@ -96,7 +96,9 @@ public:
     void deleteRecord();
     // Posts when a value of the pending row was changed, otherwise cancels.
     void checkBrowseMode();
-    bool modified() const; // a value of the pending row was changed
+    // A value of the pending row differs from the row's as its column would store it; for a new
+    // row, a value was set.
+    bool modified() const;
     // The bound controls write their pending input into the pending row (before a post).
     void updateRecord();
 

@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSetImpl.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/SameValue.h"
 
 #include <algorithm>
 
@@ -66,8 +67,20 @@ void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
     Value stored = fieldValueAsStored(field.def(), coerce(field.def(), std::move(value)));
     checkRowSpace(column, stored, field.fieldName());
     pending[column] = std::move(stored);
-    assigned[column] = true;
-    modified = true;
+    if (state == DataSetState::dsEdit) {
+        // A value the row holds already (typed again, or changed and typed back) is no change:
+        // the column is not sent, and a row with no other change is left as it is. The row keeps
+        // its value as held (a CHAR without the blanks typed after it).
+        Value held = rows.at(current).current.value(field.index(), slotKind(field.dataType()));
+        assigned[column] = !storesSameValue(field.def(), pending[column], held);
+        if (!assigned[column])
+            pending[column] = std::move(held);
+        modified = std::find(assigned.begin(), assigned.end(), true) != assigned.end();
+    } else {
+        // A new row is new whatever it holds.
+        assigned[column] = true;
+        modified = true;
+    }
     notify([&field](DataLink& link) { link.recordChanged(&field); });
 }
 
@@ -132,8 +145,8 @@ Record ClientDataSet::Impl::buildPendingRecord() {
 void ClientDataSet::Impl::postPending() {
     checkRequired();
     if (state == DataSetState::dsEdit) {
-        // An edit that changed nothing leaves the log alone: it would send an update without
-        // columns.
+        // An edit that changed no value leaves the log and the undo steps alone: there is
+        // nothing to send.
         if (modified) {
             history.modify(undoTarget(), current, buildPendingRecord(), assigned);
             dataChanged = true;
