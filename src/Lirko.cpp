@@ -44,10 +44,12 @@ int main(int argc, char** argv) {
         snapshotPreload = preloadSnapshot();
     Application application(argc, argv);
     std::unique_ptr<TFormLirko> formLirko;
+    QString settingsNote;
     try {
         const InstallationSettings settings =
             settingsForStart(demoRun ? demo::start() : InstallationSettings::load(), commandLine,
                              processEnvironment);
+        settingsNote = databaseSettingNote(settings);
         if (demoRun)
             snapshotPreload = preloadSnapshot();
         const StartRequest start{!commandLine.database.isEmpty(), commandLine.table};
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // A termination request ends the box as its OK does, and the program with it.
         quitOnTerminationSignals(application);
-        showLastChance(error);
+        showLastChance(error, settingsNote);
         return 1;
     }
     // The database client took the termination signals while connecting; take them back so

@@ -23,6 +23,7 @@
 #include "components/ProgressWindow.h"
 #include "components/QueryEditAssist.h"
 #include "components/ScrollBox.h"
+#include "components/StatusLine.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
@@ -234,6 +235,9 @@ void TFormLirko::buildControls() {
     htmlLayout->addAligned(MemoHTML, AlignLayout::Align::Client);
 
     PageControl1->setCurrentIndex(0);
+    // In the free space right of the page tabs: no component of the window moves for it.
+    statusLine_ = new StatusLine(PageControl1);
+    PageControl1->setCornerWidget(statusLine_, Qt::TopRightCorner);
     // Window tab order: the panel, the navigator bar, the pages.
     setTabOrder(DBEditNimi, PageControl1);
 }
@@ -254,6 +258,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBEditNimi->setDataField(QStringLiteral("NIMI"));
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
+    statusLine_->setDataSource(DataSourceLir);
     DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
@@ -375,6 +380,7 @@ void TFormLirko::RunQuery(const QString& sqlText) {
         return;
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
+    const auto noted = qScopeGuard([this] { noteRowsSource(); });
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());
@@ -384,6 +390,14 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     ClientDataSetLir->open();
     DBEditNimi->setDataField(ClientDataSetLir->field(0).fieldName());
     FKentat->Rebuild(DataSourceLir);
+}
+
+void TFormLirko::noteRowsSource() {
+    const QString rowsFrom = trimControl(DataSetProviderLir->filledSqlText());
+    const bool other = ClientDataSetLir->active() && rowsFrom != trimControl(EditHakuehto->text());
+    statusLine_->setRowsFrom(other ? rowsFrom : QString());
+    EditHakuehto->setToolTip(other ? QStringLiteral("The rows shown come from: %1").arg(rowsFrom)
+                                   : QString());
 }
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
@@ -399,9 +413,32 @@ void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
     if (atWork())
         return;
+    // Posted first, as the apply would, so that the count and the progress know every row.
+    if (ClientDataSetLir->active())
+        ClientDataSetLir->checkBrowseMode();
+    const int sending = ClientDataSetLir->active() ? ClientDataSetLir->changeCount() : 0;
+    applyProgress_->setTotal(sending);
+    int failed = 0;
+    try {
+        failed = ClientDataSetLir->applyUpdates(0);
+    } catch (const EAbort&) {
+        statusLine_->setOutcome(cancelledText());
+        throw;
+    } catch (const std::exception&) {
+        if (sending > 0)
+            statusLine_->setOutcome(failedText(StatusLine::now()));
+        throw;
+    }
+    if (sending == 0)
+        return; // nothing was pending: nothing to tell
+    if (failed == 0) {
+        statusLine_->setOutcome(sentText(sending, StatusLine::now()));
+        return;
+    }
+    statusLine_->setOutcome(failedText(StatusLine::now()));
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
     // looking like one that wrote everything.
-    if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
+    if (!ClientDataSetLir->updateErrors().empty())
         throw EDatabaseError(ClientDataSetLir->updateErrors().front().message);
 }
 

@@ -34,6 +34,7 @@ class SchemaCatalog;
 class ScrollBox;
 class SQLConnection;
 class SQLQuery;
+class StatusLine;
 
 // The window's non-visual parts: the progress of an open and the data components. A base
 // listed before QWidget is destroyed after it, so these outlive every control, which the
@@ -103,6 +104,8 @@ public:
     OpenProgress* openProgress() const { return openProgress_.get(); }
     // The progress window of a long "&Update", with Cancel.
     ApplyProgress* applyProgress() const { return applyProgress_.get(); }
+    // Beside the page tabs: the row position, the pending changes, the last "&Update".
+    StatusLine* statusLine() const { return statusLine_; }
 
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
@@ -131,6 +134,9 @@ private:
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
     void RunQuery(const QString& sqlText);
+    // The status line and the statement edit name the statement of the rows when the edit holds
+    // another one (a query that failed left the rows of the one before).
+    void noteRowsSource();
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
@@ -146,6 +152,7 @@ private:
     // After the components: it reads through the connection.
     std::unique_ptr<SchemaCatalog> catalog_;
     QueryEditAssist* queryAssist_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     QAction* tableChooserAction_ = nullptr;
     StartRequest start_;
     bool chooseTableAtStart_ = false;

@@ -21,6 +21,7 @@ void OpenProgress::begin() {
         return;
     window_ = new ProgressWindow(text_, true, parent_.data());
     window_->setShowAfter(showAfterMs_);
+    window_->setTotal(total_);
 }
 
 bool OpenProgress::step(std::int64_t rows) {
@@ -30,6 +31,7 @@ bool OpenProgress::step(std::int64_t rows) {
 void OpenProgress::end() {
     if (depth_ == 0 || --depth_ > 0)
         return;
+    total_ = -1;
     delete window_.data();
 }
 

@@ -29,6 +29,9 @@ public:
     ProgressWindow* window() const;
     // Delay before the window appears, for each piece of work from now on.
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
+    // How many rows the next piece of work will do, where that is known (an apply sends one
+    // statement per change): its window shows the count against it. Cleared when the work ends.
+    void setTotal(std::int64_t rows) { total_ = rows; }
 
 private:
     QPointer<QWidget> parent_;
@@ -38,6 +41,7 @@ private:
     QPointer<ProgressWindow> window_;
     int depth_ = 0;
     int showAfterMs_;
+    std::int64_t total_ = -1;
 };
 
 } // namespace lirko

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace lirko {
@@ -34,6 +35,11 @@ public:
     // Milliseconds since the window was made, on its clock.
     qint64 elapsed() const { return clock_() - started_; }
 
+    // The rows the work will do, where known (negative: not known): the bar then fills towards
+    // it and reads "9,584 of 100,000 rows".
+    void setTotal(qint64 rows);
+    QString barText() const;
+
     void setText(const QString& text);
     QString text() const;
     QString countText() const;
@@ -50,6 +56,8 @@ private:
 
     QLabel* text_;
     QLabel* count_;
+    QProgressBar* bar_;
+    qint64 total_ = -1;
     QPushButton* cancelButton_ = nullptr;
     Clock clock_;
     qint64 started_;
