@@ -7,6 +7,7 @@
 #include "components/ChangeMenu.h"
 #include "components/CloseQuestion.h"
 #include "components/ColumnFit.h"
+#include "components/ConflictDialog.h"
 #include "components/CsvExport.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
@@ -129,6 +130,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     buildControls();
     buildDataComponents(settings);
     buildTableTools(settings);
+    buildConflictTools();
     loaded();
 }
 
@@ -381,6 +383,7 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
     const auto noted = qScopeGuard([this] { noteRowsSource(); });
+    delete conflictDialog_.data(); // about rows the new query replaces
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());
@@ -437,9 +440,12 @@ void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
     }
     statusLine_->setOutcome(failedText(StatusLine::now()));
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
-    // looking like one that wrote everything.
-    if (!ClientDataSetLir->updateErrors().empty())
+    // looking like one that wrote everything. A row someone else changed or deleted is also
+    // asked about, beside the window, once the message is read.
+    if (!ClientDataSetLir->updateErrors().empty()) {
+        offerConflict(ClientDataSetLir->updateErrors().front());
         throw EDatabaseError(ClientDataSetLir->updateErrors().front().message);
+    }
 }
 
 void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {

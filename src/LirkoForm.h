@@ -4,6 +4,7 @@
 #include "StartTable.h"
 #include "snapshot/SnapshotExit.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -15,6 +16,9 @@ class QTabWidget;
 namespace lirko {
 
 class ApplyProgress;
+class ConflictDialog;
+struct RowConflict;
+struct UpdateError;
 class cKentat;
 class ClientDataSet;
 class DataSetProvider;
@@ -112,6 +116,15 @@ public:
     void ScrollBoxLomakeResize(QObject* sender);
     // Opens the listing of the pending changes beside the window; nothing is sent.
     void ShowPendingChanges();
+    // Ctrl+R: reads the current row again from the database. A pending change of the row stays
+    // on top of what it reads; a changed row the database no longer holds is asked about.
+    void RefreshRow();
+    // The navigator's Refresh: with changes pending it asks as "&Hae" does (Apply, Discard,
+    // Cancel) instead of refusing.
+    void RefreshAsking();
+    // The question about the row a failed "&Update" met changed or deleted in the database,
+    // open beside the window; null when none is open.
+    ConflictDialog* conflictDialog() const;
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
     // The start named a database without LIR: the window opened without rows and the table
@@ -133,6 +146,12 @@ private:
     // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
+    // LirkoFormConflicts.cpp: the row refresh and the question about a conflict.
+    void buildConflictTools();
+    // After "&Update" failed on the row of `error`: when the database holds it otherwise than it
+    // was read, the conflict question opens beside the window.
+    void offerConflict(const UpdateError& error);
+    void openConflict(const RowConflict& conflict);
     void RunQuery(const QString& sqlText);
     // The status line and the statement edit name the statement of the rows when the edit holds
     // another one (a query that failed left the rows of the one before).
@@ -153,6 +172,7 @@ private:
     std::unique_ptr<SchemaCatalog> catalog_;
     QueryEditAssist* queryAssist_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    QPointer<ConflictDialog> conflictDialog_;
     QAction* tableChooserAction_ = nullptr;
     StartRequest start_;
     bool chooseTableAtStart_ = false;

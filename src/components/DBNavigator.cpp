@@ -101,7 +101,10 @@ void DBNavigator::btnClick(Button which) {
         dataSet->cancel();
         break;
     case nbRefresh:
-        dataSet->refresh();
+        if (refreshHandler_)
+            refreshHandler_();
+        else
+            dataSet->refresh();
         break;
     case ButtonCount:
         break;
