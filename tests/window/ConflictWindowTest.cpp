@@ -135,6 +135,44 @@ TEST_F(ConflictWindowTest, ARowDeletedMeanwhileIsInsertedAgainOrItsChangeDropped
     }
 }
 
+TEST_F(ConflictWindowTest, ADeletionOfARowChangedMeanwhileIsKeptOrTakenBack) {
+    const struct {
+        const char* name;
+        ConflictChoice choice;
+        int rowsAfter;
+        const char* written;
+    } cases[] = {
+        {"keep my deletion", ConflictChoice::KeepMine, 2,
+         "1|Aalto Aino|HKI-01|Arkkitehti / 3|Čelić Željko|<null>|Muuttanut"},
+        {"take theirs", ConflictChoice::TakeTheirs, 3,
+         "1|Aalto Aino|HKI-01|Arkkitehti / 2|Bäckström Björn|TKU-02|Toisen / "
+         "3|Čelić Željko|<null>|Muuttanut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(test::kWindowLirTable);
+        auto form = start(db);
+        ClientDataSet& cds = *form->ClientDataSetLir;
+        cds.setRecNo(2);
+        cds.deleteRecord();
+        db.run1("update LIR set HUOM = 'Toisen' where ID = 2");
+        update(*form);
+        ASSERT_EQ(errorBoxes.size(), 1);
+        ConflictDialog* dialog = form->conflictDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->explanation().startsWith(
+            QStringLiteral("The row ID 2, which you deleted, was changed")));
+        ASSERT_EQ(dialog->table()->rowCount(), 1);
+        EXPECT_EQ(tableRow(*dialog, 0), (QStringList{"HUOM", "NULL", "'Toisen'", "(deleted)"}));
+        dialog->button(c.choice)->click();
+        EXPECT_EQ(cds.recordCount(), c.rowsAfter);
+        update(*form);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(cds.changeCount(), 0);
+        EXPECT_EQ(db.queryText(test::kLirRowsSql), c.written);
+    }
+}
+
 TEST_F(ConflictWindowTest, CancelAndANewQueryLeaveEverythingAsItIs) {
     test::TestDatabase db(test::kWindowLirTable);
     auto form = start(db);
