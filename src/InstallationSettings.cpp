@@ -47,6 +47,10 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
     // No default: only a dialect the file names replaces the database's own.
     if (settings.contains(QStringLiteral("SQLDialect")))
         result.sqlDialect = settings.value(QStringLiteral("SQLDialect")).toString();
+    if (settings.contains(QStringLiteral("RoleName")))
+        result.roleName = settings.value(QStringLiteral("RoleName")).toString();
+    result.characterSet = settings.value(QStringLiteral("ServerCharSet")).toString();
+    result.wireCrypt = settings.value(QStringLiteral("WireCrypt")).toString();
     return result;
 }
 

@@ -131,6 +131,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     buildDataComponents(settings);
     buildTableTools(settings);
     buildConflictTools();
+    buildDatabaseTools();
     loaded();
 }
 
@@ -269,25 +270,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
     SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
     SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
-    SQLConnectionLir->params().setLines({
-        QStringLiteral("DriverName=Interbase"),
-        QStringLiteral("Database=") + settings.database,
-        QStringLiteral("RoleName=RoleName"),
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("ServerCharSet="),
-        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
-        QStringLiteral("ErrorResourceFile="),
-        QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("BlobSize=-1"),
-        QStringLiteral("CommitRetain=False"),
-        QStringLiteral("WaitOnLocks=True"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("Trim Char=True"),
-    });
-    SQLConnectionLir->textEncoding = settings.textEncoding;
-    // The parameters' dialect 1 stands for the database's own unless the installation names one.
-    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+    applyConnectionSettings(settings);
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
@@ -322,9 +305,38 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;
 }
 
+void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
+    connectSettings_ = settings;
+    QStringList params{
+        QStringLiteral("DriverName=Interbase"),
+        QStringLiteral("Database=") + settings.database,
+        QStringLiteral("RoleName=") + settings.roleName.value_or(QStringLiteral("RoleName")),
+        QStringLiteral("User_Name=") + settings.userName,
+        QStringLiteral("Password=") + settings.password,
+        QStringLiteral("ServerCharSet=") + settings.characterSet,
+        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
+        QStringLiteral("ErrorResourceFile="),
+        QStringLiteral("LocaleCode=0000"),
+        QStringLiteral("BlobSize=-1"),
+        QStringLiteral("CommitRetain=False"),
+        QStringLiteral("WaitOnLocks=True"),
+        QStringLiteral("Interbase TransIsolation=ReadCommited"),
+        QStringLiteral("Trim Char=True"),
+    };
+    // Only when asked for: without it the client library's own setting applies.
+    if (!settings.wireCrypt.isEmpty())
+        params << QStringLiteral("WireCrypt=") + settings.wireCrypt;
+    SQLConnectionLir->params().setLines(params);
+    SQLConnectionLir->textEncoding = settings.textEncoding;
+    // The parameters' dialect 1 stands for the database's own unless the installation names one.
+    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+}
+
 void TFormLirko::loaded() {
     // The two steps of the build that reach the database: the connection, then the start's rows.
     SQLConnectionLir->open();
+    if (start_.connected)
+        start_.connected();
     openStartRows(); // the default query's, unless the command line asked for another table
     ScrollBoxLomake->setLoaded(true);
 }

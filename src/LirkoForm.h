@@ -125,6 +125,9 @@ public:
     // The question about the row a failed "&Update" met changed or deleted in the database,
     // open beside the window; null when none is open.
     ConflictDialog* conflictDialog() const;
+    // Ctrl+O: the connect dialog with the databases opened recently; pending changes are asked
+    // about first. The database chosen replaces the open one, which stays when none is chosen.
+    void OpenDatabase();
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
     // The start named a database without LIR: the window opened without rows and the table
@@ -146,6 +149,12 @@ private:
     // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
+    // LirkoFormDatabase.cpp: Open database.
+    void buildDatabaseTools();
+    // Closes the rows and the connection and connects with these settings; raises when the
+    // connect fails, with the connection closed.
+    void switchDatabase(const InstallationSettings& settings);
+    void applyConnectionSettings(const InstallationSettings& settings);
     // LirkoFormConflicts.cpp: the row refresh and the question about a conflict.
     void buildConflictTools();
     // After "&Update" failed on the row of `error`: when the database holds it otherwise than it
@@ -175,6 +184,8 @@ private:
     QPointer<ConflictDialog> conflictDialog_;
     QAction* tableChooserAction_ = nullptr;
     StartRequest start_;
+    // What the open connection was made with (the password only in memory).
+    InstallationSettings connectSettings_;
     bool chooseTableAtStart_ = false;
     QString snapshotPath_;
     bool destroyed_ = false;

@@ -8,7 +8,7 @@
 namespace lirko {
 namespace {
 
-StatusLine::Clock& testClock() {
+StatusLine::Clock& statusClock() {
     static StatusLine::Clock clock;
     return clock;
 }
@@ -86,11 +86,11 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent), link_(std::make_unique
 StatusLine::~StatusLine() = default;
 
 void StatusLine::setClock(Clock clock) {
-    testClock() = std::move(clock);
+    statusClock() = std::move(clock);
 }
 
 QTime StatusLine::now() {
-    return testClock() ? testClock()() : QTime::currentTime();
+    return statusClock() ? statusClock()() : QTime::currentTime();
 }
 
 void StatusLine::setDataSource(DataSource* dataSource) {

@@ -172,6 +172,8 @@ void SQLConnection::handOptions(bool create) {
     onOff(u"Trim Char", ConnectionOption::TrimChar);
     text(u"Custom String", ConnectionOption::CustomString);
     number(u"Connection Timeout", ConnectionOption::ConnectionTimeout);
+    if (!params_.text(u"WireCrypt").isEmpty())
+        text(u"WireCrypt", ConnectionOption::WireCrypt);
 }
 
 IsolationLevel SQLConnection::isolationLevel() const {
