@@ -32,6 +32,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
+#include "data/provider/RowConflict.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -433,6 +434,14 @@ void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
         ClientDataSetLir->checkBrowseMode();
     const int sending = ClientDataSetLir->active() ? ClientDataSetLir->changeCount() : 0;
     applyProgress_->setTotal(sending);
+    // Which row a statement waits for, by its key: the log stands still while the apply runs.
+    applyProgress_->setRowNames([this](std::int64_t row) {
+        const std::vector<const Row*> log = ClientDataSetLir->changeLog();
+        return row >= 1 && row <= static_cast<std::int64_t>(log.size())
+                   ? rowKeyText(ClientDataSetLir->fieldDefs(), DataSetProviderLir->keyColumns(),
+                                *log[static_cast<std::size_t>(row - 1)])
+                   : QString();
+    });
     int failed = 0;
     try {
         failed = ClientDataSetLir->applyUpdates(0);

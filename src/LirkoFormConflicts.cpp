@@ -4,6 +4,7 @@
 #include "LirkoForm.h"
 #include "components/Application.h"
 #include "components/ConflictDialog.h"
+#include "components/DBGrid.h"
 #include "components/DBNavigator.h"
 #include "components/PendingQuestion.h"
 #include "core/Exceptions.h"
@@ -27,6 +28,7 @@ void TFormLirko::buildConflictTools() {
     connect(refreshRow, &QAction::triggered, this,
             [this] { runHandled([this] { RefreshRow(); }); });
     DBNavigator1->setRefreshHandler([this] { RefreshAsking(); });
+    DBGrid1->setRefreshRowHandler([this] { RefreshRow(); });
 }
 
 ConflictDialog* TFormLirko::conflictDialog() const {

@@ -39,8 +39,8 @@ void ProgressWindow::setClock(Clock clock) {
 
 ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* parent)
     : QDialog(parent), text_(new QLabel(text, this)), count_(new QLabel(this)),
-      clock_(testClock() ? testClock() : Clock(&steadyMilliseconds)), started_(clock_()),
-      lastEvents_(started_) {
+      detail_(new QLabel(this)), clock_(testClock() ? testClock() : Clock(&steadyMilliseconds)),
+      started_(clock_()), lastEvents_(started_) {
     setWindowTitle(QStringLiteral("Lirko"));
     setWindowModality(Qt::ApplicationModal);
     // No close button where the work cannot stop.
@@ -51,6 +51,8 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
     bar_->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
+    detail_->setVisible(false);
+    layout->addWidget(detail_);
     layout->addWidget(bar_);
     layout->addWidget(count_);
     if (cancellable) {
@@ -108,6 +110,15 @@ QString ProgressWindow::barText() const {
 
 void ProgressWindow::setText(const QString& text) {
     text_->setText(text);
+}
+
+void ProgressWindow::setDetail(const QString& detail) {
+    detail_->setText(detail);
+    detail_->setVisible(!detail.isEmpty());
+}
+
+QString ProgressWindow::detail() const {
+    return detail_->text();
 }
 
 QString ProgressWindow::text() const {

@@ -42,6 +42,10 @@ public:
 
     void setText(const QString& text);
     QString text() const;
+    // A line under the text about the part of the work under way (the row an apply waits for);
+    // empty: none.
+    void setDetail(const QString& detail);
+    QString detail() const;
     QString countText() const;
     bool cancellable() const { return cancelButton_ != nullptr; }
 
@@ -56,6 +60,7 @@ private:
 
     QLabel* text_;
     QLabel* count_;
+    QLabel* detail_;
     QProgressBar* bar_;
     qint64 total_ = -1;
     QPushButton* cancelButton_ = nullptr;

@@ -4,9 +4,11 @@
 // cache, and the next "&Update" sends it. Refresh row and the navigator's Refresh, likewise.
 #include "LirkoForm.h"
 #include "components/ConflictDialog.h"
+#include "components/DBGrid.h"
 #include "components/DBNavigator.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
+#include "support/MenuItems.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
@@ -222,10 +224,11 @@ TEST_F(ConflictWindowTest, RefreshRowReadsTheRowAgainAndKeepsAPendingChangeOnTop
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
     EXPECT_EQ(db.queryText("select NIMI || '/' || trim(KOODI) from LIR where ID = 1"), "Minun/X");
 
-    // An unchanged row deleted meanwhile goes from the rows.
+    // An unchanged row deleted meanwhile goes from the rows; the grid's menu has the command.
     cds.last();
     db.run1("delete from LIR where ID = 3");
-    refreshRow->trigger();
+    EXPECT_TRUE(test::triggerItem(form->DBGrid1->createContextMenu(form.get()),
+                                  QStringLiteral("Refresh row")));
     EXPECT_EQ(cds.recordCount(), 2);
     EXPECT_EQ(cds.changeCount(), 0);
 }

@@ -15,6 +15,19 @@ QString valueText(const Record& record, const FieldDef& def, int column) {
 
 } // namespace
 
+QString rowKeyText(const std::vector<FieldDef>& fields, const std::vector<bool>& keys,
+                   const Row& row) {
+    const Record& asRead = !row.change || row.change->status == RowStatus::Inserted
+                               ? row.current
+                               : row.change->original;
+    QStringList parts;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i < keys.size() && keys[i])
+            parts << fields[i].name + u' ' + valueText(asRead, fields[i], static_cast<int>(i));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 RowConflict describeConflict(const std::vector<FieldDef>& fields, const std::vector<bool>& keys,
                              const Row& row, std::optional<Record> databaseRow) {
     RowConflict conflict;
@@ -25,12 +38,7 @@ RowConflict describeConflict(const std::vector<FieldDef>& fields, const std::vec
     if (databaseRow && databaseRow->columnCount() != static_cast<int>(fields.size()))
         databaseRow.reset();
     const Record& asRead = change.status == RowStatus::Inserted ? row.current : change.original;
-    QStringList keyParts;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i < keys.size() && keys[i])
-            keyParts << fields[i].name + u' ' + valueText(asRead, fields[i], static_cast<int>(i));
-    }
-    conflict.rowName = keyParts.join(QStringLiteral(", "));
+    conflict.rowName = rowKeyText(fields, keys, row);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const int column = static_cast<int>(i);
         const bool mine = change.status == RowStatus::Modified && i < change.assigned.size() &&

@@ -33,6 +33,10 @@ struct RowConflict {
     std::optional<Record> databaseRow; // as read now; none when it is gone
 };
 
+// A pending row by its key values as last read ("ID 7", "ID 7, KOODI 'A'"); empty without a key.
+QString rowKeyText(const std::vector<FieldDef>& fields, const std::vector<bool>& keys,
+                   const Row& row);
+
 // The conflict of a pending row, with the database's row as read now (none: gone).
 RowConflict describeConflict(const std::vector<FieldDef>& fields, const std::vector<bool>& keys,
                              const Row& row, std::optional<Record> databaseRow);
