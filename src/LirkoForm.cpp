@@ -423,7 +423,16 @@ void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // Every statement run is remembered, also one that fails: it is mended from the history.
     const QString text = EditHakuehto->text();
     const auto remember = qScopeGuard([this, &text] { queryAssist_->remember(text); });
-    RunQuery(text);
+    try {
+        RunQuery(text);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& error) {
+        // The connection is gone (a server down, a lost network): corrected, the query runs.
+        if (!ReconnectAsking(error.message()))
+            throw;
+        RunQuery(text);
+    }
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
@@ -447,6 +456,15 @@ void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
         failed = ClientDataSetLir->applyUpdates(0);
     } catch (const EAbort&) {
         statusLine_->setOutcome(cancelledText());
+        throw;
+    } catch (const Exception& error) {
+        if (sending > 0)
+            statusLine_->setOutcome(failedText(StatusLine::now()));
+        // The connection is gone: corrected, the same changes go out again.
+        if (sending > 0 && ReconnectAsking(error.message())) {
+            ButtonUpdateClick(ButtonUpdate);
+            return;
+        }
         throw;
     } catch (const std::exception&) {
         if (sending > 0)

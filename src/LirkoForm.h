@@ -155,6 +155,10 @@ private:
     // connect fails, with the connection closed.
     void switchDatabase(const InstallationSettings& settings);
     void applyConnectionSettings(const InstallationSettings& settings);
+    // After work failed because the connection is closed or lost: the connect dialog with the
+    // database's message, until a connect succeeds (true) or the user cancels (false). The
+    // cached rows and their changes stay. False at once while the connection serves.
+    bool ReconnectAsking(const QString& message);
     // LirkoFormConflicts.cpp: the row refresh and the question about a conflict.
     void buildConflictTools();
     // After "&Update" failed on the row of `error`: when the database holds it otherwise than it

@@ -71,6 +71,37 @@ void TFormLirko::OpenDatabase() {
     RunQuery(EditHakuehto->text());
 }
 
+bool TFormLirko::ReconnectAsking(const QString& message) {
+    if (SQLConnectionLir->usable())
+        return false;
+    ConnectRequest ask{connectValuesOf(connectSettings_), message, isLoginRefused(message),
+                       RecentDatabases::load()};
+    while (true) {
+        const std::optional<ConnectValues> answer = askToConnect(this, ask);
+        if (!answer)
+            return false;
+        const InstallationSettings next = withConnectValues(connectSettings_, *answer);
+        const bool otherDatabase = next.database != connectSettings_.database;
+        try {
+            SQLConnectionLir->close();
+            applyConnectionSettings(next);
+            SQLConnectionLir->open();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& error) {
+            ask = {*answer, error.message(), isLoginRefused(error.message()),
+                   RecentDatabases::load()};
+            continue;
+        }
+        if (otherDatabase) {
+            queryAssist_->setHistory(QueryHistory(QueryHistory::filePathFor(next.database)));
+            catalog_->refresh();
+        }
+        RecentDatabases::remember(next.database);
+        return true;
+    }
+}
+
 void TFormLirko::switchDatabase(const InstallationSettings& settings) {
     delete conflictDialog_.data();
     if (FKentat)

@@ -62,6 +62,10 @@ void SQLConnection::checkSettings() const {
     }
 }
 
+bool SQLConnection::usable() const {
+    return connected_ && connection_ && !connection_->connectionLost();
+}
+
 void SQLConnection::open() {
     if (connected_ && !connection_->connectionLost())
         return;
