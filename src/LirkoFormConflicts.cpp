@@ -46,9 +46,14 @@ void TFormLirko::offerConflict(const UpdateError& error) {
     const Row& row = *log[static_cast<std::size_t>(error.logIndex)];
     if (row.change->status == RowStatus::Inserted)
         return;
+    // Read again now, after the rollback: the error record's own read may have failed, and a
+    // row it did not find must not be told as deleted for that.
     std::optional<Record> now;
-    if (error.currentValues)
-        now = error.currentValues.clone();
+    try {
+        now = readRowNow(*DataSetProviderLir, *ClientDataSetLir, row);
+    } catch (const Exception&) {
+        return;
+    }
     openConflict(describeConflict(ClientDataSetLir->fieldDefs(), keys, row, std::move(now)));
 }
 

@@ -24,6 +24,12 @@ void OpenProgress::begin() {
     window_->setTotal(total_);
 }
 
+void OpenProgress::setTotal(std::int64_t rows) {
+    total_ = rows;
+    if (window_)
+        window_->setTotal(rows);
+}
+
 bool OpenProgress::step(std::int64_t rows) {
     return !window_ || window_->step(rows);
 }

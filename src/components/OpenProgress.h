@@ -29,9 +29,8 @@ public:
     ProgressWindow* window() const;
     // Delay before the window appears, for each piece of work from now on.
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
-    // How many rows the next piece of work will do, where that is known (an apply sends one
-    // statement per change): its window shows the count against it. Cleared when the work ends.
-    void setTotal(std::int64_t rows) { total_ = rows; }
+    // Its window shows the count against the total (an apply sends one statement per change).
+    void setTotal(std::int64_t rows) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -3,6 +3,7 @@
 #include "components/ManualProgressClock.h"
 #include "components/ProgressWindow.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace lirko::test {
@@ -34,6 +35,27 @@ TEST(ApplyProgress, TheLockWaitNamesTheRowItWaitsFor) {
     EXPECT_EQ(progress.window()->text(), QStringLiteral("Applying changes…"));
     EXPECT_EQ(progress.window()->detail(), QString());
     progress.end();
+}
+
+// The total told before the work starts reaches its window, and goes with the work.
+TEST(ApplyProgress, CountsAgainstTheTotalToldBeforeTheWork) {
+    ManualProgressClock clock;
+    ApplyProgress progress(nullptr);
+    progress.setShowAfter(0);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    progress.setTotal(100000);
+    progress.begin();
+    clock.advance(50);
+    ASSERT_TRUE(progress.step(9584));
+    ASSERT_NE(progress.window(), nullptr);
+    EXPECT_EQ(progress.window()->barText(), QStringLiteral("9,584 of 100,000 rows"));
+    progress.end();
+    progress.begin();
+    ASSERT_TRUE(progress.step(5));
+    EXPECT_EQ(progress.window()->barText(), QString());
+    progress.end();
+    QLocale::setDefault(previous);
 }
 
 } // namespace

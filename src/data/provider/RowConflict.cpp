@@ -69,7 +69,10 @@ std::optional<Record> readRowNow(DataSetProvider& provider, const ClientDataSet&
 }
 
 bool isConflictMessage(const QString& message) {
-    return message == QStringLiteral("Record not found or changed by another user");
+    // The second is the database's own, for a row another transaction changed and committed
+    // while the statement waited for it.
+    return message == QStringLiteral("Record not found or changed by another user") ||
+           message.contains(QStringLiteral("update conflicts with concurrent update"));
 }
 
 } // namespace lirko

@@ -47,7 +47,8 @@ RowConflict describeConflict(const std::vector<FieldDef>& fields, const std::vec
 std::optional<Record> readRowNow(DataSetProvider& provider, const ClientDataSet& dataSet,
                                  const Row& row);
 
-// The message of a row that failed because the database holds other values or no row.
+// The message of a row that failed because the database holds other values or no row, or
+// because another transaction changed it while the statement waited.
 bool isConflictMessage(const QString& message);
 
 } // namespace lirko
