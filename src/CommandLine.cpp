@@ -130,8 +130,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 InstallationSettings
 settingsForStart(InstallationSettings fromFile, const CommandLine& commandLine,
                  const std::function<std::optional<QString>(const char*)>& environment) {
-    if (!commandLine.database.isEmpty())
+    if (!commandLine.database.isEmpty()) {
         fromFile.database = commandLine.database;
+        fromFile.databaseByDefault = false; // the file's Database plays no part
+        fromFile.filePath.clear();
+    }
     if (!commandLine.namesConnection())
         return fromFile;
     if (commandLine.user)

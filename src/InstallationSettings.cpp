@@ -38,6 +38,8 @@ InstallationSettings InstallationSettings::load() {
 InstallationSettings InstallationSettings::load(const QString& filePath) {
     const QSettings settings(filePath, plainSettingsFormat());
     InstallationSettings result;
+    result.filePath = filePath;
+    result.databaseByDefault = !settings.contains(QStringLiteral("Database"));
     for (const Key& key : kKeys) {
         const QString name = QString::fromUtf16(key.name);
         result.*key.member = settings.value(name, QString::fromUtf16(key.defaultValue)).toString();
@@ -45,7 +47,25 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
     // No default: only a dialect the file names replaces the database's own.
     if (settings.contains(QStringLiteral("SQLDialect")))
         result.sqlDialect = settings.value(QStringLiteral("SQLDialect")).toString();
+    if (settings.contains(QStringLiteral("RoleName")))
+        result.roleName = settings.value(QStringLiteral("RoleName")).toString();
+    result.characterSet = settings.value(QStringLiteral("ServerCharSet")).toString();
+    result.wireCrypt = settings.value(QStringLiteral("WireCrypt")).toString();
     return result;
+}
+
+QString databaseSettingNote(const InstallationSettings& settings) {
+    if (settings.filePath.isEmpty())
+        return {};
+    if (settings.databaseByDefault)
+        return QStringLiteral("The settings file %1 names no Database, so the built-in default "
+                              "was tried; set Database= to the database to open.")
+            .arg(settings.filePath);
+    if (settings.database.trimmed().isEmpty())
+        return QStringLiteral("The settings file %1 has an empty Database; set it to the "
+                              "database to open.")
+            .arg(settings.filePath);
+    return {};
 }
 
 } // namespace lirko

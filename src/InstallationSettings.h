@@ -17,6 +17,16 @@ struct InstallationSettings {
     // The SQL dialect the connection uses, as written; none when the file does not name it, and
     // the connection then takes the database's own dialect.
     std::optional<QString> sqlDialect = std::nullopt;
+    // The SQL role (none named: the window description's "RoleName"), the connection's
+    // character set (empty: the database's own) and whether the wire to a server must be
+    // encrypted (WireCrypt "Required"; empty: as the client library is configured).
+    std::optional<QString> roleName = std::nullopt;
+    QString characterSet = QString();
+    QString wireCrypt = QString();
+    // The settings file these came from, and whether it left Database to the built-in default
+    // (a path on another system, which no start here can open).
+    QString filePath = QString();
+    bool databaseByDefault = false;
 
     static InstallationSettings load();
     // The same keys from another settings file (the demo's).
@@ -24,5 +34,9 @@ struct InstallationSettings {
     // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.
     static QString settingsFilePath();
 };
+
+// For a start that failed to connect: what the settings file lacks, naming the file, when it
+// names no usable Database; empty otherwise.
+QString databaseSettingNote(const InstallationSettings& settings);
 
 } // namespace lirko

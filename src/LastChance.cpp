@@ -11,7 +11,7 @@
 
 namespace lirko {
 
-void showLastChance(const std::exception& error) {
+void showLastChance(const std::exception& error, const QString& note) {
     // The user cancelled the start in its progress window: there is nothing to tell.
     if (dynamic_cast<const EAbort*>(&error) != nullptr)
         return;
@@ -29,7 +29,9 @@ void showLastChance(const std::exception& error) {
         }
     }
     const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
-    const QString text = lastChanceText(className, module, address, message);
+    QString text = lastChanceText(className, module, address, message);
+    if (!note.isEmpty())
+        text += note + u'\n';
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,

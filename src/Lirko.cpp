@@ -3,6 +3,7 @@
 #include "InstallationSettings.h"
 #include "LastChance.h"
 #include "LirkoForm.h"
+#include "StartConnect.h"
 #include "components/Application.h"
 #include "components/TerminationSignal.h"
 #include "snapshot/PacketPreload.h"
@@ -44,18 +45,24 @@ int main(int argc, char** argv) {
         snapshotPreload = preloadSnapshot();
     Application application(argc, argv);
     std::unique_ptr<TFormLirko> formLirko;
+    QString settingsNote;
     try {
         const InstallationSettings settings =
             settingsForStart(demoRun ? demo::start() : InstallationSettings::load(), commandLine,
                              processEnvironment);
+        settingsNote = databaseSettingNote(settings);
         if (demoRun)
             snapshotPreload = preloadSnapshot();
         const StartRequest start{!commandLine.database.isEmpty(), commandLine.table};
-        formLirko = std::make_unique<TFormLirko>(settings, std::move(snapshotPreload), start);
+        // A start on a named database asks to correct a connect that fails; the first try
+        // takes the snapshot read already, each later one reads it again.
+        formLirko = buildWindowAsking(settings, start, [&] {
+            return snapshotPreload ? std::move(snapshotPreload) : preloadSnapshot();
+        });
     } catch (const std::exception& error) {
         // A termination request ends the box as its OK does, and the program with it.
         quitOnTerminationSignals(application);
-        showLastChance(error);
+        showLastChance(error, settingsNote);
         return 1;
     }
     // The database client took the termination signals while connecting; take them back so

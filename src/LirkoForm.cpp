@@ -7,6 +7,7 @@
 #include "components/ChangeMenu.h"
 #include "components/CloseQuestion.h"
 #include "components/ColumnFit.h"
+#include "components/ConflictDialog.h"
 #include "components/CsvExport.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
@@ -23,6 +24,7 @@
 #include "components/ProgressWindow.h"
 #include "components/QueryEditAssist.h"
 #include "components/ScrollBox.h"
+#include "components/StatusLine.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
@@ -30,6 +32,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
+#include "data/provider/RowConflict.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -128,6 +131,8 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     buildControls();
     buildDataComponents(settings);
     buildTableTools(settings);
+    buildConflictTools();
+    buildDatabaseTools();
     loaded();
 }
 
@@ -234,6 +239,9 @@ void TFormLirko::buildControls() {
     htmlLayout->addAligned(MemoHTML, AlignLayout::Align::Client);
 
     PageControl1->setCurrentIndex(0);
+    // In the free space right of the page tabs: no component of the window moves for it.
+    statusLine_ = new StatusLine(PageControl1);
+    PageControl1->setCornerWidget(statusLine_, Qt::TopRightCorner);
     // Window tab order: the panel, the navigator bar, the pages.
     setTabOrder(DBEditNimi, PageControl1);
 }
@@ -254,6 +262,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBEditNimi->setDataField(QStringLiteral("NIMI"));
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
+    statusLine_->setDataSource(DataSourceLir);
     DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
@@ -262,25 +271,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
     SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
     SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
-    SQLConnectionLir->params().setLines({
-        QStringLiteral("DriverName=Interbase"),
-        QStringLiteral("Database=") + settings.database,
-        QStringLiteral("RoleName=RoleName"),
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("ServerCharSet="),
-        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
-        QStringLiteral("ErrorResourceFile="),
-        QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("BlobSize=-1"),
-        QStringLiteral("CommitRetain=False"),
-        QStringLiteral("WaitOnLocks=True"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("Trim Char=True"),
-    });
-    SQLConnectionLir->textEncoding = settings.textEncoding;
-    // The parameters' dialect 1 stands for the database's own unless the installation names one.
-    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+    applyConnectionSettings(settings);
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
@@ -315,9 +306,38 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;
 }
 
+void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
+    connectSettings_ = settings;
+    QStringList params{
+        QStringLiteral("DriverName=Interbase"),
+        QStringLiteral("Database=") + settings.database,
+        QStringLiteral("RoleName=") + settings.roleName.value_or(QStringLiteral("RoleName")),
+        QStringLiteral("User_Name=") + settings.userName,
+        QStringLiteral("Password=") + settings.password,
+        QStringLiteral("ServerCharSet=") + settings.characterSet,
+        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
+        QStringLiteral("ErrorResourceFile="),
+        QStringLiteral("LocaleCode=0000"),
+        QStringLiteral("BlobSize=-1"),
+        QStringLiteral("CommitRetain=False"),
+        QStringLiteral("WaitOnLocks=True"),
+        QStringLiteral("Interbase TransIsolation=ReadCommited"),
+        QStringLiteral("Trim Char=True"),
+    };
+    // Only when asked for: without it the client library's own setting applies.
+    if (!settings.wireCrypt.isEmpty())
+        params << QStringLiteral("WireCrypt=") + settings.wireCrypt;
+    SQLConnectionLir->params().setLines(params);
+    SQLConnectionLir->textEncoding = settings.textEncoding;
+    // The parameters' dialect 1 stands for the database's own unless the installation names one.
+    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+}
+
 void TFormLirko::loaded() {
     // The two steps of the build that reach the database: the connection, then the start's rows.
     SQLConnectionLir->open();
+    if (start_.connected)
+        start_.connected();
     openStartRows(); // the default query's, unless the command line asked for another table
     ScrollBoxLomake->setLoaded(true);
 }
@@ -378,6 +398,8 @@ void TFormLirko::RunQuery(const QString& sqlText) {
         return;
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
+    const auto noted = qScopeGuard([this] { noteRowsSource(); });
+    delete conflictDialog_.data(); // about rows the new query replaces
     FKentat->Clear();
     SQLDataSetLir->close();
     DBEditNimi->setDataField(QString());
@@ -389,6 +411,14 @@ void TFormLirko::RunQuery(const QString& sqlText) {
     FKentat->Rebuild(DataSourceLir);
 }
 
+void TFormLirko::noteRowsSource() {
+    const QString rowsFrom = trimControl(DataSetProviderLir->filledSqlText());
+    const bool other = ClientDataSetLir->active() && rowsFrom != trimControl(EditHakuehto->text());
+    statusLine_->setRowsFrom(other ? rowsFrom : QString());
+    EditHakuehto->setToolTip(other ? QStringLiteral("The rows shown come from: %1").arg(rowsFrom)
+                                   : QString());
+}
+
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
     if (atWork() || !ResolvePendingChanges())
@@ -396,16 +426,68 @@ void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // Every statement run is remembered, also one that fails: it is mended from the history.
     const QString text = EditHakuehto->text();
     const auto remember = qScopeGuard([this, &text] { queryAssist_->remember(text); });
-    RunQuery(text);
+    try {
+        RunQuery(text);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& error) {
+        // The connection is gone (a server down, a lost network): corrected, the query runs.
+        if (!ReconnectAsking(error.message()))
+            throw;
+        RunQuery(text);
+    }
 }
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
     if (atWork())
         return;
+    // Posted first, as the apply would, so that the count and the progress know every row.
+    if (ClientDataSetLir->active())
+        ClientDataSetLir->checkBrowseMode();
+    const int sending = ClientDataSetLir->active() ? ClientDataSetLir->changeCount() : 0;
+    applyProgress_->setTotal(sending);
+    // Which row a statement waits for, by its key: the log stands still while the apply runs.
+    applyProgress_->setRowNames([this](std::int64_t row) {
+        const std::vector<const Row*> log = ClientDataSetLir->changeLog();
+        return row >= 1 && row <= static_cast<std::int64_t>(log.size())
+                   ? rowKeyText(ClientDataSetLir->fieldDefs(), DataSetProviderLir->keyColumns(),
+                                *log[static_cast<std::size_t>(row - 1)])
+                   : QString();
+    });
+    int failed = 0;
+    try {
+        failed = ClientDataSetLir->applyUpdates(0);
+    } catch (const EAbort&) {
+        statusLine_->setOutcome(cancelledText());
+        throw;
+    } catch (const Exception& error) {
+        if (sending > 0)
+            statusLine_->setOutcome(failedText(StatusLine::now()));
+        // The connection is gone: corrected, the same changes go out again.
+        if (sending > 0 && ReconnectAsking(error.message())) {
+            ButtonUpdateClick(ButtonUpdate);
+            return;
+        }
+        throw;
+    } catch (const std::exception&) {
+        if (sending > 0)
+            statusLine_->setOutcome(failedText(StatusLine::now()));
+        throw;
+    }
+    if (sending == 0)
+        return; // nothing was pending: nothing to tell
+    if (failed == 0) {
+        statusLine_->setOutcome(sentText(sending, StatusLine::now()));
+        return;
+    }
+    statusLine_->setOutcome(failedText(StatusLine::now()));
     // A failed row rolls everything back; saying so keeps a click that wrote nothing from
-    // looking like one that wrote everything.
-    if (ClientDataSetLir->applyUpdates(0) > 0 && !ClientDataSetLir->updateErrors().empty())
+    // looking like one that wrote everything. A row someone else changed or deleted is also
+    // asked about, beside the window, once the message is read.
+    if (!ClientDataSetLir->updateErrors().empty()) {
+        offerConflict(ClientDataSetLir->updateErrors().front());
         throw EDatabaseError(ClientDataSetLir->updateErrors().front().message);
+    }
 }
 
 void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {

@@ -4,6 +4,7 @@
 #include "StartTable.h"
 #include "snapshot/SnapshotExit.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -15,6 +16,9 @@ class QTabWidget;
 namespace lirko {
 
 class ApplyProgress;
+class ConflictDialog;
+struct RowConflict;
+struct UpdateError;
 class cKentat;
 class ClientDataSet;
 class DataSetProvider;
@@ -34,6 +38,7 @@ class SchemaCatalog;
 class ScrollBox;
 class SQLConnection;
 class SQLQuery;
+class StatusLine;
 
 // The window's non-visual parts: the progress of an open and the data components. A base
 // listed before QWidget is destroyed after it, so these outlive every control, which the
@@ -103,12 +108,26 @@ public:
     OpenProgress* openProgress() const { return openProgress_.get(); }
     // The progress window of a long "&Update", with Cancel.
     ApplyProgress* applyProgress() const { return applyProgress_.get(); }
+    // Beside the page tabs: the row position, the pending changes, the last "&Update".
+    StatusLine* statusLine() const { return statusLine_; }
 
     void ButtonUpdateClick(QObject* sender);
     void ButtonHAEClick(QObject* sender);
     void ScrollBoxLomakeResize(QObject* sender);
     // Opens the listing of the pending changes beside the window; nothing is sent.
     void ShowPendingChanges();
+    // Ctrl+R: reads the current row again from the database. A pending change of the row stays
+    // on top of what it reads; a changed row the database no longer holds is asked about.
+    void RefreshRow();
+    // The navigator's Refresh: with changes pending it asks as "&Hae" does (Apply, Discard,
+    // Cancel) instead of refusing.
+    void RefreshAsking();
+    // The question about the row a failed "&Update" met changed or deleted in the database,
+    // open beside the window; null when none is open.
+    ConflictDialog* conflictDialog() const;
+    // Ctrl+O: the connect dialog with the databases opened recently; pending changes are asked
+    // about first. The database chosen replaces the open one, which stays when none is chosen.
+    void OpenDatabase();
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
     // The start named a database without LIR, or a table the database does not have: the window
@@ -130,7 +149,26 @@ private:
     // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
+    // LirkoFormDatabase.cpp: Open database.
+    void buildDatabaseTools();
+    // Closes the rows and the connection and connects with these settings; raises when the
+    // connect fails, with the connection closed.
+    void switchDatabase(const InstallationSettings& settings);
+    void applyConnectionSettings(const InstallationSettings& settings);
+    // After work failed because the connection is closed or lost: the connect dialog with the
+    // database's message, until a connect succeeds (true) or the user cancels (false). The
+    // cached rows and their changes stay. False at once while the connection serves.
+    bool ReconnectAsking(const QString& message);
+    // LirkoFormConflicts.cpp: the row refresh and the question about a conflict.
+    void buildConflictTools();
+    // After "&Update" failed on the row of `error`: when the database holds it otherwise than it
+    // was read, the conflict question opens beside the window.
+    void offerConflict(const UpdateError& error);
+    void openConflict(const RowConflict& conflict);
     void RunQuery(const QString& sqlText);
+    // The status line and the statement edit name the statement of the rows when the edit holds
+    // another one (a query that failed left the rows of the one before).
+    void noteRowsSource();
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
@@ -146,8 +184,12 @@ private:
     // After the components: it reads through the connection.
     std::unique_ptr<SchemaCatalog> catalog_;
     QueryEditAssist* queryAssist_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    QPointer<ConflictDialog> conflictDialog_;
     QAction* tableChooserAction_ = nullptr;
     StartRequest start_;
+    // What the open connection was made with (the password only in memory).
+    InstallationSettings connectSettings_;
     bool chooseTableAtStart_ = false;
     QString snapshotPath_;
     bool destroyed_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace lirko {
@@ -13,6 +14,8 @@ struct CatalogTable;
 struct StartRequest {
     bool databaseNamed = false; // the command line named the database
     QString table;              // the table to show; empty: the default query
+    // Told once the connection is open: a failure after it is not the connect's.
+    std::function<void()> connected = {};
 };
 
 enum class StartShape {

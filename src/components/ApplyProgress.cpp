@@ -18,11 +18,20 @@ void ApplyProgress::begin() {
     if (!window()) {
         sentAt_.reset();
         saysWaiting_ = false;
+        running_ = 0;
     }
     OpenProgress::begin();
 }
 
+void ApplyProgress::end() {
+    OpenProgress::end();
+    if (!running())
+        rowNames_ = {};
+}
+
 bool ApplyProgress::step(std::int64_t rows) {
+    if (rows > 0)
+        running_ = rows; // rows sent so far, the running one among them
     if (ProgressWindow* shown = window()) {
         const bool waits = sentAt_ && shown->elapsed() - *sentAt_ >= lockWaitAfterMs;
         if (waits != saysWaiting_) {
@@ -30,6 +39,9 @@ bool ApplyProgress::step(std::int64_t rows) {
             shown->setText(waits ? QStringLiteral("Waiting for a row locked by another "
                                                   "transaction…")
                                  : applyingText());
+            const QString row =
+                waits && rowNames_ && running_ > 0 ? rowNames_(running_) : QString();
+            shown->setDetail(row.isEmpty() ? QString() : QStringLiteral("The row: %1").arg(row));
         }
     }
     const bool goesOn = OpenProgress::step(rows);

@@ -2,6 +2,7 @@
 
 #include "components/OpenProgress.h"
 
+#include <functional>
 #include <optional>
 
 namespace lirko {
@@ -18,7 +19,14 @@ public:
 
     explicit ApplyProgress(QWidget* parent);
 
+    // Names the row of the change-log entry by its number (from 1), for the window to say which
+    // row a statement waits for; empty: it says no more than that it waits.
+    void setRowNames(std::function<QString(std::int64_t row)> names) {
+        rowNames_ = std::move(names);
+    }
+
     void begin() override;
+    void end() override;
     bool step(std::int64_t rows) override;
     void statementMayWait(bool sent) override;
 
@@ -26,6 +34,8 @@ private:
     // When the statement that may wait was sent, on the window's clock; none while none runs.
     std::optional<qint64> sentAt_;
     bool saysWaiting_ = false;
+    std::int64_t running_ = 0; // the row whose statement runs now, as the last step counted it
+    std::function<QString(std::int64_t)> rowNames_;
 };
 
 } // namespace lirko

@@ -54,6 +54,9 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
         addItem(menu, QStringLiteral("Pending changes..."), QStringLiteral("Ctrl+Shift+U"),
                 commands.pendingChanges, true);
     }
+    if (commands.refreshRow)
+        addItem(menu, QStringLiteral("Refresh row"), QStringLiteral("Ctrl+R"), commands.refreshRow,
+                commands.hasRows);
     if (commands.exportRows) {
         menu.addSeparator();
         addItem(menu, QStringLiteral("Export as CSV..."), {}, commands.exportRows,

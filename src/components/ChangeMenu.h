@@ -16,6 +16,7 @@ struct ChangeCommands {
     std::function<void()> revertAll;
     std::function<void()> setNull;
     std::function<void()> pendingChanges;
+    std::function<void()> refreshRow;
     std::function<void()> editWholeValue;
     std::function<void()> copyCell;
     std::function<void()> copyRow;
@@ -33,7 +34,8 @@ struct ChangeCommands {
 };
 
 // Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
-// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Export as CSV...") to
+// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Refresh row", "Export as
+// CSV...") to
 // the menu; each runs its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 

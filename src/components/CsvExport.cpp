@@ -71,6 +71,8 @@ bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const D
     std::string piece;
     writer.appendHeader(piece);
     const int rows = writer.rowCount();
+    if (progress != nullptr)
+        progress->setTotal(rows);
     for (int begin = 0; begin < rows; begin += kRowsPerPiece) {
         const int end = std::min(rows, begin + kRowsPerPiece);
         writer.appendRows(begin, end, piece);

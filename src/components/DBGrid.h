@@ -66,6 +66,7 @@ public:
     void pasteCells();
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
+    void setRefreshRowHandler(std::function<void()> handler);
     // What the menu item "Export as CSV..." does; without one there is no item.
     void setExportHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.

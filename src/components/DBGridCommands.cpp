@@ -98,6 +98,10 @@ void DBGrid::setPendingChangesHandler(std::function<void()> handler) {
     commands_.setPendingChangesHandler(std::move(handler));
 }
 
+void DBGrid::setRefreshRowHandler(std::function<void()> handler) {
+    commands_.setRefreshRowHandler(std::move(handler));
+}
+
 void DBGrid::setExportHandler(std::function<void()> handler) {
     export_ = std::move(handler);
 }

@@ -102,7 +102,10 @@ void DBNavigator::btnClick(Button which) {
         dataSet->cancel();
         break;
     case nbRefresh:
-        dataSet->refresh();
+        if (refreshHandler_)
+            refreshHandler_();
+        else
+            dataSet->refresh();
         break;
     case ButtonCount:
         break;

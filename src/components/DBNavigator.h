@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QToolButton;
 
@@ -37,6 +38,9 @@ public:
     QToolButton* button(Button which) const { return buttons_[which]; }
     // Runs the button's action as a click does.
     void btnClick(Button which);
+    // What nbRefresh does instead of the refresh, when set (the window asks about pending
+    // changes first).
+    void setRefreshHandler(std::function<void()> handler) { refreshHandler_ = std::move(handler); }
     static QString hintText(Button which);
 
 protected:
@@ -61,6 +65,7 @@ private:
     Link link_;
     std::array<QToolButton*, ButtonCount> buttons_{};
     bool confirmDelete_ = true;
+    std::function<void()> refreshHandler_;
 };
 
 } // namespace lirko

@@ -109,6 +109,8 @@ void DataCommands::addTo(ChangeCommands& commands) {
     commands.editWholeValue = [this] { editWholeValue(); };
     if (pendingChanges_)
         commands.pendingChanges = [this] { control_.runCommand(pendingChanges_); };
+    if (refreshRow_)
+        commands.refreshRow = [this] { control_.runCommand(refreshRow_); };
     commands.rowPending = rowPending();
     commands.anyPending = anyPending();
     commands.canSetNull = canSetNull();

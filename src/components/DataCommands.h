@@ -47,6 +47,8 @@ public:
     // command, not an event: the menu offers it only when there is one, and its error is shown
     // by the control.
     void setPendingChangesHandler(std::function<void()> handler);
+    // What "Refresh row" runs (the window reads the row again); without one there is none.
+    void setRefreshRowHandler(std::function<void()> handler) { refreshRow_ = std::move(handler); }
 
     // The current row, or any row, has a change not applied (typed text included).
     bool rowPending() const;
@@ -74,6 +76,7 @@ private:
     QWidget& widget_;
     Control& control_;
     std::function<void()> pendingChanges_;
+    std::function<void()> refreshRow_;
 };
 
 } // namespace lirko

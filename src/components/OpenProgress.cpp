@@ -21,6 +21,13 @@ void OpenProgress::begin() {
         return;
     window_ = new ProgressWindow(text_, true, parent_.data());
     window_->setShowAfter(showAfterMs_);
+    window_->setTotal(total_);
+}
+
+void OpenProgress::setTotal(std::int64_t rows) {
+    total_ = rows;
+    if (window_)
+        window_->setTotal(rows);
 }
 
 bool OpenProgress::step(std::int64_t rows) {
@@ -30,6 +37,7 @@ bool OpenProgress::step(std::int64_t rows) {
 void OpenProgress::end() {
     if (depth_ == 0 || --depth_ > 0)
         return;
+    total_ = -1;
     delete window_.data();
 }
 

@@ -29,6 +29,8 @@ public:
     ProgressWindow* window() const;
     // Delay before the window appears, for each piece of work from now on.
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
+    // Its window shows the count against the total (an apply sends one statement per change).
+    void setTotal(std::int64_t rows) override;
 
 private:
     QPointer<QWidget> parent_;
@@ -38,6 +40,7 @@ private:
     QPointer<ProgressWindow> window_;
     int depth_ = 0;
     int showAfterMs_;
+    std::int64_t total_ = -1;
 };
 
 } // namespace lirko

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lirko {
 
@@ -38,19 +39,21 @@ void ProgressWindow::setClock(Clock clock) {
 
 ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* parent)
     : QDialog(parent), text_(new QLabel(text, this)), count_(new QLabel(this)),
-      clock_(testClock() ? testClock() : Clock(&steadyMilliseconds)), started_(clock_()),
-      lastEvents_(started_) {
+      detail_(new QLabel(this)), clock_(testClock() ? testClock() : Clock(&steadyMilliseconds)),
+      started_(clock_()), lastEvents_(started_) {
     setWindowTitle(QStringLiteral("Lirko"));
     setWindowModality(Qt::ApplicationModal);
     // No close button where the work cannot stop.
     if (!cancellable)
         setWindowFlag(Qt::WindowCloseButtonHint, false);
-    auto* bar = new QProgressBar(this);
-    bar->setRange(0, 0); // how many rows will come is not known
-    bar->setTextVisible(false);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 0); // how many rows will come is not known
+    bar_->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
-    layout->addWidget(bar);
+    detail_->setVisible(false);
+    layout->addWidget(detail_);
+    layout->addWidget(bar_);
     layout->addWidget(count_);
     if (cancellable) {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
@@ -65,6 +68,13 @@ bool ProgressWindow::step(qint64 rows) {
     if (rows >= 0)
         count_->setText(rows == 1 ? QStringLiteral("1 row")
                                   : QStringLiteral("%1 rows").arg(QLocale().toString(rows)));
+    if (rows >= 0 && total_ > 0) {
+        const qint64 done = std::min(rows, total_);
+        // The bar counts in steps of a thousandth: its range is an int, the rows need not be.
+        bar_->setValue(static_cast<int>(done * 1000 / total_));
+        bar_->setFormat(QStringLiteral("%1 of %2 rows")
+                            .arg(QLocale().toString(done), QLocale().toString(total_)));
+    }
     const qint64 now = clock_();
     if (now - lastEvents_ < eventsEveryMs)
         return !cancelled_;
@@ -81,8 +91,34 @@ bool ProgressWindow::step(qint64 rows) {
     return !cancelled_;
 }
 
+void ProgressWindow::setTotal(qint64 rows) {
+    total_ = rows;
+    if (rows > 0) {
+        bar_->setRange(0, 1000);
+        bar_->setValue(0);
+        bar_->setFormat(QStringLiteral("0 of %1 rows").arg(QLocale().toString(rows)));
+        bar_->setTextVisible(true);
+    } else {
+        bar_->setRange(0, 0);
+        bar_->setTextVisible(false);
+    }
+}
+
+QString ProgressWindow::barText() const {
+    return bar_->isTextVisible() ? bar_->format() : QString();
+}
+
 void ProgressWindow::setText(const QString& text) {
     text_->setText(text);
+}
+
+void ProgressWindow::setDetail(const QString& detail) {
+    detail_->setText(detail);
+    detail_->setVisible(!detail.isEmpty());
+}
+
+QString ProgressWindow::detail() const {
+    return detail_->text();
 }
 
 QString ProgressWindow::text() const {

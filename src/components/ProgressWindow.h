@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace lirko {
@@ -34,8 +35,17 @@ public:
     // Milliseconds since the window was made, on its clock.
     qint64 elapsed() const { return clock_() - started_; }
 
+    // The rows the work will do, where known (negative: not known): the bar then fills towards
+    // it and reads "9,584 of 100,000 rows".
+    void setTotal(qint64 rows);
+    QString barText() const;
+
     void setText(const QString& text);
     QString text() const;
+    // A line under the text about the part of the work under way (the row an apply waits for);
+    // empty: none.
+    void setDetail(const QString& detail);
+    QString detail() const;
     QString countText() const;
     bool cancellable() const { return cancelButton_ != nullptr; }
 
@@ -50,6 +60,9 @@ private:
 
     QLabel* text_;
     QLabel* count_;
+    QLabel* detail_;
+    QProgressBar* bar_;
+    qint64 total_ = -1;
     QPushButton* cancelButton_ = nullptr;
     Clock clock_;
     qint64 started_;

@@ -26,6 +26,11 @@ public:
     // A statement was run: it becomes the newest entry, and a walk ends.
     void remember(const QString& text);
     const QueryHistory& history() const { return history_; }
+    // Another database was opened: its own statements from now on.
+    void setHistory(QueryHistory history) {
+        history_ = std::move(history);
+        walk_ = -1;
+    }
     // The list of several candidates (its popup shows them).
     QCompleter* completer() const { return completer_; }
 

@@ -19,6 +19,9 @@ public:
     // returned (false). The client cannot see whether the database makes it wait: a sink may say
     // so once the statement has not returned for a while.
     virtual void statementMayWait(bool sent) { (void)sent; }
+    // How many rows the work will do, where that is known before it starts (an apply, a paste),
+    // so that the count can be shown against it; told before begin. Cleared when the work ends.
+    virtual void setTotal(std::int64_t rows) { (void)rows; }
 };
 
 // One piece of long work for as long as it lives, also when the work fails; no sink, no report.

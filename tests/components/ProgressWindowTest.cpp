@@ -59,6 +59,33 @@ TEST(ProgressWindow, AppearsOnlyForWorkLongerThanItsDelay) {
     }
 }
 
+// Where the work knows how many rows it will do, the bar counts against that total; the count
+// line stays as without one. Rows past the total (a count that grew) fill the bar, no more.
+TEST(ProgressWindow, TheBarCountsAgainstAKnownTotal) {
+    const struct {
+        const char* name;
+        qint64 total;
+        qint64 rows;
+        const char* bar;
+    } cases[] = {
+        {"unknown total", -1, 9584, ""},
+        {"part of the total", 100000, 9584, "9,584 of 100,000 rows"},
+        {"all of it", 3, 3, "3 of 3 rows"},
+        {"more than the total", 3, 5, "3 of 3 rows"},
+    };
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow window(QStringLiteral("Applying changes…"), true);
+        window.setTotal(c.total);
+        window.step(c.rows);
+        EXPECT_EQ(window.barText(), QString::fromUtf8(c.bar));
+        EXPECT_EQ(window.countText(), QStringLiteral("%1 rows").arg(QLocale().toString(c.rows)));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST(ProgressWindow, CancelStopsTheWorkAtItsNextStep) {
     struct Case {
         const char* name;

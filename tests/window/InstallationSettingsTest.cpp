@@ -1,5 +1,6 @@
 #include "InstallationSettings.h"
 
+#include "CommandLine.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -106,6 +107,39 @@ TEST(InstallationSettings, SqlDialectOnlyWhenNamed) {
         if (c.dialect) {
             EXPECT_EQ(*settings.sqlDialect, *c.dialect);
         }
+    }
+}
+
+// A start that cannot connect says what the settings file lacks, naming the file, when it names
+// no usable Database; a file that names one, or a database from the command line, adds nothing.
+TEST(InstallationSettings, ANoteNamesTheFileWithoutAUsableDatabase) {
+    const struct {
+        const char* name;
+        const char* content;
+        const char* noteHas; // empty: no note
+    } cases[] = {
+        {"no Database", "[General]\nUser_Name=me\n", "names no Database"},
+        {"empty file", "", "names no Database"},
+        {"empty Database", "Database=\n", "has an empty Database"},
+        {"blank Database", "Database=  \n", "has an empty Database"},
+        {"a Database", "Database=/data/lirko.fdb\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const InstallationSettings settings = loadFrom(home, c.content);
+        const QString note = databaseSettingNote(settings);
+        if (*c.noteHas == 0) {
+            EXPECT_EQ(note, QString());
+            continue;
+        }
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.noteHas))) << note.toStdString();
+        EXPECT_TRUE(note.contains(InstallationSettings::settingsFilePath())) << note.toStdString();
+        CommandLine commandLine;
+        commandLine.database = QStringLiteral("/data/lirko.fdb");
+        const auto noEnvironment = [](const char*) { return std::optional<QString>(); };
+        EXPECT_EQ(databaseSettingNote(settingsForStart(settings, commandLine, noEnvironment)),
+                  QString());
     }
 }
 

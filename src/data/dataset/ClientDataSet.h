@@ -6,6 +6,7 @@
 #include "data/dataset/RowOrder.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -138,6 +139,27 @@ public:
     // Takes back every pending change: the change count is 0 and the rows are those last read or
     // applied, deleted ones back in their places. The undo history is cleared.
     void revertAll();
+
+    // --- a row the database holds otherwise than it was read (another user changed or deleted
+    // it). The pending change is named by its place in the log (RowChange::sequence); a
+    // database row is given with one value per field, none when the database holds no row.
+    // Each completes a pending edit first and clears the undo history: what it replaces came
+    // from the database, not from a step of the user's. False when no pending change has that
+    // place.
+    // The pending change of the row at that place, or null.
+    const Row* pendingChange(std::uint64_t sequence) const;
+    // Keep mine: the change's old values become the database's, so that the next apply finds
+    // the row; the columns the user did not change take the database's values too.
+    bool rebaseChange(std::uint64_t sequence, const Record& databaseRow);
+    // Take theirs: the change goes and the row holds the database's values; with no database
+    // row, the row goes from the rows as well.
+    bool takeDatabaseRow(std::uint64_t sequence, const Record* databaseRow);
+    // Insert again: a changed row the database no longer holds becomes a new row with its
+    // current values, every column given.
+    bool reinsertChange(std::uint64_t sequence);
+    // Refresh row: the current row, unchanged, takes the database's values (or goes, with
+    // none). False for a row with a pending change (rebaseChange is for that) or no row.
+    bool refreshCurrentRow(const Record* databaseRow);
 
     // --- the view: a filter and an order of the shown rows, none until one is set. The cursor,
     // recordCount, recNo and rowAt follow it, and so does every bound control; the rows, the

@@ -142,6 +142,13 @@ struct ClientDataSet::Impl {
         int shownIndex; // -1 for a deleted row
     };
     std::vector<LogEntry> collectLog() const;
+    // Where the pending change of that place in the log lives (ClientDataSetConflicts.cpp).
+    struct ChangePlace {
+        int index = -1;        // among the shown rows
+        int deletedIndex = -1; // among the deleted ones
+        bool found() const { return index >= 0 || deletedIndex >= 0; }
+    };
+    ChangePlace findChange(std::uint64_t sequence) const;
     void merge();
 
     // Tells every link of every attached data source; a link or data source that goes away

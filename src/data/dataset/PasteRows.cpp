@@ -119,6 +119,8 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
             break;
         targets.push_back(dataSet.view().sourceRow(static_cast<int>(position)));
     }
+    if (progress)
+        progress->setTotal(static_cast<std::int64_t>(block.size() - first));
     const ProgressScope scope(progress);
     // The controls hear of the paste once, at its end.
     const ControlsDisabled quiet(dataSet);

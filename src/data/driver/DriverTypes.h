@@ -28,6 +28,9 @@ enum class ConnectionOption : std::uint8_t {
     TrimChar,
     CustomString,
     ConnectionTimeout,
+    // Whether the wire to a server must be encrypted: "Required", "Enabled" or "Disabled", as
+    // Firebird's own WireCrypt setting; not handed over when absent, so the client's applies.
+    WireCrypt,
     // Not a connection parameter: the installation's encoding of texts whose column names no
     // character set of its own.
     TextEncoding,

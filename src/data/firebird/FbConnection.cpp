@@ -95,6 +95,9 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
     case ConnectionOption::ConnectionTimeout:
         connectTimeout_ = number ? *number : 0;
         break;
+    case ConnectionOption::WireCrypt:
+        wireCrypt_ = text ? *text : std::string();
+        break;
     case ConnectionOption::TextEncoding: {
         auto set = text ? noneCharacterSet(*text) : nullptr;
         if (!set) {
@@ -154,6 +157,10 @@ DbxStatus FbConnection::attach(const std::string& database, const std::string& u
         text(isc_dpb_sql_role_name, roleName_, "RoleName");
     if (!charSet_.empty())
         text(isc_dpb_lc_ctype, charSet_, "ServerCharSet");
+    // The client's configuration for this attachment only: the server refuses a connection that
+    // cannot be encrypted when it is required.
+    if (!wireCrypt_.empty())
+        text(isc_dpb_config, "WireCrypt = " + wireCrypt_, "WireCrypt");
     if (tooLong) {
         return error_.set(dbx::kDriverOwnMessage, "Parameter " + std::string(tooLong) +
                                                       " is too long: the database takes " +

@@ -50,6 +50,7 @@ private:
     std::string serverPort_;
     std::string roleName_;
     std::string charSet_;
+    std::string wireCrypt_;
     int connectTimeout_ = 0;
 };
 

@@ -62,6 +62,10 @@ void SQLConnection::checkSettings() const {
     }
 }
 
+bool SQLConnection::usable() const {
+    return connected_ && connection_ && !connection_->connectionLost();
+}
+
 void SQLConnection::open() {
     if (connected_ && !connection_->connectionLost())
         return;
@@ -172,6 +176,8 @@ void SQLConnection::handOptions(bool create) {
     onOff(u"Trim Char", ConnectionOption::TrimChar);
     text(u"Custom String", ConnectionOption::CustomString);
     number(u"Connection Timeout", ConnectionOption::ConnectionTimeout);
+    if (!params_.text(u"WireCrypt").isEmpty())
+        text(u"WireCrypt", ConnectionOption::WireCrypt);
 }
 
 IsolationLevel SQLConnection::isolationLevel() const {

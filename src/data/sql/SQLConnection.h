@@ -57,6 +57,8 @@ public:
     // Closes the connection's queries, then disconnects.
     void close();
     bool connected() const { return connected_; }
+    // Connected, and the attachment has not been lost: a statement can be sent now.
+    bool usable() const;
 
     const QString& lastErrorMessage() const { return lastError_; }
     const QString& quoteChar() const { return quoteChar_; }
