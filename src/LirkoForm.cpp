@@ -44,6 +44,7 @@
 #include "snapshot/SnapshotExit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -353,6 +354,11 @@ void TFormLirko::FormCreate() {
             EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
             RunQuery(EditHakuehto->text());
         }
+        // A start on a database the user named, in a folder without a snapshot, has none to
+        // show and nothing to say about it; the start without arguments says so as it always
+        // has.
+        if (start_.databaseNamed && !QFileInfo::exists(snapshotPath_))
+            return;
         // The snapshot file has been read since the start; what is still to come is waited for
         // here, in a progress window when it takes long. The load itself is as without the read
         // ahead.

@@ -82,8 +82,8 @@ TEST_F(StartTableTest, ATableNamedOnTheCommandLineIsShownWhateverItsColumns) {
     EXPECT_EQ(form->DBEditNimi->text(), QStringLiteral("2"));
     EXPECT_EQ(form->fieldForm()->count(), 5);
     EXPECT_FALSE(form->choosesTableAtStart());
-    // Only the missing lir.xml was said.
-    EXPECT_EQ(errorBoxes.size(), 1);
+    // A named database in a folder without lir.xml: nothing to say.
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
 // Only a table or view of the database is queried: the text of anything else is said and never
@@ -98,10 +98,9 @@ TEST_F(StartTableTest, ATableTheDatabaseLacksIsSaidAndTheChooserOpens) {
     EXPECT_FALSE(form->ClientDataSetLir->active());
     EXPECT_TRUE(form->EditHakuehto->text().isEmpty());
     EXPECT_EQ(test::executionCount(db), before);
-    ASSERT_EQ(errorBoxes.size(), 2);
+    ASSERT_EQ(errorBoxes.size(), 1);
     EXPECT_EQ(errorBoxes[0],
               QStringLiteral("The database has no table or view 'LIR where ID < 3'"));
-    EXPECT_TRUE(errorBoxes[1].contains(QStringLiteral("lir.xml")));
 
     form->show();
     chooseWhenOpen(QStringLiteral("LIR"));
@@ -117,9 +116,8 @@ TEST_F(StartTableTest, ADatabaseWithoutLirOpensEmptyForTheChooser) {
     EXPECT_FALSE(form->ClientDataSetLir->active());
     EXPECT_TRUE(form->EditHakuehto->text().isEmpty());
     EXPECT_TRUE(form->DBEditNimi->dataField().isEmpty());
-    // No "Table unknown": only the missing lir.xml was said.
-    ASSERT_EQ(errorBoxes.size(), 1);
-    EXPECT_TRUE(errorBoxes[0].contains(QStringLiteral("lir.xml")));
+    // No "Table unknown", and nothing of the missing lir.xml.
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 
     form->show();
     chooseWhenOpen(QStringLiteral("phone"));
@@ -242,7 +240,8 @@ TEST_F(StartTableTest, CompletionNamesTablesAndTheirColumns) {
         QTest::keyClick(form->EditHakuehto, Qt::Key_Space, Qt::ControlModifier);
         EXPECT_EQ(form->EditHakuehto->text(), c.completed);
     }
-    EXPECT_TRUE(errorBoxes.size() == 1) << errorBoxes.join(u'\n').toStdString();
+    // Completion says nothing (and a named database without lir.xml neither).
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
 TEST_F(StartTableTest, HaeRemembersTheStatementsOfThisDatabase) {
