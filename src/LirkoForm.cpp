@@ -1,5 +1,6 @@
 #include "LirkoForm.h"
 
+#include "GridTransfer.h"
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/ApplyProgress.h"
@@ -7,7 +8,6 @@
 #include "components/ChangeMenu.h"
 #include "components/CloseQuestion.h"
 #include "components/ColumnFit.h"
-#include "components/CsvExport.h"
 #include "components/DBEdit.h"
 #include "components/DBGrid.h"
 #include "components/DBNavigator.h"
@@ -30,6 +30,7 @@
 #include "data/provider/DataSetProvider.h"
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
+#include "data/provider/TableName.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -70,16 +71,12 @@ QFont gridTitleFont() {
     return font;
 }
 
-// Find, filter, title-click sort, fitted columns and CSV export for a grid on its page.
+// Find, filter, title-click sort and fitted columns for a grid on its page.
 void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
     auto* bar = new FindBar(grid, page);
     layout->addAligned(bar, AlignLayout::Align::Top, bar->sizeHint().height());
     new GridTitleSort(grid);
     new ColumnFit(grid);
-    grid->setExportHandler([grid] {
-        if (DataSetModel* model = grid->dataModel(); model->active())
-            exportCsv(grid, *model->dataSet());
-    });
 }
 
 } // namespace
@@ -310,6 +307,11 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);
+    // Exports and the CSV import: the page "XML"'s rows are the snapshot's, with no table.
+    addGridTransfers(DBGrid1, SQLConnectionLir,
+                     {[this] { return tableNameFromSql(DataSetProviderLir->filledSqlText()); },
+                      [this] { return DataSetProviderLir->keyColumns(); }});
+    addGridTransfers(DBGrid2, nullptr, {[] { return QStringLiteral("lir"); }, {}});
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
     DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;

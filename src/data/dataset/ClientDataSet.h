@@ -132,6 +132,11 @@ public:
     // Takes back every pending change: the change count is 0 and the rows are those last read or
     // applied, deleted ones back in their places. The undo history is cleared.
     void revertAll();
+    // The changes posted from beginChangeGroup() to endChangeGroup() are one step for undo: one
+    // command that changed many rows (an import) is taken back whole. endChangeGroup() says
+    // whether anything was posted meanwhile. Groups do not nest.
+    void beginChangeGroup();
+    bool endChangeGroup();
 
     // --- the view: a filter and an order of the shown rows, none until one is set. The cursor,
     // recordCount, recNo and rowAt follow it, and so does every bound control; the rows, the

@@ -40,6 +40,14 @@ bool ClientDataSet::undo() {
     return true;
 }
 
+void ClientDataSet::beginChangeGroup() {
+    d_->history.beginGroup();
+}
+
+bool ClientDataSet::endChangeGroup() {
+    return d_->history.endGroup();
+}
+
 bool ClientDataSet::revertRow() {
     d_->checkActive();
     d_->checkNotApplying();

@@ -32,7 +32,10 @@ public:
     int size() const { return static_cast<int>(steps_.size()); }
     // The kind of the step an undo would take back; only when not empty.
     Kind lastKind() const { return steps_.back().kind; }
-    void clear() { steps_.clear(); }
+    void clear() {
+        steps_.clear();
+        groupStart_ = 0;
+    }
 
     // A posted edit of the shown row at index.
     void modify(Target target, int index, Record newValues, const std::vector<bool>& assigned);
@@ -44,9 +47,16 @@ public:
     // gets its old values again, an inserted row goes. False when the row has no change.
     bool revert(Target target, int index);
 
-    // Takes back the last step. Returns the shown index of the row it concerned (for a row that
-    // went, the index it had), or -1 when there was no step.
+    // Takes back the last step, or the last group of steps whole. Returns the shown index of the
+    // row it concerned (for a group, its first step's row; for a row that went, the index it
+    // had), or -1 when there was no step.
     int undo(Target target);
+
+    // The steps made from beginGroup() to endGroup() are taken back as one: a long series of
+    // changes the user made with one command (an import). Groups do not nest. endGroup() says
+    // whether the group holds any step.
+    void beginGroup();
+    bool endGroup();
 
 private:
     struct Step {
@@ -61,9 +71,16 @@ private:
         Record current;                    // current values the step replaced, where it lost them
         std::unique_ptr<RowChange> change; // an entry the step removed, kept whole
         std::optional<Row> row;            // a row the step took away from the rows
+        std::uint64_t group = 0;           // steps of one group share it; 0 for none
     };
 
+    void push(Step step);
+    int undoOne(Target target);
+
     std::vector<Step> steps_;
+    std::uint64_t group_ = 0;     // the open group, 0 when none
+    std::uint64_t lastGroup_ = 0; // the number the last group got
+    std::size_t groupStart_ = 0;  // the steps before the open group
 };
 
 } // namespace lirko
