@@ -45,6 +45,9 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
     // No default: only a dialect the file names replaces the database's own.
     if (settings.contains(QStringLiteral("SQLDialect")))
         result.sqlDialect = settings.value(QStringLiteral("SQLDialect")).toString();
+    const QString readOnly = settings.value(QStringLiteral("ReadOnly")).toString().trimmed();
+    result.readOnly = readOnly.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+                      readOnly == QStringLiteral("1");
     return result;
 }
 

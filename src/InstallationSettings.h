@@ -17,6 +17,9 @@ struct InstallationSettings {
     // The SQL dialect the connection uses, as written; none when the file does not name it, and
     // the connection then takes the database's own dialect.
     std::optional<QString> sqlDialect = std::nullopt;
+    // The read-only mode (key ReadOnly, "true" or "1"; also --read-only): the connection only
+    // reads, and no control changes a row of the database's.
+    bool readOnly = false;
 
     static InstallationSettings load();
     // The same keys from another settings file (the demo's).

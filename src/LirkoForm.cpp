@@ -22,6 +22,7 @@
 #include "components/ProgressWait.h"
 #include "components/ProgressWindow.h"
 #include "components/QueryEditAssist.h"
+#include "components/ReadOnlyMark.h"
 #include "components/ScrollBox.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
@@ -279,6 +280,12 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     // The parameters' dialect 1 stands for the database's own unless the installation names one.
     SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
+    // Read-only: the connection only reads, and nothing changes the cached rows; the page "XML"
+    // is a file and stays as it is.
+    SQLConnectionLir->readOnly = settings.readOnly;
+    ClientDataSetLir->setReadOnly(settings.readOnly);
+    if (settings.readOnly)
+        markReadOnly(PanelControls, ButtonUpdate);
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
     SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
