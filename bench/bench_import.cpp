@@ -61,8 +61,8 @@ void BM_import_csv(benchmark::State& state) {
             snapshot::readCsv(file, snapshot::guessCsvSeparator(file));
         ImportPlan plan;
         plan.fields = fieldsNamed(set.fieldDefs(), records.rows.front());
-        const TextBlock lines(records.rows.begin() + 1, records.rows.end());
-        importRows(set, lines, {}, plan);
+        plan.firstRow = 1;
+        importRows(set, records.rows, records.lines, plan);
         state.PauseTiming();
         if (set.changeCount() != kImported)
             throw std::runtime_error("import: not every line became a row");

@@ -69,8 +69,8 @@ bool importCsv(QWidget* parent, ClientDataSet& dataSet, const CsvImportSetup& se
     if (!questions.settle(dialog) || !dialog.canImport())
         return false;
     OpenProgress progress(parent, QStringLiteral("Importing rows…"));
-    const ImportResult result =
-        importRows(dataSet, dialog.lines().rows, dialog.lines().lines, dialog.plan(), &progress);
+    const ImportResult result = importRows(dataSet, dialog.records().rows, dialog.records().lines,
+                                           dialog.plan(), &progress);
     if (result.cancelled)
         return false;
     if (result.skipped > 0)

@@ -164,15 +164,11 @@ void CsvImportDialog::readFile(bool guess) {
 
 void CsvImportDialog::fillMapping() {
     const bool header = header_->isChecked() && !records_.rows.empty();
-    lines_ = records_;
     std::vector<TextCell> names;
-    if (header) {
-        names = lines_.rows.front();
-        lines_.rows.erase(lines_.rows.begin());
-        lines_.lines.erase(lines_.lines.begin());
-    }
-    std::size_t width = names.size();
-    for (const auto& row : lines_.rows)
+    if (header)
+        names = records_.rows.front();
+    std::size_t width = 0;
+    for (const auto& row : records_.rows)
         width = std::max(width, row.size());
     std::vector<int> chosen = header ? fieldsNamed(fields_, names) : std::vector<int>();
     if (!header)
@@ -227,6 +223,7 @@ ImportPlan CsvImportDialog::plan() const {
         if (keys_->item(i)->checkState() == Qt::Checked)
             plan.keyFields.push_back(i);
     plan.skipFailedLines = skipFailed_->isChecked();
+    plan.firstRow = header_->isChecked() && !records_.rows.empty() ? 1 : 0;
     return plan;
 }
 

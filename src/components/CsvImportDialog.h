@@ -44,9 +44,9 @@ public:
                     QWidget* parent = nullptr);
     ~CsvImportDialog() override;
 
-    // The lines to import (without a header line) and the plan for them. Only while the file
-    // reads (canImport()).
-    const snapshot::CsvRecords& lines() const { return lines_; }
+    // The file's records (a header line among them: the plan leaves it out) and the plan for
+    // them. Only while the file reads (canImport()).
+    const snapshot::CsvRecords& records() const { return records_; }
     ImportPlan plan() const;
     bool canImport() const;
     QString problem() const; // why the file does not read, or empty
@@ -73,7 +73,6 @@ private:
     std::vector<TextDecoding> decodings_;
     QString text_;
     snapshot::CsvRecords records_; // every record of the file, the header too
-    snapshot::CsvRecords lines_;   // the records to import
     QString problem_;
 
     QPlainTextEdit* preview_;

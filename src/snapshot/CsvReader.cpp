@@ -30,9 +30,11 @@ public:
             if (c == u'\r' && pos_ < text_.size() && text_[pos_] == u'\n')
                 ++pos_;
             ++line_;
+            const std::size_t width = row.size();
             out.rows.push_back(std::move(row));
             out.lines.push_back(recordLine);
             row.clear();
+            row.reserve(width); // the next record is most likely as wide
             recordLine = line_;
         }
         if (!row.empty()) {

@@ -195,8 +195,8 @@ TEST_F(CsvTextTest, AnExportImportsBackToTheSameValues) {
     EXPECT_EQ(plan.fields.size(), everyType().size());
     for (std::size_t i = 0; i < plan.fields.size(); ++i)
         EXPECT_EQ(plan.fields[i], static_cast<int>(i));
-    const TextBlock lines(records.rows.begin() + 1, records.rows.end());
-    const ImportResult result = importRows(copy, lines, {}, plan);
+    plan.firstRow = 1;
+    const ImportResult result = importRows(copy, records.rows, records.lines, plan);
     const DataPacket packet = awkwardPacket();
     ASSERT_EQ(result.added, static_cast<int>(packet.rows.size()));
     for (std::size_t row = 0; row < packet.rows.size(); ++row) {

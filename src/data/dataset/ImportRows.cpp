@@ -45,7 +45,7 @@ public:
     }
 
     ImportResult run(const TextBlock& rows, const std::vector<int>& lines, ProgressSink* progress) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t i = plan_.firstRow; i < rows.size(); ++i) {
             const int line = i < lines.size() ? lines[i] : static_cast<int>(i) + 1;
             if (auto failure = importLine(rows[i], line)) {
                 if (!plan_.skipFailedLines)
@@ -53,7 +53,7 @@ public:
                 if (result_.skipped++ == 0)
                     result_.firstSkipped = failure->message;
             }
-            if (progress && !progress->step(static_cast<std::int64_t>(i) + 1)) {
+            if (progress && !progress->step(static_cast<std::int64_t>(i - plan_.firstRow) + 1)) {
                 result_.cancelled = true;
                 break;
             }

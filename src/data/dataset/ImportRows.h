@@ -24,6 +24,9 @@ struct ImportPlan {
     std::vector<int> keyFields;
     // On: a line that fails is left out and counted; off: the first failure imports nothing.
     bool skipFailedLines = false;
+    // The rows before it are not imported (1 for a header line): the file's records are taken as
+    // they were read, without a copy.
+    std::size_t firstRow = 0;
 };
 
 struct ImportResult {
