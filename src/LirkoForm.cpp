@@ -1,6 +1,7 @@
 #include "LirkoForm.h"
 
 #include "GridTransfer.h"
+#include "ThemeSetting.h"
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/ApplyProgress.h"
@@ -181,6 +182,12 @@ void TFormLirko::buildControls() {
     nimiFont.setBold(true);
     nimiFont.setStyleHint(QFont::SansSerif);
     DBEditNimi->setFont(nimiFont);
+
+    // The theme, chosen from the panel's menu or with Ctrl+Shift+L, and remembered.
+    addThemeCommand(this, PanelControls, [](Theme theme) {
+        applyTheme(theme);
+        saveThemeSetting(theme);
+    });
 
     // Tab order inside the panel: ButtonUpdate, EditHakuehto, ButtonHAE, DBEditNimi.
     setTabOrder(ButtonUpdate, EditHakuehto);
