@@ -176,6 +176,8 @@ void TFormLirko::buildControls() {
     QPalette nimiPalette = DBEditNimi->palette();
     nimiPalette.setColor(QPalette::Base, QColor(255, 255, 128)); // 8454143: light yellow
     nimiPalette.setColor(QPalette::Text, Qt::black);
+    // The NULL hint on the yellow, whatever the theme's own hint colour.
+    nimiPalette.setColor(QPalette::PlaceholderText, QColor(104, 104, 104));
     DBEditNimi->setPalette(nimiPalette);
     QFont nimiFont(QStringLiteral("Arial"));
     nimiFont.setPixelSize(16);

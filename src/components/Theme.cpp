@@ -109,9 +109,9 @@ QColor tintOnBase(const QColor& tint) {
     const QPalette palette = QApplication::palette();
     if (!isDarkPalette(palette))
         return tint;
-    // A third of the tint on the base keeps its hue and leaves the light text readable.
+    // A fifth of the tint on the base keeps its hue and leaves the light text readable.
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
-    const auto mix = [](int a, int b) { return (a + 2 * b) / 3; };
+    const auto mix = [](int a, int b) { return (a + 4 * b) / 5; };
     return QColor(mix(tint.red(), base.red()), mix(tint.green(), base.green()),
                   mix(tint.blue(), base.blue()));
 }
