@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the theme screenshots at a scale factor of 1.5 (QT_SCALE_FACTOR), the HiDPI check: the
 # page "Taulu" of the demo database with a changed cell, a new row with NULLs and the find bar,
-# once light and once dark (taulu-light-1.5x.png, taulu-dark-1.5x.png), under a private Xvfb.
+# once light and once dark (taulu-light-1.5x.png, taulu-dark-1.5x.png), and the "Import CSV"
+# dialog on a small file, dark (import-dark-1.5x.png), under a private Xvfb.
 # Usage: docs/screenshots/make-theme-screenshots.sh [LIRKO_BINARY]   (default: build/src/lirko)
 # Needs: Xvfb, xdotool, ImageMagick (import, convert), python3, isql-fb.
 set -euo pipefail
@@ -80,6 +81,28 @@ for theme in light dark; do
     import -window "$window" "$scratch/$theme.png"
     convert "$scratch/$theme.png" -strip -dither None -colors 128 "PNG8:$here/taulu-$theme-1.5x.png"
     echo "$here/taulu-$theme-1.5x.png: $(stat -c %s "$here/taulu-$theme-1.5x.png") bytes"
+    if [ "$theme" = dark ]; then
+        # The grid's menu ends with "Import CSV...", "Export as CSV...", "Export as JSON...".
+        printf 'id;nimi;huom\r\n100;"Uusi; rivi";\r\n101;Toinen;"kaksi\r\nriviä"\r\n' \
+            > "$scratch/work/uudet.csv"
+        # The find bar goes, and the new row is cancelled first (Escape in the grid).
+        xdotool key Escape
+        sleep 0.3
+        xdotool mousemove --window "$window" 170 410 click 1
+        xdotool key Escape Escape
+        sleep 0.3
+        xdotool mousemove --window "$window" 170 250 click 3
+        sleep 0.5
+        xdotool key Up Up Up Return
+        sleep 1
+        xdotool type --delay 10 "$scratch/work/uudet.csv"
+        xdotool key Return
+        dialog=$(wait_for_window '^Import CSV$')
+        sleep 0.8
+        import -window "$dialog" "$scratch/import.png"
+        convert "$scratch/import.png" -strip -dither None -colors 128 "PNG8:$here/import-dark-1.5x.png"
+        echo "$here/import-dark-1.5x.png: $(stat -c %s "$here/import-dark-1.5x.png") bytes"
+    fi
     kill "$program_pid" 2> /dev/null || true
     wait "$program_pid" 2> /dev/null || true
     program_pid=""
