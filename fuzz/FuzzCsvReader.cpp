@@ -9,6 +9,25 @@
 
 using namespace lirko;
 
+namespace {
+
+// The records as a writer that quotes every text spells them: they must read back the same.
+QString written(const snapshot::CsvRecords& records, QChar separator) {
+    QString out;
+    for (const auto& row : records.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += separator;
+            if (row[c])
+                out += u'"' + QString(*row[c]).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const std::optional<QString> text = snapshot::decodeUtf8Csv(bytes);
@@ -28,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 line = records.lines[r];
             }
             LIRKO_FUZZ_CHECK(text->isEmpty() == records.rows.empty());
+            const snapshot::CsvRecords again =
+                snapshot::readCsv(written(records, separator), separator);
+            LIRKO_FUZZ_CHECK(again.rows == records.rows);
         } catch (const EConvertError& error) {
             // A refused text says on which line.
             LIRKO_FUZZ_CHECK(error.message().startsWith(QStringLiteral("Line ")));

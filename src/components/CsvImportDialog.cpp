@@ -106,6 +106,9 @@ CsvImportDialog::CsvImportDialog(QByteArray bytes, std::vector<FieldDef> fields,
     layout->addWidget(mapping_, 1);
     layout->addWidget(allNew_);
     layout->addWidget(byKey_);
+    auto* keyLabel = new QLabel(QStringLiteral("&Key fields:"), this);
+    keyLabel->setBuddy(keys_);
+    layout->addWidget(keyLabel);
     layout->addWidget(keys_);
     layout->addWidget(skipFailed_);
     layout->addWidget(problemLabel_);
