@@ -2,10 +2,10 @@
 
 #include "core/Exceptions.h"
 #include "core/Progress.h"
-#include "data/dataset/CellInput.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/PasteRows.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,7 +23,8 @@ bool takesBase64(const FieldDef& def) {
     return !fieldTakesText(def.type) && slotKind(def.type) == SlotKind::Bytes;
 }
 
-void setCell(Field& field, const TextCell& cell) {
+// As a paste sets it (`always` for a new row), but binary data from its base64.
+void setCell(Field& field, const TextCell& cell, bool always) {
     if (cell && takesBase64(field.def())) {
         const auto decoded = QByteArray::fromBase64Encoding(
             cell->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -34,7 +35,7 @@ void setCell(Field& field, const TextCell& cell) {
             Value{std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))});
         return;
     }
-    setCellText(field, cell);
+    pasteCell(field, cell, always);
 }
 
 class Importer {
@@ -130,9 +131,7 @@ private:
             for (column = 0; column < cells.size() && column < plan_.fields.size(); ++column) {
                 if (plan_.fields[column] < 0)
                     continue;
-                Field& field = dataSet_.field(plan_.fields[column]);
-                if (newRow || !fieldHoldsCell(field, cells[column]))
-                    setCell(field, cells[column]);
+                setCell(dataSet_.field(plan_.fields[column]), cells[column], newRow);
             }
             column = cells.size(); // a failure from here on is the line's
             if (newRow)
@@ -232,18 +231,11 @@ ImportResult importRows(ClientDataSet& dataSet, const TextBlock& rows,
     {
         // The controls hear of the import once, at its end.
         const ControlsDisabled quiet(dataSet);
-        dataSet.beginChangeGroup();
-        try {
-            result = Importer(dataSet, plan).run(rows, lines, progress);
-        } catch (...) {
-            if (dataSet.endChangeGroup())
-                dataSet.undo();
-            throw;
-        }
-        const bool changed = dataSet.endChangeGroup();
-        // Cancel keeps nothing of the file.
-        if (result.cancelled && changed)
-            dataSet.undo();
+        // A failure takes back every line imported before it, and so does Cancel.
+        ChangeGroup group(dataSet);
+        result = Importer(dataSet, plan).run(rows, lines, progress);
+        if (!result.cancelled)
+            group.commit();
     }
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include "core/Exceptions.h"
 #include "core/Progress.h"
-#include "data/dataset/CellInput.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
@@ -58,12 +57,46 @@ bool isPlaceholder(const Field& field, const QString& text) {
     return text == fieldDisplayText(def, Value{}) || text == fieldDisplayText(def, std::string());
 }
 
+// Whether the row already holds what the cell says, as its editing text or as the text that
+// carries its bytes: then it is not set at all.
+bool holds(const Field& field, const TextCell& cell) {
+    if (!cell)
+        return field.isNull();
+    if (field.isNull())
+        return false;
+    if (field.editText() == *cell)
+        return true;
+    // The carried form differs from the editing text only by bytes as lone surrogates, and by a
+    // backslash or control character that the editing text escapes: a cell without them that is
+    // not the editing text is not the carried text either.
+    const bool carries = std::any_of(cell->begin(), cell->end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0xDC00 && u <= 0xDFFF) || u == u'\\' || u < 0x20 || u == 0x7F;
+    });
+    return carries && cellText(field.def(), field.value(), CellForm::Carried) == cell;
+}
+
 // No text stands for binary data: its placeholder leaves the value as it is.
 bool keepsBinary(const Field& field, const TextCell& cell) {
     return cell && !fieldTakesText(field.dataType()) && isPlaceholder(field, *cell);
 }
 
+void setCell(Field& field, const TextCell& cell) {
+    if (!cell)
+        field.clear();
+    else if (cell->isEmpty() && (isStringType(field.dataType()) || isBlobType(field.dataType())) &&
+             fieldTakesText(field.dataType()))
+        field.setValue(Value{std::string()}); // "" is the empty text, not NULL
+    else
+        field.setText(*cell);
+}
+
 } // namespace
+
+void pasteCell(Field& field, const TextCell& cell, bool always) {
+    if (!keepsBinary(field, cell) && (always || !holds(field, cell)))
+        setCell(field, cell);
+}
 
 int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block,
               ProgressSink* progress) {
@@ -111,10 +144,8 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
         try {
             const auto& cells = block[line];
             for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
-                Field& field = dataSet.field(columns[i]);
                 // A new row takes every cell, so that even a row of NULLs is added.
-                if (!keepsBinary(field, cells[i]) && (newRow || !fieldHoldsCell(field, cells[i])))
-                    setCellText(field, cells[i]);
+                pasteCell(dataSet.field(columns[i]), cells[i], newRow);
             }
             dataSet.checkBrowseMode();
         } catch (...) {

@@ -86,31 +86,38 @@ bool UndoHistory::revert(Target target, int index) {
 }
 
 void UndoHistory::push(Step step) {
-    step.group = group_;
+    step.group = currentGroup_;
     steps_.push_back(std::move(step));
 }
 
 void UndoHistory::beginGroup() {
-    group_ = ++lastGroup_;
-    groupStart_ = steps_.size();
+    if (groupDepth_++ == 0)
+        currentGroup_ = ++groups_;
 }
 
-bool UndoHistory::endGroup() {
-    group_ = 0;
-    return steps_.size() > groupStart_;
+void UndoHistory::endGroup() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0)
+        currentGroup_ = 0;
 }
 
 int UndoHistory::undo(Target target) {
-    const std::uint64_t group = steps_.empty() ? 0 : steps_.back().group;
+    if (steps_.empty())
+        return -1;
+    const std::uint64_t group = steps_.back().group;
     int index = undoOne(target);
     while (group != 0 && !steps_.empty() && steps_.back().group == group)
         index = undoOne(target);
     return index;
 }
 
+int UndoHistory::undoTo(Target target, int count) {
+    int index = -1;
+    while (size() > std::max(0, count))
+        index = undoOne(target);
+    return index;
+}
+
 int UndoHistory::undoOne(Target target) {
-    if (steps_.empty())
-        return -1;
     Step step = std::move(steps_.back());
     steps_.pop_back();
     switch (step.kind) {

@@ -32,10 +32,7 @@ public:
     int size() const { return static_cast<int>(steps_.size()); }
     // The kind of the step an undo would take back; only when not empty.
     Kind lastKind() const { return steps_.back().kind; }
-    void clear() {
-        steps_.clear();
-        groupStart_ = 0;
-    }
+    void clear() { steps_.clear(); }
 
     // A posted edit of the shown row at index.
     void modify(Target target, int index, Record newValues, const std::vector<bool>& assigned);
@@ -47,22 +44,25 @@ public:
     // gets its old values again, an inserted row goes. False when the row has no change.
     bool revert(Target target, int index);
 
-    // Takes back the last step, or the last group of steps whole. Returns the shown index of the
-    // row it concerned (for a group, its first step's row; for a row that went, the index it
-    // had), or -1 when there was no step.
+    // Takes back the last step, or the whole group it belongs to. Returns the shown index of the
+    // row it concerned (for a row that went, the index it had; for a group, its first row's), or
+    // -1 when there was no step.
     int undo(Target target);
 
-    // The steps made from beginGroup() to endGroup() are taken back as one: a long series of
-    // changes the user made with one command (an import). Groups do not nest. endGroup() says
-    // whether the group holds any step.
+    // Steps recorded between the outermost beginGroup and its endGroup are one step for undo: a
+    // command on many cells or rows is taken back whole.
     void beginGroup();
-    bool endGroup();
+    void endGroup();
+    // Takes steps back, last first, until `count` are left (a group that failed part-way);
+    // returns the shown index of the last row taken back, or -1 when none was.
+    int undoTo(Target target, int count);
 
 private:
     struct Step {
         Step(Kind k, int i, ChangeLog::Position p) : kind(k), index(i), position(p) {}
 
         Kind kind;
+        std::uint64_t group = 0;           // the group it was recorded in, 0 for none
         int index;                         // the row's shown index (for a deletion, before it)
         ChangeLog::Position position;      // the log's counters before the step
         bool hadChange = false;            // the row had an entry before the step
@@ -71,16 +71,15 @@ private:
         Record current;                    // current values the step replaced, where it lost them
         std::unique_ptr<RowChange> change; // an entry the step removed, kept whole
         std::optional<Row> row;            // a row the step took away from the rows
-        std::uint64_t group = 0;           // steps of one group share it; 0 for none
     };
 
-    void push(Step step);
     int undoOne(Target target);
+    void push(Step step); // after roomForOne: cannot fail
 
     std::vector<Step> steps_;
-    std::uint64_t group_ = 0;     // the open group, 0 when none
-    std::uint64_t lastGroup_ = 0; // the number the last group got
-    std::size_t groupStart_ = 0;  // the steps before the open group
+    int groupDepth_ = 0;
+    std::uint64_t groups_ = 0;       // groups begun so far: each has a number of its own
+    std::uint64_t currentGroup_ = 0; // 0 outside a group
 };
 
 } // namespace lirko
