@@ -47,9 +47,10 @@ std::vector<TextDecoding> decodingsFor(const ClientDataSet& dataSet,
 void addGridTransfers(DBGrid* grid, const SQLConnection* connection, GridRowsOrigin origin) {
     const auto exportAs = [grid, origin](const ExportFormat& format) {
         return [grid, origin, format] {
+            // The file is named by the table, without the quotes of a delimited name.
             if (DataSetModel* model = grid->dataModel(); model->active())
                 exportRows(grid, *model->dataSet(), format,
-                           origin.tableName ? origin.tableName() : QString());
+                           origin.tableName ? origin.tableName().remove(u'"') : QString());
         };
     };
     grid->addExportHandler(QStringLiteral("Export as CSV..."), exportAs(csvExportFormat()));
