@@ -4,6 +4,7 @@
 #include "components/CsvExport.h"
 #include "components/CsvImport.h"
 #include "components/DBGrid.h"
+#include "components/ProgressWindow.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"
@@ -18,7 +19,9 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace lirko {
@@ -178,6 +181,42 @@ TEST_F(DataTransferTest, ImportedLinesArePendingChangesThatUpdateWrites) {
         EXPECT_EQ(cds.changeCount(), 0);
         EXPECT_EQ(db.queryText(test::kLirRowsSql), c.rows);
     }
+}
+
+TEST_F(DataTransferTest, ALongFileShowsItsProgressAndCancelKeepsNothingOfIt) {
+    test::TestDatabase db(test::kWindowLirTable);
+    auto form = start(db);
+    form->show();
+    errorBoxes.clear();
+    QByteArray file = "ID,NIMI\n";
+    for (int id = 10; id < 200'010; ++id)
+        file += QByteArray::number(id) + ",Rivi " + QByteArray::number(id) + '\n';
+    writeFile(QStringLiteral("long.csv"), file);
+    // The user: waits for the progress window, then chooses Cancel. Each look at the clock
+    // takes a millisecond, so the work is long on any machine.
+    qint64 now = 0;
+    ProgressWindow::setClock([&now] { return ++now; });
+    const auto realClock = qScopeGuard([] { ProgressWindow::setClock({}); });
+    bool cancelled = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (ProgressWindow* window : form->findChildren<ProgressWindow*>()) {
+            if (!window->isVisible() || cancelled)
+                continue;
+            cancelled = true;
+            window->findChild<QPushButton*>()->click();
+        }
+    });
+    user.start();
+    ASSERT_TRUE(fromMenu(*form, "Import CSV..."));
+    user.stop();
+    EXPECT_TRUE(cancelled);
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_FALSE(cds.canUndo());
+    EXPECT_EQ(errorBoxes, QStringList());
 }
 
 TEST_F(DataTransferTest, AnExportedCsvFileImportsBackIntoTheEmptiedTable) {
