@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LIRKO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-20}"
 jobs="${LIRKO_JOBS:-2}"
-targets="snapshot table_name parameter_markers field_text"
+targets="snapshot table_name parameter_markers field_text csv_reader"
 
 # Warnings are gated by the gcc build of scripts/test.sh; clang's own extra ones do not stop this.
 # Line tables are all a finding's stack needs.

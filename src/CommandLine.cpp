@@ -55,7 +55,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("demo"),
         QStringLiteral(
             "Open the demo database under ~/.local/share/Lirko/demo, made when missing."));
-    parser.addOptions({help, version, user, demo});
+    const QCommandLineOption readOnly(
+        QStringLiteral("read-only"),
+        QStringLiteral("Only read: no row of the database can be changed (the page XML can)."));
+    parser.addOptions({help, version, user, demo, readOnly});
     for (const char* name : kToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -109,6 +112,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         }
     }
     result.demo = parser.isSet(demo);
+    result.readOnly = parser.isSet(readOnly);
     if (!positional.isEmpty())
         result.database = positional[0];
     if (positional.size() > 1)
@@ -135,6 +139,8 @@ settingsForStart(InstallationSettings fromFile, const CommandLine& commandLine,
         fromFile.databaseByDefault = false; // the file's Database plays no part
         fromFile.filePath.clear();
     }
+    if (commandLine.readOnly)
+        fromFile.readOnly = true;
     if (!commandLine.namesConnection())
         return fromFile;
     if (commandLine.user)

@@ -9,7 +9,7 @@
 
 namespace lirko {
 
-// What the command line asks for: lirko [--user NAME] [--demo] [DATABASE [TABLE]].
+// What the command line asks for: lirko [--user NAME] [--demo] [--read-only] [DATABASE [TABLE]].
 struct CommandLine {
     enum class Action {
         Run,     // start the window
@@ -20,6 +20,7 @@ struct CommandLine {
     Action action = Action::Run;
     QString text;
     bool demo = false;
+    bool readOnly = false;
     std::optional<QString> user;
     QString database; // empty: the settings file's
     QString table;    // empty: the default query
@@ -33,9 +34,9 @@ struct CommandLine {
 // -style NAME, ...) are let through for the application object, which takes them itself.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-// The settings a start uses: the command line's database and user first, then (when the command
-// line names a connection) the environment's ISC_USER and ISC_PASSWORD, as Firebird's own tools
-// take them, then the settings file's values and their defaults. `environment` answers a
+// The settings a start uses: the command line's read-only mode, database and user first, then (when
+// the command line names a connection) the environment's ISC_USER and ISC_PASSWORD, as Firebird's
+// own tools take them, then the settings file's values and their defaults. `environment` answers a
 // variable's value, or nothing when it is not set.
 InstallationSettings
 settingsForStart(InstallationSettings fromFile, const CommandLine& commandLine,

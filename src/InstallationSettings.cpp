@@ -51,6 +51,9 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
         result.roleName = settings.value(QStringLiteral("RoleName")).toString();
     result.characterSet = settings.value(QStringLiteral("ServerCharSet")).toString();
     result.wireCrypt = settings.value(QStringLiteral("WireCrypt")).toString();
+    const QString readOnly = settings.value(QStringLiteral("ReadOnly")).toString().trimmed();
+    result.readOnly = readOnly.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+                      readOnly == QStringLiteral("1");
     return result;
 }
 

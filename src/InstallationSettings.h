@@ -27,6 +27,9 @@ struct InstallationSettings {
     // (a path on another system, which no start here can open).
     QString filePath = QString();
     bool databaseByDefault = false;
+    // The read-only mode (key ReadOnly, "true" or "1"; also --read-only): the connection only
+    // reads, and no control changes a row of the database's.
+    bool readOnly = false;
 
     static InstallationSettings load();
     // The same keys from another settings file (the demo's).

@@ -4,6 +4,7 @@
 #include "LastChance.h"
 #include "LirkoForm.h"
 #include "StartConnect.h"
+#include "ThemeSetting.h"
 #include "components/Application.h"
 #include "components/TerminationSignal.h"
 #include "snapshot/PacketPreload.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     if (!demoRun)
         snapshotPreload = preloadSnapshot();
     Application application(argc, argv);
+    // The theme chosen last; the system's needs nothing (the toolkit's -style still works).
+    if (const Theme theme = loadThemeSetting(); theme != Theme::System)
+        applyTheme(theme);
     std::unique_ptr<TFormLirko> formLirko;
     QString settingsNote;
     try {

@@ -1,5 +1,7 @@
 #include "LirkoForm.h"
 
+#include "GridTransfer.h"
+#include "ThemeSetting.h"
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/ApplyProgress.h"
@@ -23,6 +25,7 @@
 #include "components/ProgressWait.h"
 #include "components/ProgressWindow.h"
 #include "components/QueryEditAssist.h"
+#include "components/ReadOnlyMark.h"
 #include "components/ScrollBox.h"
 #include "components/StatusLine.h"
 #include "core/Exceptions.h"
@@ -74,16 +77,12 @@ QFont gridTitleFont() {
     return font;
 }
 
-// Find, filter, title-click sort, fitted columns and CSV export for a grid on its page.
+// Find, filter, title-click sort and fitted columns for a grid on its page.
 void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
     auto* bar = new FindBar(grid, page);
     layout->addAligned(bar, AlignLayout::Align::Top, bar->sizeHint().height());
     new GridTitleSort(grid);
     new ColumnFit(grid);
-    grid->setExportHandler([grid] {
-        if (DataSetModel* model = grid->dataModel(); model->active())
-            exportCsv(grid, *model->dataSet());
-    });
 }
 
 } // namespace
@@ -183,12 +182,20 @@ void TFormLirko::buildControls() {
     QPalette nimiPalette = DBEditNimi->palette();
     nimiPalette.setColor(QPalette::Base, QColor(255, 255, 128)); // 8454143: light yellow
     nimiPalette.setColor(QPalette::Text, Qt::black);
+    // The NULL hint on the yellow, whatever the theme's own hint colour.
+    nimiPalette.setColor(QPalette::PlaceholderText, QColor(104, 104, 104));
     DBEditNimi->setPalette(nimiPalette);
     QFont nimiFont(QStringLiteral("Arial"));
     nimiFont.setPixelSize(16);
     nimiFont.setBold(true);
     nimiFont.setStyleHint(QFont::SansSerif);
     DBEditNimi->setFont(nimiFont);
+
+    // The theme, chosen from the panel's menu or with Ctrl+Shift+L, and remembered.
+    addThemeCommand(this, PanelControls, [](Theme theme) {
+        applyTheme(theme);
+        saveThemeSetting(theme);
+    });
 
     // Tab order inside the panel: ButtonUpdate, EditHakuehto, ButtonHAE, DBEditNimi.
     setTabOrder(ButtonUpdate, EditHakuehto);
@@ -274,6 +281,12 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
     applyConnectionSettings(settings);
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
+    // Read-only: the connection only reads, and nothing changes the cached rows; the page "XML"
+    // is a file and stays as it is.
+    SQLConnectionLir->readOnly = settings.readOnly;
+    ClientDataSetLir->setReadOnly(settings.readOnly);
+    if (settings.readOnly)
+        markReadOnly(PanelControls, ButtonUpdate);
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
     SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
@@ -302,6 +315,11 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);
+    // Exports and the CSV import: the page "XML"'s rows are the snapshot's, with no table.
+    addGridTransfers(DBGrid1, SQLConnectionLir,
+                     {[this] { return DataSetProviderLir->writeTarget().tableText; },
+                      [this] { return DataSetProviderLir->keyColumns(); }});
+    addGridTransfers(DBGrid2, nullptr, {[] { return QStringLiteral("lir"); }, {}});
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
     DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;

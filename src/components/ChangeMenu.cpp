@@ -57,11 +57,11 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
     if (commands.refreshRow)
         addItem(menu, QStringLiteral("Refresh row"), QStringLiteral("Ctrl+R"), commands.refreshRow,
                 commands.hasRows);
-    if (commands.exportRows) {
+    if (commands.importRows || !commands.exports.empty())
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Export as CSV..."), {}, commands.exportRows,
-                commands.canExport);
-    }
+    addItem(menu, QStringLiteral("Import CSV..."), {}, commands.importRows, commands.canImport);
+    for (const auto& [text, command] : commands.exports)
+        addItem(menu, text, {}, command, commands.canExport);
 }
 
 bool isUndoKey(const QKeyEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
 class QMenu;
@@ -22,7 +24,9 @@ struct ChangeCommands {
     std::function<void()> copyRow;
     std::function<void()> copyAllRows;
     std::function<void()> paste;
-    std::function<void()> exportRows;
+    // "Import CSV...", then one item per export format ("Export as CSV...", ...), in order.
+    std::function<void()> importRows;
+    std::vector<std::pair<QString, std::function<void()>>> exports;
     bool canUndo = false;
     bool rowPending = false;
     bool anyPending = false;
@@ -31,12 +35,12 @@ struct ChangeCommands {
     bool hasRows = false;
     bool canPaste = false;
     bool canExport = false;
+    bool canImport = false;
 };
 
 // Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
-// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Refresh row", "Export as
-// CSV...") to
-// the menu; each runs its command when triggered.
+// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Refresh row", "Import
+// CSV...", the exports) to the menu; each runs its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 
 // The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U, Ctrl+Enter, Ctrl+C, Ctrl+V.

@@ -6,6 +6,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "snapshot/CsvText.h"
+#include "snapshot/JsonText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,12 +22,18 @@ constexpr int kRowsPerPiece = 20000;
 class DialogQuestions final : public CsvExportQuestions {
 public:
     QString fileName(QWidget* parent) override {
-        return chooseFile(parent, FileChoice::Save, QStringLiteral("Export as CSV"));
+        return fileNameFor(parent, csvExportFormat(), {});
+    }
+
+    QString fileNameFor(QWidget* parent, const ExportFormat& format,
+                        const QString& suggested) override {
+        return chooseFile(parent, FileChoice::Save, QStringLiteral("Export as ") + format.name,
+                          format.filter, suggested);
     }
 
     Rows rows(QWidget* parent, int shown, int all) override {
         QMessageBox box(
-            QMessageBox::Question, QStringLiteral("Export as CSV"),
+            QMessageBox::Question, QStringLiteral("Export"),
             QStringLiteral("A filter shows %1 of the %2 rows. Which rows?").arg(shown).arg(all),
             QMessageBox::NoButton, parent);
         QPushButton* shownButton =
@@ -62,12 +69,30 @@ void setCsvExportQuestions(CsvExportQuestions* questions) {
     replacement = questions;
 }
 
+ExportFormat csvExportFormat() {
+    return {QStringLiteral("CSV"), QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"),
+            [](const ClientDataSet& dataSet, const DataSetView* view) {
+                return std::make_unique<snapshot::CsvWriter>(dataSet, view);
+            }};
+}
+
+ExportFormat jsonExportFormat() {
+    return {QStringLiteral("JSON"), QStringLiteral("JSON files (*.json)"), QStringLiteral("json"),
+            [](const ClientDataSet& dataSet, const DataSetView* view) {
+                return std::make_unique<snapshot::JsonWriter>(dataSet, view);
+            }};
+}
+
 bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const DataSetView* view,
                   ProgressWindow* progress) {
+    return writeRowsFile(fileName, snapshot::CsvWriter(dataSet, view), progress);
+}
+
+bool writeRowsFile(const QString& fileName, const snapshot::RowsTextWriter& writer,
+                   ProgressWindow* progress) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         failCreate(fileName, file.errorString());
-    const snapshot::CsvWriter writer(dataSet, view);
     std::string piece;
     writer.appendHeader(piece);
     const int rows = writer.rowCount();
@@ -83,13 +108,19 @@ bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const D
             return false;
         }
     }
-    writeAll(file, piece, fileName); // the header of a result without rows
+    writer.appendFooter(piece);
+    writeAll(file, piece, fileName); // the header of a result without rows, the footer
     if (!file.commit())
         failCreate(fileName, file.errorString());
     return true;
 }
 
 bool exportCsv(QWidget* parent, ClientDataSet& dataSet) {
+    return exportRows(parent, dataSet, csvExportFormat());
+}
+
+bool exportRows(QWidget* parent, ClientDataSet& dataSet, const ExportFormat& format,
+                const QString& baseName) {
     dataSet.checkBrowseMode();
     CsvExportQuestions& questions = csvExportQuestions();
     const DataSetView* view = nullptr;
@@ -104,11 +135,13 @@ bool exportCsv(QWidget* parent, ClientDataSet& dataSet) {
             return false;
         }
     }
-    const QString fileName = questions.fileName(parent);
+    const QString suggested = baseName.isEmpty() ? QString() : baseName + u'.' + format.suffix;
+    const QString fileName = questions.fileNameFor(parent, format, suggested);
     if (fileName.isEmpty())
         return false;
-    ProgressWindow progress(QStringLiteral("Exporting the rows as CSV..."), true, parent);
-    return writeCsvFile(fileName, dataSet, view, &progress);
+    ProgressWindow progress(QStringLiteral("Exporting the rows as %1...").arg(format.name), true,
+                            parent);
+    return writeRowsFile(fileName, *format.writer(dataSet, view), &progress);
 }
 
 } // namespace lirko

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -9,6 +11,23 @@ namespace lirko {
 class ClientDataSet;
 class DataSetView;
 class ProgressWindow;
+namespace snapshot {
+class RowsTextWriter;
+}
+
+// A kind of file the rows can be exported as: its name ("CSV"), the file dialog's filter, the
+// file name's suffix, and its writer (snapshot/, one per format).
+struct ExportFormat {
+    QString name;
+    QString filter;
+    QString suffix;
+    std::function<std::unique_ptr<snapshot::RowsTextWriter>(const ClientDataSet&,
+                                                            const DataSetView*)>
+        writer;
+};
+
+ExportFormat csvExportFormat();
+ExportFormat jsonExportFormat();
 
 // What an export asks the user: where to save, and (with a filter active) which rows. The
 // program asks with dialogs; tests answer themselves.
@@ -19,6 +38,13 @@ public:
     virtual ~CsvExportQuestions() = default;
     // The file to write; empty when the user cancelled.
     virtual QString fileName(QWidget* parent) = 0;
+    // The same for a format, offered under a name (the table's, with the format's suffix).
+    virtual QString fileNameFor(QWidget* parent, const ExportFormat& format,
+                                const QString& suggested) {
+        (void)format;
+        (void)suggested;
+        return fileName(parent);
+    }
     // Asked only while a filter hides rows.
     virtual Rows rows(QWidget* parent, int shown, int all) = 0;
 };
@@ -33,11 +59,16 @@ void setCsvExportQuestions(CsvExportQuestions* questions);
 // cancelled at a question or in the progress window. Raises EFCreateError when the file cannot
 // be written.
 bool exportCsv(QWidget* parent, ClientDataSet& dataSet);
+// The same in any format; `baseName` (the table's name) names the file it suggests.
+bool exportRows(QWidget* parent, ClientDataSet& dataSet, const ExportFormat& format,
+                const QString& baseName = {});
 
 // Writes the rows (those of view, or all in the order read without one) to fileName at once:
 // the file appears whole or not at all, an earlier file staying as it was on failure or cancel.
 // Steps progress, when given, between pieces; false when it was cancelled there.
 bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const DataSetView* view,
                   ProgressWindow* progress = nullptr);
+bool writeRowsFile(const QString& fileName, const snapshot::RowsTextWriter& writer,
+                   ProgressWindow* progress = nullptr);
 
 } // namespace lirko

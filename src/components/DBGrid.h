@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class QMenu;
@@ -67,8 +69,11 @@ public:
     // What Ctrl+Shift+U and the menu item "Pending changes..." do; without one there is no item.
     void setPendingChangesHandler(std::function<void()> handler);
     void setRefreshRowHandler(std::function<void()> handler);
-    // What the menu item "Export as CSV..." does; without one there is no item.
-    void setExportHandler(std::function<void()> handler);
+    // An export's menu item ("Export as CSV...") and what it does, after those added before.
+    void addExportHandler(const QString& text, std::function<void()> handler);
+    // What the menu item "Import CSV..." does; without one there is no item. It is offered while
+    // the rows can be changed.
+    void setImportHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
 
@@ -144,9 +149,10 @@ private:
     // and a double-click on a memo, binary or long text cell), "Set to NULL" (Ctrl+Shift+N) and
     // "Pending changes..." (Ctrl+Shift+U), on the current cell.
     DataCommands commands_;
-    // What "Export as CSV..." runs: one command, shown only when there is one, whose error the
-    // grid shows; not an event.
-    std::function<void()> export_;
+    // What the exports and "Import CSV..." run: commands, shown only when there are some, whose
+    // errors the grid shows; not events.
+    std::vector<std::pair<QString, std::function<void()>>> exports_;
+    std::function<void()> import_;
 };
 
 } // namespace lirko

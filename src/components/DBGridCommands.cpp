@@ -102,8 +102,12 @@ void DBGrid::setRefreshRowHandler(std::function<void()> handler) {
     commands_.setRefreshRowHandler(std::move(handler));
 }
 
-void DBGrid::setExportHandler(std::function<void()> handler) {
-    export_ = std::move(handler);
+void DBGrid::addExportHandler(const QString& text, std::function<void()> handler) {
+    exports_.emplace_back(text, std::move(handler));
+}
+
+void DBGrid::setImportHandler(std::function<void()> handler) {
+    import_ = std::move(handler);
 }
 
 QMenu* DBGrid::createContextMenu(QWidget* parent) {
@@ -120,9 +124,12 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.hasRows = model_->rowCount() > 0;
         commands.canPaste = ds->canModify();
     }
-    if (export_) {
-        commands.exportRows = [this] { runStep(export_); };
-        commands.canExport = activeDataSet() != nullptr;
+    for (const auto& [text, handler] : exports_)
+        commands.exports.emplace_back(text, [this, handler] { runStep(handler); });
+    commands.canExport = activeDataSet() != nullptr;
+    if (import_) {
+        commands.importRows = [this] { runStep(import_); };
+        commands.canImport = activeDataSet() != nullptr && activeDataSet()->canModify();
     }
     addChangeItems(*menu, commands);
     return menu;

@@ -1,6 +1,7 @@
 #include "components/DataSetModel.h"
 
 #include "components/RawBytesLook.h"
+#include "components/Theme.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/dataset/FieldText.h"
@@ -50,8 +51,8 @@ QVariant cellBackground(const Row& row, int column, bool pendingRow, bool null) 
         colour = changedCell ? QColor(255, 226, 150) : QColor(255, 248, 222);
     }
     if (null)
-        return colour.isValid() ? colour.darker(110) : QColor(236, 236, 236);
-    return colour.isValid() ? QVariant(colour) : QVariant();
+        return tintOnBase(colour.isValid() ? colour.darker(110) : QColor(236, 236, 236));
+    return colour.isValid() ? QVariant(tintOnBase(colour)) : QVariant();
 }
 
 // A memo's cell shows its placeholder, never its bytes.

@@ -12,11 +12,13 @@ std::function<QString(FileChoice, const QString&)>& chooserHook() {
 
 } // namespace
 
-QString chooseFile(QWidget* parent, FileChoice choice, const QString& caption) {
+QString chooseFile(QWidget* parent, FileChoice choice, const QString& caption,
+                   const QString& filter, const QString& suggested) {
     if (chooserHook())
         return chooserHook()(choice, caption);
-    return choice == FileChoice::Open ? QFileDialog::getOpenFileName(parent, caption)
-                                      : QFileDialog::getSaveFileName(parent, caption);
+    return choice == FileChoice::Open
+               ? QFileDialog::getOpenFileName(parent, caption, suggested, filter)
+               : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
 void setFileChooserHook(std::function<QString(FileChoice, const QString&)> hook) {

@@ -1,5 +1,6 @@
 #include "components/RawBytesLook.h"
 
+#include "components/Theme.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/TextValue.h"
 
@@ -48,7 +49,7 @@ QFont rawBytesFont() {
 }
 
 QColor rawBytesColor() {
-    return QColor(128, 0, 128);
+    return textOnBase(QColor(128, 0, 128));
 }
 
 void RawBytesStyle::apply(QWidget& widget, bool raw) {

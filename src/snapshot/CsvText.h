@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/FieldType.h"
+#include "snapshot/RowsTextWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -28,12 +29,12 @@ void appendCsv(const ClientDataSet& dataSet, const DataSetView* view, std::strin
 
 // The same text in pieces, for a writer that reports progress between them: the header line,
 // then the rows at view positions [begin, end) (or places in the order read, without a view).
-class CsvWriter {
+class CsvWriter final : public RowsTextWriter {
 public:
     CsvWriter(const ClientDataSet& dataSet, const DataSetView* view);
-    int rowCount() const;
-    void appendHeader(std::string& out) const;
-    void appendRows(int begin, int end, std::string& out) const;
+    int rowCount() const override;
+    void appendHeader(std::string& out) const override;
+    void appendRows(int begin, int end, std::string& out) const override;
 
 private:
     const ClientDataSet& dataSet_;

@@ -3,6 +3,8 @@
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
+#include "data/dataset/ImportRows.h"
+#include "snapshot/CsvReader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -177,6 +179,33 @@ TEST_F(CsvTextTest, PythonsCsvModuleReadsItBack) {
         ASSERT_EQ(row.size(), static_cast<qsizetype>(packet.fields.size()));
         EXPECT_EQ(row.at(c.column).toString(), c.value);
     }
+}
+
+// An exported file imports back to the same values: NULL and the empty text apart, every type.
+TEST_F(CsvTextTest, AnExportImportsBackToTheSameValues) {
+    const std::string csv = csvText(set);
+    const CsvRecords records = readCsv(QString::fromStdString(csv), u',');
+    ASSERT_FALSE(records.rows.empty());
+    DataPacket empty;
+    empty.fields = everyType();
+    ClientDataSet copy{QStringLiteral("Copy")};
+    copy.openPacket(std::move(empty));
+    ImportPlan plan;
+    plan.fields = fieldsNamed(copy.fieldDefs(), records.rows.front());
+    EXPECT_EQ(plan.fields.size(), everyType().size());
+    for (std::size_t i = 0; i < plan.fields.size(); ++i)
+        EXPECT_EQ(plan.fields[i], static_cast<int>(i));
+    plan.firstRow = 1;
+    const ImportResult result = importRows(copy, records.rows, records.lines, plan);
+    const DataPacket packet = awkwardPacket();
+    ASSERT_EQ(result.added, static_cast<int>(packet.rows.size()));
+    for (std::size_t row = 0; row < packet.rows.size(); ++row) {
+        SCOPED_TRACE(row);
+        testing::expectSameRecord(packet.rows[row].current,
+                                  copy.storedRow(static_cast<int>(row)).current, copy.fieldDefs(),
+                                  "imported");
+    }
+    EXPECT_EQ(csvText(copy), csv);
 }
 
 } // namespace

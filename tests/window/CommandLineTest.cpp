@@ -18,9 +18,12 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         QString table = {};
         std::optional<QString> user = {};
         bool demo = false;
+        bool readOnly = false;
     };
     const Case cases[] = {
         {"none: the default start", {}, Action::Run},
+        {"read-only", {"--read-only", "e.fdb"}, Action::Run, "e.fdb", {}, {}, false, true},
+        {"the demo read-only", {"--demo", "--read-only"}, Action::Run, {}, {}, {}, true, true},
         {"a database", {"employee.fdb"}, Action::Run, "employee.fdb"},
         {"a server database and a table",
          {"db.example.org/3051:/data/employee.fdb", "EMPLOYEE"},
@@ -58,6 +61,23 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         EXPECT_EQ(line.table, c.table);
         EXPECT_EQ(line.user, c.user);
         EXPECT_EQ(line.demo, c.demo);
+        EXPECT_EQ(line.readOnly, c.readOnly);
+    }
+}
+
+// The settings file's ReadOnly, or --read-only on top of it; the command line cannot turn it off.
+TEST(CommandLine, ReadOnlyFromTheFileOrTheCommandLine) {
+    const auto none = [](const char*) -> std::optional<QString> { return std::nullopt; };
+    for (const bool inFile : {false, true}) {
+        for (const bool onLine : {false, true}) {
+            SCOPED_TRACE(std::to_string(inFile) + std::to_string(onLine));
+            InstallationSettings file;
+            file.readOnly = inFile;
+            const QStringList arguments =
+                onLine ? QStringList{QStringLiteral("--read-only")} : QStringList{};
+            EXPECT_EQ(settingsForStart(file, parseCommandLine(arguments), none).readOnly,
+                      inFile || onLine);
+        }
     }
 }
 

@@ -143,5 +143,26 @@ TEST(InstallationSettings, ANoteNamesTheFileWithoutAUsableDatabase) {
     }
 }
 
+TEST(InstallationSettings, ReadOnlyWhenTheFileSaysTrue) {
+    const struct {
+        const char* name;
+        const char* content;
+        bool readOnly;
+    } cases[] = {
+        {"absent", "Database=/x.fdb\n", false},
+        {"true", "ReadOnly=true\n", true},
+        {"True with blanks", "ReadOnly= True \n", true},
+        {"1", "ReadOnly=1\n", true},
+        {"false", "ReadOnly=false\n", false},
+        {"anything else", "ReadOnly=yes please\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        EXPECT_EQ(loadFrom(home, QByteArray(c.content)).readOnly, c.readOnly);
+    }
+}
+
 } // namespace
 } // namespace lirko

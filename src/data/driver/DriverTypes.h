@@ -34,6 +34,8 @@ enum class ConnectionOption : std::uint8_t {
     // Not a connection parameter: the installation's encoding of texts whose column names no
     // character set of its own.
     TextEncoding,
+    // Not a connection parameter: every transaction only reads (the read-only mode).
+    ReadOnly,
 };
 
 // Text options carry the bytes handed to the client library; switches a bool; numbers an int.

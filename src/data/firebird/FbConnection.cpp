@@ -80,6 +80,9 @@ DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& va
     case ConnectionOption::TrimChar:
         session_->trimChar = on && *on;
         break;
+    case ConnectionOption::ReadOnly:
+        session_->readOnlyMode = on && *on;
+        break;
     case ConnectionOption::TransIsolation:
         if (const auto* level = std::get_if<IsolationLevel>(&value))
             session_->isolation = *level;

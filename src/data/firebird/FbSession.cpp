@@ -39,7 +39,7 @@ std::shared_ptr<const CharacterSet> FbSession::charSetOf(const XSQLVAR& var) con
 
 bool FbSession::start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error) {
     std::vector<ISC_SCHAR> tpb{isc_tpb_version3};
-    tpb.push_back(readOnly ? isc_tpb_read : isc_tpb_write);
+    tpb.push_back(readOnly || readOnlyMode ? isc_tpb_read : isc_tpb_write);
     // Firebird has no dirty read; read committed is the nearest level that it offers.
     if (level == IsolationLevel::RepeatableRead) {
         tpb.push_back(isc_tpb_concurrency);

@@ -22,6 +22,8 @@ struct FbSession {
     bool waitOnLocks = true;
     bool commitRetain = false;
     bool trimChar = false;
+    // Every transaction only reads, the program's own too: the database refuses any write.
+    bool readOnlyMode = false;
     int blobSizeLimit = -1; // kilobytes; -1 = no limit
     bool lost = false;      // a call failed because the attachment is gone
     // The database is opened in this process: a call costs no trip over the network.
@@ -34,7 +36,8 @@ struct FbSession {
 
     bool connected() const { return database != 0; }
 
-    // Starts a transaction at a level; readOnly for the driver's own catalogue reads.
+    // Starts a transaction at a level; readOnly for the driver's own catalogue reads (a read-only
+    // session starts no other kind).
     bool start(isc_tr_handle& handle, IsolationLevel level, bool readOnly, FbError& error);
     bool commit(isc_tr_handle& handle, FbError& error);
     bool rollback(isc_tr_handle& handle, FbError& error);

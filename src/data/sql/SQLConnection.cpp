@@ -117,6 +117,8 @@ void SQLConnection::connectDriver(bool create) {
         check(connection_->setOption(ConnectionOption::TextEncoding, local8Bit(textEncoding)),
               connection_.get());
     }
+    if (readOnly)
+        check(connection_->setOption(ConnectionOption::ReadOnly, true), connection_.get());
     check(create ? connection_->createDatabase(database, user, password)
                  : connection_->connect(database, user, password),
           connection_.get());

@@ -40,6 +40,9 @@ public:
     // SQLDialect (which is still checked as a number). The window sets it unless the
     // installation names SQLDialect; a database made here always takes the parameters' one.
     bool databaseDialect = false;
+    // The read-only mode: every transaction of the connection only reads, so the database
+    // refuses any write, whatever sends it.
+    bool readOnly = false;
     ConnectionParams& params() { return params_; }
     const ConnectionParams& params() const { return params_; }
 
