@@ -132,6 +132,12 @@ public:
     // Takes back every pending change: the change count is 0 and the rows are those last read or
     // applied, deleted ones back in their places. The undo history is cleared.
     void revertAll();
+    // The changes posted between beginChangeGroup and its endChangeGroup (nested: the outermost
+    // pair) are one step for undo, so that a command on many cells or rows is taken back whole.
+    // endChangeGroup(false) takes back what the group changed, a pending row first: a command
+    // that fails part-way leaves nothing of itself.
+    void beginChangeGroup();
+    void endChangeGroup(bool keep = true);
 
     // --- the view: a filter and an order of the shown rows, none until one is set. The cursor,
     // recordCount, recNo and rowAt follow it, and so does every bound control; the rows, the
@@ -185,6 +191,24 @@ public:
 
 private:
     ClientDataSet& dataSet_;
+};
+
+// One undo step for as long as it lives: what it changed is taken back unless commit() was
+// called (an error left the command).
+class ChangeGroup {
+public:
+    explicit ChangeGroup(ClientDataSet& dataSet) : dataSet_(dataSet) {
+        dataSet_.beginChangeGroup();
+    }
+    // Taking back that fails is reported with qWarning: a destructor cannot throw.
+    ~ChangeGroup();
+    void commit();
+    ChangeGroup(const ChangeGroup&) = delete;
+    ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+private:
+    ClientDataSet& dataSet_;
+    bool open_ = true;
 };
 
 } // namespace lirko

@@ -39,6 +39,7 @@ struct ClientDataSet::Impl {
     std::vector<Row> deleted;
     ChangeLog log;
     UndoHistory history; // the steps since the data was loaded or last applied
+    std::vector<int> groupStarts; // the history's size where each open change group began
     int lcid = 0;
     bool dataChanged = false;
     // An apply is sending the change log: the rows, the log and the state stay as they are until

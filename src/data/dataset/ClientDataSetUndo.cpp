@@ -1,6 +1,8 @@
 #include "data/dataset/ClientDataSetImpl.h"
 
+#include <QDebug>
 #include <algorithm>
+#include <utility>
 
 namespace lirko {
 
@@ -94,6 +96,43 @@ void ClientDataSet::revertAll() {
     d_->placeCursorNear(index >= 0 ? index : d_->current);
     d_->dataChanged = true;
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
+}
+
+void ClientDataSet::beginChangeGroup() {
+    d_->groupStarts.push_back(d_->history.size());
+    d_->history.beginGroup();
+}
+
+void ClientDataSet::endChangeGroup(bool keep) {
+    if (d_->groupStarts.empty())
+        return;
+    const int start = d_->groupStarts.back();
+    d_->groupStarts.pop_back();
+    d_->history.endGroup();
+    if (keep || !d_->groupStarts.empty())
+        return; // an inner group leaves the taking back to the outer one, which the error reaches
+    if (d_->editing())
+        cancel();
+    const int index = d_->history.undoTo(d_->undoTarget(), start);
+    if (index < 0)
+        return;
+    d_->placeCursorNear(index);
+    d_->notify([](DataLink& link) { link.dataSetChanged(); });
+}
+
+ChangeGroup::~ChangeGroup() {
+    if (!open_)
+        return;
+    try {
+        dataSet_.endChangeGroup(false);
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+    }
+}
+
+void ChangeGroup::commit() {
+    if (std::exchange(open_, false))
+        dataSet_.endChangeGroup(true);
 }
 
 } // namespace lirko

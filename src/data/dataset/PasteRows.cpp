@@ -93,6 +93,11 @@ void setCell(Field& field, const TextCell& cell) {
 
 } // namespace
 
+void pasteCell(Field& field, const TextCell& cell, bool always) {
+    if (!keepsBinary(field, cell) && (always || !holds(field, cell)))
+        setCell(field, cell);
+}
+
 int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& block,
               ProgressSink* progress) {
     if (block.empty())
@@ -139,10 +144,8 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
         try {
             const auto& cells = block[line];
             for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
-                Field& field = dataSet.field(columns[i]);
                 // A new row takes every cell, so that even a row of NULLs is added.
-                if (!keepsBinary(field, cells[i]) && (newRow || !holds(field, cells[i])))
-                    setCell(field, cells[i]);
+                pasteCell(dataSet.field(columns[i]), cells[i], newRow);
             }
             dataSet.checkBrowseMode();
         } catch (...) {

@@ -5,7 +5,12 @@
 namespace lirko {
 
 class ClientDataSet;
+class Field;
 class ProgressSink;
+
+// One pasted cell into a field of the pending row, by the rules below: not set when the row
+// already holds what it says (or for a binary field's placeholder), unless `always`.
+void pasteCell(Field& field, const TextCell& cell, bool always = false);
 
 // Pastes rows of texts into a dataset, row by row from the 1-based `recNo` on: each row of the
 // block overwrites the next row shown when the paste starts (whatever the pasted values then do

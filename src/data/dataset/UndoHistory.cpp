@@ -34,14 +34,14 @@ void UndoHistory::modify(Target target, int index, Record newValues,
         step.current = row.current.clone();
     }
     target.log.recordModification(row, std::move(newValues), assigned);
-    steps_.push_back(std::move(step));
+    push(std::move(step));
 }
 
 void UndoHistory::insert(Target target, int index, std::vector<bool> assigned) {
     roomForOne(steps_);
     Step step(Kind::Insertion, index, target.log.position());
     target.log.recordInsertion(target.rows.at(index), std::move(assigned));
-    steps_.push_back(std::move(step));
+    push(std::move(step));
 }
 
 void UndoHistory::remove(Target target, int index) {
@@ -61,7 +61,7 @@ void UndoHistory::remove(Target target, int index) {
         target.deleted.push_back(std::move(row));
     else
         step.row = std::move(row);
-    steps_.push_back(std::move(step));
+    push(std::move(step));
 }
 
 bool UndoHistory::revert(Target target, int index) {
@@ -81,13 +81,43 @@ bool UndoHistory::revert(Target target, int index) {
         step.current = std::move(row.current);
         target.log.takeBack(row);
     }
-    steps_.push_back(std::move(step));
+    push(std::move(step));
     return true;
+}
+
+void UndoHistory::push(Step step) {
+    step.group = currentGroup_;
+    steps_.push_back(std::move(step));
+}
+
+void UndoHistory::beginGroup() {
+    if (groupDepth_++ == 0)
+        currentGroup_ = ++groups_;
+}
+
+void UndoHistory::endGroup() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0)
+        currentGroup_ = 0;
 }
 
 int UndoHistory::undo(Target target) {
     if (steps_.empty())
         return -1;
+    const std::uint64_t group = steps_.back().group;
+    int index = undoOne(target);
+    while (group != 0 && !steps_.empty() && steps_.back().group == group)
+        index = undoOne(target);
+    return index;
+}
+
+int UndoHistory::undoTo(Target target, int count) {
+    int index = -1;
+    while (size() > std::max(0, count))
+        index = undoOne(target);
+    return index;
+}
+
+int UndoHistory::undoOne(Target target) {
     Step step = std::move(steps_.back());
     steps_.pop_back();
     switch (step.kind) {

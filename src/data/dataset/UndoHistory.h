@@ -44,15 +44,25 @@ public:
     // gets its old values again, an inserted row goes. False when the row has no change.
     bool revert(Target target, int index);
 
-    // Takes back the last step. Returns the shown index of the row it concerned (for a row that
-    // went, the index it had), or -1 when there was no step.
+    // Takes back the last step, or the whole group it belongs to. Returns the shown index of the
+    // row it concerned (for a row that went, the index it had; for a group, its first row's), or
+    // -1 when there was no step.
     int undo(Target target);
+
+    // Steps recorded between the outermost beginGroup and its endGroup are one step for undo: a
+    // command on many cells or rows is taken back whole.
+    void beginGroup();
+    void endGroup();
+    // Takes steps back, last first, until `count` are left (a group that failed part-way);
+    // returns the shown index of the last row taken back, or -1 when none was.
+    int undoTo(Target target, int count);
 
 private:
     struct Step {
         Step(Kind k, int i, ChangeLog::Position p) : kind(k), index(i), position(p) {}
 
         Kind kind;
+        std::uint64_t group = 0;           // the group it was recorded in, 0 for none
         int index;                         // the row's shown index (for a deletion, before it)
         ChangeLog::Position position;      // the log's counters before the step
         bool hadChange = false;            // the row had an entry before the step
@@ -63,7 +73,13 @@ private:
         std::optional<Row> row;            // a row the step took away from the rows
     };
 
+    int undoOne(Target target);
+    void push(Step step); // after roomForOne: cannot fail
+
     std::vector<Step> steps_;
+    int groupDepth_ = 0;
+    std::uint64_t groups_ = 0;       // groups begun so far: each has a number of its own
+    std::uint64_t currentGroup_ = 0; // 0 outside a group
 };
 
 } // namespace lirko
