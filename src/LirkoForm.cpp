@@ -1,5 +1,6 @@
 #include "LirkoForm.h"
 
+#include "GridSqlTable.h"
 #include "components/AlignLayout.h"
 #include "components/Application.h"
 #include "components/ApplyProgress.h"
@@ -255,6 +256,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBNavigator1->setDataSource(DataSourceLir);
     DBGrid1->setDataSource(DataSourceLir);
     DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
+    DBGrid1->setSqlTableSource(
+        [this] { return applyTableOf(*DataSetProviderLir, *ClientDataSetLir); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
     SQLConnectionLir->connectionName = QStringLiteral("IBConnection");

@@ -55,6 +55,10 @@ void DBGrid::pasteCells() {
     const TextBlock block = pastedCells();
     if (block.empty())
         return;
+    if (!selectedRange().single()) {
+        pasteIntoSelection(block);
+        return;
+    }
     const int column = currentColumn();
     // A long paste shows its progress, with Cancel: the rows pasted so far stay.
     OpenProgress progress(window(), QStringLiteral("Pasting rows…"));
@@ -116,11 +120,18 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.hasRows = model_->rowCount() > 0;
         commands.canPaste = ds->canModify();
     }
+    if (!selectedRange().single()) {
+        // On several cells the copy, the paste and NULL take them all.
+        commands.copyCell = [this] { copyRange(false); };
+        commands.setNull = [this] { setRangeNull(); };
+        commands.canSetNull = commands.canPaste;
+    }
     if (export_) {
         commands.exportRows = [this] { runStep(export_); };
         commands.canExport = activeDataSet() != nullptr;
     }
     addChangeItems(*menu, commands);
+    addRangeCommands(*menu);
     return menu;
 }
 

@@ -38,7 +38,7 @@ struct ClientDataSet::Impl {
     RowStore rows;
     std::vector<Row> deleted;
     ChangeLog log;
-    UndoHistory history; // the steps since the data was loaded or last applied
+    UndoHistory history;          // the steps since the data was loaded or last applied
     std::vector<int> groupStarts; // the history's size where each open change group began
     int lcid = 0;
     bool dataChanged = false;
