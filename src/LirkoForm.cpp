@@ -129,6 +129,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     buildControls();
     buildDataComponents(settings);
     buildTableTools(settings);
+    buildWindowKeys();
     loaded();
 }
 

@@ -130,6 +130,8 @@ private:
     // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
+    // LirkoFormKeys.cpp: the window's own keys (F6, Shift+F10, F1, Ctrl+PgUp/PgDn, Ctrl+S).
+    void buildWindowKeys();
     void RunQuery(const QString& sqlText);
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();

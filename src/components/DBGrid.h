@@ -73,6 +73,8 @@ public:
     void setExportHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
+    // Items of the window's own that the menu adds at its end, each time it is made.
+    void addMenuExtension(std::function<void(QMenu&)> extension);
 
     // --- selected cells (DBGridRange.cpp). Shift with the arrows, Page Up and Page Down, and
     // Ctrl+Shift+Home/End widen the selection from its far corner; Shift+click and a drag select
@@ -184,6 +186,7 @@ private:
     // grid shows; not an event.
     std::function<void()> export_;
     std::function<snapshot::SqlTable()> sqlTable_;
+    std::vector<std::function<void(QMenu&)>> menuExtensions_;
     // A Shift key widens the selection: the move keeps the selection for it to set.
     bool extending_ = false;
     // The selection holds more than the current cell, and shows; a single cell shows as before.

@@ -104,6 +104,10 @@ void DBGrid::selectAllCells() {
         selectRange({0, model_->rowCount() - 1, 0, model_->columnCount() - 1});
 }
 
+void DBGrid::addMenuExtension(std::function<void(QMenu&)> extension) {
+    menuExtensions_.push_back(std::move(extension));
+}
+
 void DBGrid::setSqlTableSource(std::function<snapshot::SqlTable()> source) {
     sqlTable_ = std::move(source);
 }
@@ -295,6 +299,8 @@ void DBGrid::addRangeCommands(QMenu& menu) {
         commands.canPost = ds->editing() || cellModified();
     }
     addRangeItems(menu, commands);
+    for (const auto& extension : menuExtensions_)
+        extension(menu);
 }
 
 } // namespace lirko
