@@ -84,8 +84,6 @@ public:
     // empty without rows.
     CellRange selectedRange() const;
     void selectRange(const CellRange& range); // the current cell stays
-    // The selection holds more than the current cell: only then do selected cells look so.
-    bool rangeShown() const { return rangeShown_; }
     void selectWholeRows();
     void selectWholeColumns();
     void selectAllCells();
@@ -189,8 +187,6 @@ private:
     std::vector<std::function<void(QMenu&)>> menuExtensions_;
     // A Shift key widens the selection: the move keeps the selection for it to set.
     bool extending_ = false;
-    // The selection holds more than the current cell, and shows; a single cell shows as before.
-    bool rangeShown_ = false;
 };
 
 } // namespace lirko

@@ -57,14 +57,10 @@ void DBGrid::selectRange(const CellRange& range) {
 
 void DBGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
+    // The current cell alone is no selection: it looks as it always did, with its own colours.
     const QItemSelection selection = selectionModel()->selection();
-    const bool several =
-        selection.size() > 1 ||
-        (selection.size() == 1 && (selection[0].width() > 1 || selection[0].height() > 1));
-    if (several != rangeShown_) {
-        rangeShown_ = several;
-        viewport()->update();
-    }
+    if (selection.size() == 1 && selection[0].width() == 1 && selection[0].height() == 1)
+        selectionModel()->clearSelection();
 }
 
 void DBGrid::extendSelection(const std::function<void()>& move) {

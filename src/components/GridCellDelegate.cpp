@@ -41,15 +41,6 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return false;
 }
 
-void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                       const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    // The current cell alone looks as it always did, with its own colours; only a range shows
-    // as selected.
-    if (!grid_.rangeShown())
-        option->state &= ~QStyle::State_Selected;
-}
-
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                         const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);

@@ -10,10 +10,11 @@ const std::vector<KeyUse>& keyList() {
         const QString grid = QStringLiteral("Grid");
         const QString edit = QStringLiteral("Statement");
         return std::vector<KeyUse>{
-            {edit, QStringLiteral("Enter"), QStringLiteral("Run the statement (\"&Hae\")")},
+            {edit, QStringLiteral("Enter"), QStringLiteral("Run the statement (Hae)")},
             {edit, QStringLiteral("Ctrl+Space"), QStringLiteral("Complete a table or column name")},
             {edit, QStringLiteral("Up, Down"), QStringLiteral("Statements run before")},
-            {window, QStringLiteral("Alt+U"), QStringLiteral("Write the changes (\"&Update\")")},
+            {window, QStringLiteral("Alt+H"), QStringLiteral("Run the statement (Hae)")},
+            {window, QStringLiteral("Alt+U"), QStringLiteral("Write the changes (Update)")},
             {window, QStringLiteral("F6, Ctrl+L"),
              QStringLiteral("Focus to the statement, or back to the grid")},
             {window, QStringLiteral("Shift+F10, Menu"),

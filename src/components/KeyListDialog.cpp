@@ -31,7 +31,7 @@ void showKeyList(QWidget* parent) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     layout->addWidget(buttons);
     const QFontMetrics metrics(text->font());
-    dialog->resize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.height() * 30);
+    dialog->resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.height() * 30);
     dialog->show();
 }
 
