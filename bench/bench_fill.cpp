@@ -1,10 +1,14 @@
 // Fill down of 100,000 cells (50,000 rows of two columns), beside a paste of the very values it
-// gives, into the same rows, in one process.
+// gives, into the same rows; and the longest number of each number column of a million rows,
+// from the values' text lengths, beside making every value's display text.
 #include "BenchSupport.h"
+#include "data/dataset/FieldText.h"
+#include "data/dataset/NumberTextLength.h"
 #include "data/dataset/PasteRows.h"
 #include "data/dataset/RangeEdits.h"
 #include "data/dataset/RowTexts.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
@@ -54,6 +58,59 @@ void BM_fill_down(benchmark::State& state) {
     }
 }
 
+constexpr int kMeasuredRows = 1'000'000;
+
+std::vector<int> numberColumns(const ClientDataSet& set) {
+    std::vector<int> columns;
+    for (int column = 0; column < set.fieldCount(); ++column) {
+        if (isNumericType(set.fieldDefs()[static_cast<std::size_t>(column)].type))
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+void BM_number_texts_made(benchmark::State& state) {
+    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+    set.openPacket(demoPacket(kMeasuredRows));
+    const std::vector<int> columns = numberColumns(set);
+    for (auto _ : state) {
+        qsizetype longest = 0;
+        for (const int column : columns) {
+            const FieldDef& def = set.fieldDefs()[static_cast<std::size_t>(column)];
+            for (int row = 0; row < set.storedCount(); ++row) {
+                const Record& values = set.storedRow(row).current;
+                if (!values.isNull(column))
+                    longest = std::max(
+                        longest,
+                        fieldDisplayText(def, values.value(column, slotKind(def.type))).size());
+            }
+        }
+        benchmark::DoNotOptimize(longest);
+    }
+}
+
+void BM_number_lengths(benchmark::State& state) {
+    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+    set.openPacket(demoPacket(kMeasuredRows));
+    const std::vector<int> columns = numberColumns(set);
+    for (auto _ : state) {
+        int longest = 0;
+        for (const int column : columns)
+            longest = std::max(longest, longestNumberText(set, column).length);
+        benchmark::DoNotOptimize(longest);
+    }
+}
+
+BENCHMARK(BM_number_texts_made)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_number_lengths)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_paste_filled_values)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -67,6 +124,7 @@ BENCHMARK(BM_fill_down)
 
 const bool fillRatios = [] {
     addRatio("fill_down_100k_cells", "BM_fill_down", "BM_paste_filled_values", 1.5);
+    addRatio("number_widths_1m", "BM_number_lengths", "BM_number_texts_made", 0);
     return true;
 }();
 
