@@ -192,6 +192,14 @@ void DBGrid::postRow() {
 }
 
 bool DBGrid::rangeKey(QKeyEvent* event) {
+    // In the cell editor the keys select and edit its text (Shift+arrows, Shift+Space typed
+    // with a capital, Ctrl+A, Ctrl+D): only posting the row is the grid's there.
+    if (cellEditor() != nullptr) {
+        if (!isPostRowKey(event))
+            return false;
+        postRow();
+        return true;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     ClientDataSet* ds = activeDataSet();
     if (mods == Qt::ShiftModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
@@ -239,11 +247,11 @@ bool DBGrid::rangeKey(QKeyEvent* event) {
         selectWholeColumns();
         return true;
     }
-    if (isSelectAllKey(event) && cellEditor() == nullptr) {
+    if (isSelectAllKey(event)) {
         selectAllCells();
         return true;
     }
-    if (isCopyWithNamesKey(event) && cellEditor() == nullptr) {
+    if (isCopyWithNamesKey(event)) {
         copyRange(true);
         return true;
     }

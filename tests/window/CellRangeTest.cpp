@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -138,6 +139,21 @@ TEST_F(CellRangeTest, EachRangeCommandIsOneUndoStepAndUpdateWritesIt) {
          "1|Aalto Aino|HKI-01|3250.00|Arkkitehti / 2|Uusi|U-1|2890.50|<null> / "
          "3|Toinen|U-2|<null>|Muuttanut",
          ""},
+        {"the row indicator takes rows, Shift with it more; Ctrl+Delete asks once",
+         [](CellRangeTest& t) {
+             QHeaderView* rows = t.grid().verticalHeader();
+             const auto indicator = [rows](int row) {
+                 return QPoint(rows->width() / 2,
+                               rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+             };
+             QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, indicator(1));
+             QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ShiftModifier, indicator(2));
+             EXPECT_EQ(t.grid().selectedRange(), (CellRange{1, 2, kId, kHuom}));
+             t.key(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {0, 0, kId, kId},
+         "1|Aalto Aino|HKI-01|3250.00|Arkkitehti",
+         "Delete all 2 selected records?"},
         {"Shift+Space takes the rows, Ctrl+Delete deletes both after one question",
          [](CellRangeTest& t) {
              t.clickCell(0, kNimi);
@@ -209,6 +225,32 @@ TEST_F(CellRangeTest, ARangeIsCopiedAsTextAndAsStatementsThatGiveTheRowsBack) {
         db.run1(statement.toStdString());
     }
     EXPECT_EQ(db.queryText(kRangeRowsSql), kAsCreated);
+}
+
+TEST_F(CellRangeTest, TheCellEditorKeepsItsOwnKeys) {
+    test::TestDatabase db(test::kWindowLirTable);
+    startShown(db);
+    clickCell(0, kHuom);
+    key(Qt::Key_F2);
+    QLineEdit* editor = grid().cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->end(false);
+    // Shift+Left selects text, Shift+Space types a blank, Ctrl+A selects all the text.
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("i"));
+    editor->end(false);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("Arkkitehti "));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Arkkitehti "));
+    EXPECT_TRUE(grid().selectedRange().single());
+    // Ctrl+S writes the cell and posts the row, which stays current.
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cds().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(cds().recNo(), 1);
+    form->ButtonUpdate->click();
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_EQ(db.queryText("select HUOM || '|' from LIR where ID = 1"), "Arkkitehti |");
 }
 
 TEST_F(CellRangeTest, ATitleClickSortsAndSelectsNoColumn) {
