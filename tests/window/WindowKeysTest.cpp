@@ -147,17 +147,22 @@ TEST_F(WindowKeysTest, FindFilterAndSortKeysReachTheGridFromTheStatement) {
     const QString statement = form->EditHakuehto->text();
     const struct {
         const char* name;
+        int page; // in front when the key is typed
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* focus; // the object name of the control that then has the focus
     } cases[] = {
-        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "FindText"},
-        {"Ctrl+Shift+F", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "FilterText"},
+        {"Ctrl+F with the grid's page in front", 0, Qt::Key_F, Qt::ControlModifier, "FindText"},
+        {"Ctrl+Shift+F with the grid's page in front", 0, Qt::Key_F,
+         Qt::ControlModifier | Qt::ShiftModifier, "FilterText"},
+        {"Ctrl+F on a page without a grid", 3, Qt::Key_F, Qt::ControlModifier, "FindText"},
+        {"Ctrl+Shift+F on a page without a grid", 3, Qt::Key_F,
+         Qt::ControlModifier | Qt::ShiftModifier, "FilterText"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         findBar()->closeBar();
-        form->PageControl1->setCurrentIndex(3); // "HTML": a page without a grid
+        form->PageControl1->setCurrentIndex(c.page);
         form->EditHakuehto->setFocus();
         key(c.key, c.modifiers);
         EXPECT_EQ(form->PageControl1->currentIndex(), 0);
