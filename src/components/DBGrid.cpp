@@ -152,8 +152,8 @@ void DBGrid::followDataSet() {
         return;
     const QModelIndex target = model_->index(row, std::clamp(lastColumn_, 0, columns - 1));
     if (target != currentIndex()) {
-        // A move of the cursor from elsewhere leaves its cell selected alone; a widening keeps
-        // the selection for the widening to set.
+        // A move of the cursor from elsewhere ends a selection; a widening keeps it for the
+        // widening to set.
         following_ = true;
         selectionModel()->setCurrentIndex(target, extending_ ? QItemSelectionModel::NoUpdate
                                                              : QItemSelectionModel::ClearAndSelect);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QMenu;

@@ -12,7 +12,7 @@ struct KeyUse {
     QString does;
 };
 
-// Every key the window and its grids answer to, the specified ones first.
+// Every key the window and its grids answer to, by where it works.
 const std::vector<KeyUse>& keyList();
 
 // The list as lines of text: the place, the keys and what they do, in columns.
