@@ -1,5 +1,6 @@
 #include "LirkoForm.h"
 
+#include "GridSqlTable.h"
 #include "GridTransfer.h"
 #include "ThemeSetting.h"
 #include "components/AlignLayout.h"
@@ -133,6 +134,7 @@ TFormLirko::TFormLirko(const InstallationSettings& settings,
     buildTableTools(settings);
     buildConflictTools();
     buildDatabaseTools();
+    buildWindowKeys();
     loaded();
 }
 
@@ -272,6 +274,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DBGrid1->setDataSource(DataSourceLir);
     statusLine_->setDataSource(DataSourceLir);
     DBGrid1->setPendingChangesHandler([this] { ShowPendingChanges(); });
+    DBGrid1->setSqlTableSource(
+        [this] { return applyTableOf(*DataSetProviderLir, *ClientDataSetLir); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
     SQLConnectionLir->connectionName = QStringLiteral("IBConnection");

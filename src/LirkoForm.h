@@ -165,6 +165,8 @@ private:
     // was read, the conflict question opens beside the window.
     void offerConflict(const UpdateError& error);
     void openConflict(const RowConflict& conflict);
+    // LirkoFormKeys.cpp: the window's own keys (F6, Shift+F10, F1, Ctrl+PgUp/PgDn, Ctrl+S).
+    void buildWindowKeys();
     void RunQuery(const QString& sqlText);
     // The status line and the statement edit name the statement of the rows when the edit holds
     // another one (a query that failed left the rows of the one before).

@@ -2,9 +2,12 @@
 
 #include "components/DBGrid.h"
 #include "components/DataSetModel.h"
+#include "data/dataset/ClientDataSet.h"
+#include "data/dataset/NumberTextLength.h"
 
 #include <QHeaderView>
 #include <algorithm>
+#include <utility>
 
 namespace lirko {
 namespace {
@@ -18,12 +21,65 @@ constexpr int kTitlePadding = 24;
 ColumnFit::ColumnFit(DBGrid* grid) : QObject(grid), grid_(grid) {
     DataSetModel* model = grid->dataModel();
     connect(model, &DataSetModel::reloaded, this, [this] { fit(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        // Rows that go leave no longer value; one new row is the current one (a new row, or a
+        // row pasted past the end); more were pasted.
+        const DataSetModel* rows = grid_->dataModel();
+        const int added = rows->rowCount() - std::exchange(rows_, rows->rowCount());
+        if (added == 1)
+            widenNumbers(rows->currentRow(), rows->currentRow());
+        else if (added > 1)
+            widenNumbers(0, rows->rowCount() - 1);
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                widenNumbers(first.row(), last.row());
+            });
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int /*old*/, int width) {
                 if (!applying_ && column >= 0 && column < static_cast<int>(widths_.size()))
                     widths_[static_cast<std::size_t>(column)] = width;
             });
+}
+
+int ColumnFit::numberWidth(int characters, const QString& text) const {
+    // Digits are as wide as each other in most fonts: the widest of them for every character,
+    // and the longest text itself for the signs and points among them.
+    const QFontMetrics metrics = grid_->fontMetrics();
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    return std::max(characters * digit, metrics.horizontalAdvance(text)) + kCellPadding;
+}
+
+void ColumnFit::widenNumbers(int firstRow, int lastRow) {
+    DataSetModel* model = grid_->dataModel();
+    if (!model->active() || firstRow < 0 || lastRow < firstRow ||
+        static_cast<int>(widths_.size()) != model->columnCount())
+        return;
+    const ClientDataSet& ds = *model->dataSet();
+    // One row changed (a post): its own texts; more (a paste, a reset): every row's values.
+    const bool oneRow = firstRow == lastRow;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!isNumericType(ds.fieldDefs()[static_cast<std::size_t>(column)].type))
+            continue;
+        LongestNumber longest;
+        if (oneRow) {
+            longest.text = model->data(model->index(firstRow, column), Qt::DisplayRole).toString();
+            longest.length = static_cast<int>(longest.text.size());
+        } else {
+            longest = longestNumberText(ds, column);
+        }
+        const int needed = numberWidth(longest.length, longest.text);
+        auto& width = widths_[static_cast<std::size_t>(column)];
+        if (needed > width) {
+            width = needed;
+            applying_ = true;
+            grid_->horizontalHeader()->resizeSection(column, width);
+            applying_ = false;
+        }
+    }
 }
 
 int ColumnFit::fittedWidth(int column) const {
@@ -33,6 +89,11 @@ int ColumnFit::fittedWidth(int column) const {
     int width = titleMetrics.horizontalAdvance(
                     model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
                 kTitlePadding;
+    if (model->active() && column < model->columnCount() &&
+        isNumericType(model->dataSet()->fieldDefs()[static_cast<std::size_t>(column)].type)) {
+        const LongestNumber longest = longestNumberText(*model->dataSet(), column);
+        return std::max(width, numberWidth(longest.length, longest.text));
+    }
     const int rows = std::min(model->rowCount(), sampleRows);
     for (int row = 0; row < rows; ++row) {
         const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
@@ -43,6 +104,7 @@ int ColumnFit::fittedWidth(int column) const {
 
 void ColumnFit::fit() {
     widths_.clear();
+    rows_ = grid_->dataModel()->rowCount();
     const int columns = grid_->dataModel()->columnCount();
     for (int column = 0; column < columns; ++column)
         widths_.push_back(fittedWidth(column));

@@ -26,10 +26,13 @@ DBGrid::DBGrid(const QString& name, QWidget* parent)
     setObjectName(name);
     setModel(model_);
     setItemDelegate(new GridCellDelegate(*this));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    // A press on a column title would make the top row's cell current (the view selects the
-    // column); titles sort, and the current row stays the one the user chose.
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One rectangle of cells; a press on the row indicator selects the row.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A press on a column title would select the column and make its top cell current: titles
+    // sort, and the current row stays the one the user chose (Ctrl+Space selects columns).
+    disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
     // Tab and Shift+Tab move between the cells (and rows), not out of the grid.
@@ -150,8 +153,11 @@ void DBGrid::followDataSet() {
         return;
     const QModelIndex target = model_->index(row, std::clamp(lastColumn_, 0, columns - 1));
     if (target != currentIndex()) {
+        // A move of the cursor from elsewhere ends a selection; a widening keeps it for the
+        // widening to set.
         following_ = true;
-        setCurrentIndex(target);
+        selectionModel()->setCurrentIndex(target, extending_ ? QItemSelectionModel::NoUpdate
+                                                             : QItemSelectionModel::ClearAndSelect);
         following_ = false;
     }
     if (stepping_)
@@ -474,6 +480,8 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 bool DBGrid::gridKey(QKeyEvent* event) {
     if (activeDataSet() == nullptr)
         return false;
+    if (rangeKey(event))
+        return true;
     if (commands_.runKey(event))
         return true;
     // On any other cell Ctrl+Enter stays Enter.
@@ -549,7 +557,10 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     }
     // Likewise Ctrl+C and Ctrl+V copy and paste the editor's text while it is open.
     if (isCopyKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {
-        copyCurrentCell();
+        if (selectedRange().single())
+            copyCurrentCell();
+        else
+            copyRange(false);
         return;
     }
     if (isPasteKey(event) && activeDataSet() != nullptr && cellEditor() == nullptr) {

@@ -2,6 +2,9 @@
 
 #include "components/DataCommands.h"
 #include "components/DataControl.h"
+#include "data/dataset/CellRange.h"
+#include "data/dataset/TextBlock.h"
+#include "snapshot/SqlText.h"
 
 #include <QClipboard>
 #include <QPersistentModelIndex>
@@ -76,12 +79,44 @@ public:
     void setImportHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
+    // Items of the window's own that the menu adds at its end, each time it is made.
+    void addMenuExtension(std::function<void(QMenu&)> extension);
+
+    // --- selected cells (DBGridRange.cpp). Shift with the arrows, Page Up and Page Down, and
+    // Ctrl+Shift+Home/End widen the selection from its far corner; Shift+click and a drag select
+    // as well; Shift+Space takes the selected rows whole, Ctrl+Space the columns, Ctrl+A all. The
+    // cursor's cell is always the current one.
+    // The selection's rectangle when it holds the current cell, else the current cell alone;
+    // empty without rows.
+    CellRange selectedRange() const;
+    void selectRange(const CellRange& range); // the current cell stays
+    void selectWholeRows();
+    void selectWholeColumns();
+    void selectAllCells();
+    // The selected cells as tab-separated text, with a line of the field names when asked.
+    void copyRange(bool withNames);
+    // The selected cells as INSERT or UPDATE statements (snapshot::insertStatements); without a
+    // table source there are no such items.
+    void copyRangeAsSql(bool update);
+    void setSqlTableSource(std::function<snapshot::SqlTable()> source);
+    // Ctrl+D: the first selected row into the others; Ctrl+Shift+N on several cells: NULL into
+    // each; Ctrl+V on several cells: one value into each, a block from the top-left cell on;
+    // Ctrl+Delete on several rows: one question with their number, then they go. Each one undo
+    // step; the selection stays.
+    void fillDownRange();
+    void setRangeNull();
+    void pasteIntoSelection(const TextBlock& block);
+    void deleteSelectedRows();
+    // Ctrl+S: the pending row is posted (or left, when nothing changed); the cursor stays.
+    void postRow();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     ClientDataSet* activeDataSet() const;
@@ -121,6 +156,10 @@ private:
     bool refusesEdit();
     int currentColumn() const;    // the cell editor's, the current cell's, or the last one's
     bool opensWholeValue() const; // the current cell is one whose value a cell cannot show whole
+    bool rangeKey(QKeyEvent* event);
+    void extendSelection(const std::function<void()>& move);
+    bool runRangeCommand(const std::function<void(ClientDataSet&, const CellRange&)>& command);
+    void addRangeCommands(QMenu& menu);
 
     ClientDataSet* commandDataSet() const override { return activeDataSet(); }
     DataSource* commandSource() const override { return dataSource(); }
@@ -153,6 +192,10 @@ private:
     // errors the grid shows; not events.
     std::vector<std::pair<QString, std::function<void()>>> exports_;
     std::function<void()> import_;
+    std::function<snapshot::SqlTable()> sqlTable_;
+    std::vector<std::function<void(QMenu&)>> menuExtensions_;
+    // A Shift key widens the selection: the move keeps the selection for it to set.
+    bool extending_ = false;
 };
 
 } // namespace lirko

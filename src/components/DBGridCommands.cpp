@@ -55,6 +55,10 @@ void DBGrid::pasteCells() {
     const TextBlock block = pastedCells();
     if (block.empty())
         return;
+    if (!selectedRange().single()) {
+        pasteIntoSelection(block);
+        return;
+    }
     const int column = currentColumn();
     // A long paste shows its progress, with Cancel: the rows pasted so far stay.
     OpenProgress progress(window(), QStringLiteral("Pasting rows…"));
@@ -124,6 +128,12 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.hasRows = model_->rowCount() > 0;
         commands.canPaste = ds->canModify();
     }
+    if (!selectedRange().single()) {
+        // On several cells the copy, the paste and NULL take them all.
+        commands.copyCell = [this] { copyRange(false); };
+        commands.setNull = [this] { setRangeNull(); };
+        commands.canSetNull = commands.canPaste;
+    }
     for (const auto& [text, handler] : exports_)
         commands.exports.emplace_back(text, [this, handler] { runStep(handler); });
     commands.canExport = activeDataSet() != nullptr;
@@ -132,6 +142,7 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.canImport = activeDataSet() != nullptr && activeDataSet()->canModify();
     }
     addChangeItems(*menu, commands);
+    addRangeCommands(*menu);
     return menu;
 }
 

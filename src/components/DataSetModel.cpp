@@ -12,6 +12,16 @@
 namespace lirko {
 namespace {
 
+// How much of a memo's text its tip shows.
+constexpr qsizetype kTipCharacters = 200;
+
+QString textStart(const FieldDef& def, const Value& value) {
+    QString text = fieldEditText(def, value);
+    if (text.size() > kTipCharacters)
+        text = text.left(kTipCharacters) + QStringLiteral("…");
+    return text;
+}
+
 // Types whose cells cannot be changed in a grid.
 bool isGridEditable(FieldType type) {
     switch (type) {
@@ -190,7 +200,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         const Value shown = value();
         if (isNull(shown))
             return QStringLiteral("NULL");
-        return cellShowsBytes(def, shown) ? QVariant(rawBytesToolTip(def, shown)) : QVariant();
+        if (cellShowsBytes(def, shown))
+            return rawBytesToolTip(def, shown);
+        // A memo shows "(MEMO)": its tip shows how its text begins.
+        return isBlobType(def.type) && fieldTakesText(def.type) ? QVariant(textStart(def, shown))
+                                                                : QVariant();
     }
     // The type first: the look's roles read no value of the other cells.
     case Qt::FontRole:

@@ -20,7 +20,8 @@ namespace {
 
 void addShortcut(QWidget* page, const QKeySequence& keys, const std::function<void()>& action) {
     auto* shortcut = new QShortcut(keys, page);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    // Anywhere in the window while the page shows: only one page shows at a time.
+    shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, page, action);
 }
 
@@ -83,6 +84,14 @@ FindBar::FindBar(DBGrid* grid, QWidget* page)
 }
 
 FindBar::~FindBar() = default;
+
+FindBar* FindBar::of(const DBGrid& grid) {
+    QWidget* page = grid.parentWidget();
+    return page == nullptr
+               ? nullptr
+               : dynamic_cast<FindBar*>(page->findChild<QWidget*>(
+                     grid.objectName() + QStringLiteral("FindBar"), Qt::FindDirectChildrenOnly));
+}
 
 ClientDataSet* FindBar::dataSet() const {
     DataSetModel* model = grid_->dataModel();

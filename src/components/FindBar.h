@@ -15,18 +15,20 @@ namespace lirko {
 class ClientDataSet;
 class DBGrid;
 
-// The bar over a grid that finds rows and filters them, hidden until asked for. Ctrl+F on its
-// page opens it with the find text focused, Ctrl+Shift+F with the filter text focused; Enter and
-// F3 go to the next row whose display text contains the find text, Shift+F3 to the previous one,
-// going round the ends with a note; Escape closes it and shows every row again. A match becomes
-// the current row of the grid's result set, so every control bound to it follows. The filter
-// shows only the rows whose display text contains its text, as it is typed. Both look in every
-// column or in the one chosen, case ignored unless asked otherwise.
+// The bar over a grid that finds rows and filters them, hidden until asked for. Ctrl+F, anywhere
+// in the window while its page shows, opens it with the find text focused, Ctrl+Shift+F with the
+// filter text focused; Enter and F3 go to the next row whose display text contains the find text,
+// Shift+F3 to the previous one, going round the ends with a note; Escape closes it and shows every
+// row again. A match becomes the current row of the grid's result set, so every control bound to it
+// follows. The filter shows only the rows whose display text contains its text, as it is typed.
+// Both look in every column or in the one chosen, case ignored unless asked otherwise.
 class FindBar : public QWidget {
 public:
     // The bar belongs to page (its keys work anywhere on it) and acts on the grid's result set.
     FindBar(DBGrid* grid, QWidget* page);
     ~FindBar() override;
+    // The grid's bar, or null.
+    static FindBar* of(const DBGrid& grid);
 
     void openFind();
     void openFilter();

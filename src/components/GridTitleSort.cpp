@@ -7,6 +7,7 @@
 #include "data/dataset/DataSetView.h"
 
 #include <QHeaderView>
+#include <QShortcut>
 
 namespace lirko {
 
@@ -16,6 +17,23 @@ GridTitleSort::GridTitleSort(DBGrid* grid) : QObject(grid), grid_(grid) {
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { clickTitle(column); });
     // A reset follows every new result and every change in the number of rows.
     connect(grid->dataModel(), &QAbstractItemModel::modelReset, this, [this] { showOrder(); });
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), grid);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, [this] { sortCurrentColumn(); });
+}
+
+GridTitleSort* GridTitleSort::of(const DBGrid& grid) {
+    // By its type: the class has no meta-object of its own for findChild to tell it by.
+    for (QObject* child : grid.children()) {
+        if (auto* sort = dynamic_cast<GridTitleSort*>(child))
+            return sort;
+    }
+    return nullptr;
+}
+
+void GridTitleSort::sortCurrentColumn() {
+    if (grid_->currentIndex().isValid())
+        clickTitle(grid_->currentIndex().column());
 }
 
 void GridTitleSort::clickTitle(int column) {

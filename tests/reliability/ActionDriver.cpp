@@ -152,6 +152,7 @@ void ActionDriver::act() {
         {2, false, &ActionDriver::cancelled},    {2, false, &ActionDriver::refresh},
         {2, false, &ActionDriver::snapshot},     {6, false, &ActionDriver::apply},
         {2, false, &ActionDriver::refusedApply}, {3, false, &ActionDriver::failingStatement},
+        {6, true, &ActionDriver::rangeEdit},     {2, true, &ActionDriver::rangeDelete},
     };
     int total = 0;
     for (const Action& action : actions)

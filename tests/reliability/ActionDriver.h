@@ -5,6 +5,7 @@
 
 #include "ActionModel.h"
 #include "DataChain.h"
+#include "data/dataset/CellRange.h"
 
 #include <QTemporaryDir>
 #include <deque>
@@ -76,6 +77,13 @@ private:
     void filter();
     void move();
     void find();
+
+    // --- ranges of shown cells (ActionDriverRanges.cpp)
+    // Up to `maxRows` shown rows from a random one on, of NIMI, PALKKA or both.
+    CellRange someRange(int maxRows);
+    static std::string rangeText(const CellRange& range);
+    void rangeEdit();
+    void rangeDelete();
 
     // --- the whole data (ActionDriverData.cpp)
     void paste();

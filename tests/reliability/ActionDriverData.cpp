@@ -3,6 +3,7 @@
 // value the database refuses and with a failure at any one of its statements.
 #include "ActionDriver.h"
 #include "data/dataset/PasteRows.h"
+#include "data/dataset/RangeEdits.h"
 #include "snapshot/DataSetPacketFile.h"
 #include "support/CancelAfter.h"
 #include "support/TestDatabase.h"
@@ -40,6 +41,8 @@ void ActionDriver::paste() {
     const bool header = chance(20);
     const int refused = chance(15) ? pick(lines) : -1;
     const int cancelAfter = chance(15) ? 1 + pick(lines) : 0;
+    // Pasted into a selected range: one undo step, which a refused line takes back whole.
+    const bool grouped = chance(30);
     struct Line {
         int row; // the stored row it goes to, -1 for a new one
         int id;
@@ -66,15 +69,19 @@ void ActionDriver::paste() {
     note("paste " + std::to_string(lines) + " lines at " + std::to_string(start + 1) +
          (header ? ", named columns" : "") +
          (refused >= 0 ? ", line " + std::to_string(refused + 1) + " refused" : "") +
-         (cancelAfter ? ", cancelled after " + std::to_string(cancelAfter) : ""));
+         (cancelAfter ? ", cancelled after " + std::to_string(cancelAfter) : "") +
+         (grouped ? ", into a range" : ""));
 
     const int run = cancelAfter ? std::min(cancelAfter, lines) : lines;
     const bool fails = refused >= 0 && refused < run;
     const int applied = fails ? refused : run;
     CancelAfter cancel(cancelAfter);
     try {
-        const int pasted = pasteRows(ds(), start + 1, header ? pick(3) : static_cast<int>(kId),
-                                     block, cancelAfter ? &cancel : nullptr);
+        const int column = header ? pick(3) : static_cast<int>(kId);
+        const int pasted =
+            grouped ? pasteIntoRange(ds(), {start, start + 1, column, column}, block,
+                                     cancelAfter ? &cancel : nullptr)
+                    : pasteRows(ds(), start + 1, column, block, cancelAfter ? &cancel : nullptr);
         EXPECT_FALSE(fails) << "the refused line was pasted";
         EXPECT_EQ(pasted, applied);
     } catch (const Exception& error) {
@@ -82,6 +89,7 @@ void ActionDriver::paste() {
         EXPECT_EQ(error.message(), QStringLiteral("'x' is not a valid integer value"));
     }
 
+    const std::size_t mark = model_.steps.size();
     int last = -1;
     for (int i = 0; i < applied; ++i) {
         const Line& line = planned[static_cast<std::size_t>(i)];
@@ -99,6 +107,10 @@ void ActionDriver::paste() {
             model_.insertAt(last, row);
         }
     }
+    if (grouped && fails && model_.takeBackSince(mark))
+        return;
+    if (grouped)
+        model_.groupSince(mark);
     // A refused line leaves the cursor on its row; a refused new row goes, and the cursor is
     // back where it was before that row was added.
     if (fails && planned[static_cast<std::size_t>(refused)].row >= 0)

@@ -193,6 +193,21 @@ void Model::revertAll() {
     placeNear(first.index);
 }
 
+void Model::groupSince(std::size_t mark) {
+    if (steps.size() > mark + 1)
+        steps.resize(mark + 1); // the first step holds the rows as they were before them all
+}
+
+bool Model::takeBackSince(std::size_t mark) {
+    if (steps.size() <= mark)
+        return false;
+    const int index = steps[mark].index;
+    data = std::move(steps[mark].before);
+    steps.resize(mark);
+    placeNear(index);
+    return true;
+}
+
 void Model::merge() {
     for (ModelRow& row : data.rows) {
         row.status = ModelStatus::Unchanged;

@@ -89,6 +89,11 @@ public:
     bool revertRow(int row);
     bool undo();
     void revertAll();
+    // The steps recorded since `mark` become one, as a command on a range is one undo step.
+    void groupSince(std::size_t mark);
+    // What was done since `mark` is taken back, as after a range command that failed: the
+    // cursor goes near the first row taken back. False when nothing was done.
+    bool takeBackSince(std::size_t mark);
     void merge();
 
 private:

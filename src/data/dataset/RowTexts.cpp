@@ -19,26 +19,34 @@ TextCell cellText(const FieldDef& def, const Value& value, CellForm form) {
 
 TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader,
                    CellForm form) {
+    const int last = std::min(dataSet.recordCount(), firstRecNo + count - 1);
+    return rangeTexts(dataSet, {std::max(1, firstRecNo) - 1, last - 1, 0, dataSet.fieldCount() - 1},
+                      withHeader, form);
+}
+
+Value shownValue(const ClientDataSet& dataSet, int row, int column) {
+    // The pending row is read through its fields, every other row from the store.
+    if (dataSet.editing() && row + 1 == dataSet.recNo())
+        return dataSet.field(column).value();
+    return dataSet.rowAt(row).current.value(column, slotKind(dataSet.fieldDefs()[column].type));
+}
+
+TextBlock rangeTexts(const ClientDataSet& dataSet, const CellRange& range, bool withHeader,
+                     CellForm form) {
     const std::vector<FieldDef>& defs = dataSet.fieldDefs();
+    const int firstColumn = std::max(0, range.firstColumn);
+    const int lastColumn = std::min(static_cast<int>(defs.size()) - 1, range.lastColumn);
     TextBlock block;
     if (withHeader) {
         std::vector<TextCell>& header = block.emplace_back();
-        for (const FieldDef& def : defs)
-            header.emplace_back(def.name);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            header.emplace_back(defs[column].name);
     }
-    const bool pending = dataSet.editing();
-    const int last = std::min(dataSet.recordCount(), firstRecNo + count - 1);
-    for (int recNo = std::max(1, firstRecNo); recNo <= last; ++recNo) {
+    const int lastRow = std::min(dataSet.recordCount() - 1, range.lastRow);
+    for (int row = std::max(0, range.firstRow); row <= lastRow; ++row) {
         std::vector<TextCell>& cells = block.emplace_back();
-        for (std::size_t i = 0; i < defs.size(); ++i) {
-            const int column = static_cast<int>(i);
-            // The pending row is read through its fields, every other row from the store.
-            const Value value =
-                pending && recNo == dataSet.recNo()
-                    ? dataSet.field(column).value()
-                    : dataSet.rowAt(recNo - 1).current.value(column, slotKind(defs[i].type));
-            cells.push_back(cellText(defs[i], value, form));
-        }
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            cells.push_back(cellText(defs[column], shownValue(dataSet, row, column), form));
     }
     return block;
 }

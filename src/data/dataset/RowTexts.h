@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dataset/CellRange.h"
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/TextBlock.h"
 #include "data/dataset/Value.h"
@@ -20,5 +21,12 @@ TextCell cellText(const FieldDef& def, const Value& value, CellForm form);
 // as its fields hold it now. With a header, a first line of the field names comes before them.
 TextBlock rowTexts(const ClientDataSet& dataSet, int firstRecNo, int count, bool withHeader,
                    CellForm form = CellForm::Editing);
+
+// The cells of a range, row by row; with a header, a first line of the range's field names.
+TextBlock rangeTexts(const ClientDataSet& dataSet, const CellRange& range, bool withHeader,
+                     CellForm form = CellForm::Editing);
+
+// A shown row's value, the pending row's as its fields hold it now.
+Value shownValue(const ClientDataSet& dataSet, int row, int column);
 
 } // namespace lirko

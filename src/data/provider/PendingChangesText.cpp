@@ -31,6 +31,13 @@ QString binaryText(std::string_view bytes) {
     return text;
 }
 
+// A value's line breaks as visible marks, so that each value keeps to its line of the listing.
+QString oneLine(QString text) {
+    text.replace(u'\r', QChar(0x240D)); // ␍
+    text.replace(u'\n', QChar(0x240A)); // ␊
+    return text;
+}
+
 QString kindText(RowStatus kind) {
     switch (kind) {
     case RowStatus::Inserted:
@@ -82,7 +89,7 @@ QString pendingChangesText(const std::vector<PendingEntry>& entries,
                 values += QStringLiteral(" -> ");
             if (column.newValue)
                 values += pendingValueText(def, *column.newValue);
-            text += QStringLiteral("   %1: %2\n").arg(column.name, values);
+            text += QStringLiteral("   %1: %2\n").arg(column.name, oneLine(values));
         }
         if (!entry.failure.isEmpty()) {
             text += QStringLiteral("   Cannot be sent: %1\n").arg(entry.failure);
@@ -95,9 +102,9 @@ QString pendingChangesText(const std::vector<PendingEntry>& entries,
         QStringList params;
         for (const SqlParam& param : entry.statement.params)
             params << pendingParamText(param);
-        text +=
-            QStringLiteral("   Parameters: %1\n")
-                .arg(params.isEmpty() ? QStringLiteral("none") : params.join(QStringLiteral(", ")));
+        text += QStringLiteral("   Parameters: %1\n")
+                    .arg(params.isEmpty() ? QStringLiteral("none")
+                                          : oneLine(params.join(QStringLiteral(", "))));
     }
     return text;
 }

@@ -18,6 +18,7 @@ QString pendingParamText(const SqlParam& param);
 // The whole listing as plain text, for reading and for the clipboard: one block per entry in
 // apply order with its kind, its changed columns ("NAME: old -> new"; an inserted row has only
 // new values, a deleted row only old ones), its statement and its parameters in binding order.
+// Line breaks in values show as the marks ␍ and ␊, so that every value keeps to its line.
 QString pendingChangesText(const std::vector<PendingEntry>& entries,
                            const std::vector<FieldDef>& fields);
 
