@@ -3,6 +3,7 @@
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/Record.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,8 @@ struct DataPacket {
     std::vector<Row> rows;    // the rows shown, in order; Modified and Inserted ones among them
     std::vector<Row> deleted; // deleted rows still in the change log
     int lcid = 0;             // the "LCID" attribute of the result
+    // The statement the rows came from, when known: the table a change of them is meant for.
+    QString statement = QString();
 };
 
 } // namespace lirko

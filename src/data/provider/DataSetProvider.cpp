@@ -93,6 +93,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
             readKeyColumns();
             tableFacts_ = readTableFacts(*query_->connection(), filledSql_);
             packet.fields = describedFields(tableFacts_);
+            packet.statement = filledSql_;
         }
         if (layout) {
             // The query may have been given a new text since the dataset was filled, or the

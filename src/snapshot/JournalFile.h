@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/dataset/ChangeJournal.h"
+#include "data/dataset/DataPacket.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace lirko::snapshot {
+
+// The change log of a cached result set on disk, written as it changes (docs/snapshot-format.md,
+// "The journal"): an append-only file of checksummed records, each the changes of one step,
+// synced before the step returns. A record that was torn by a crash fails its checksum and is
+// dropped with everything after it, so a read gives the log as the last whole step left it.
+//
+// The file is made only once the log holds something, readable by its user only, and held with
+// an exclusive lock while the program runs, so that a second Lirko in the same folder leaves it
+// alone. A write that fails is said once on standard error; the next step writes the whole log
+// anew in a file of its own that replaces the old one.
+class JournalFile final : public ChangeJournal {
+public:
+    explicit JournalFile(QString path);
+    // Closes the file and leaves it where it is: a run that ends without folding it into the
+    // snapshot finds it at the next start.
+    ~JournalFile() override;
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+
+    const QString& path() const { return path_; }
+
+    void begin(const std::vector<FieldDef>& fields, const QString& statement) override;
+    void put(const Row& row) override;
+    void drop(std::uint64_t sequence) override;
+    void clear() override;
+    void commit() override;
+
+    // The log is in the snapshot now (a clean exit): the file goes, and nothing more is written.
+    void remove();
+    // Bytes the file holds, for the benchmarks and tests.
+    std::int64_t fileBytes() const { return fileBytes_; }
+
+private:
+    bool openFile(const QString& path, int& fd);
+    bool writeAll(int fd, const QByteArray& bytes);
+    // The whole log in a new file that replaces the old one.
+    bool rewrite();
+    QByteArray stateRecord() const;
+    void failed(const char* what);
+
+    QString path_;
+    int fd_ = -1;
+    bool removed_ = false;
+    bool broken_ = false; // the last write failed: the next one writes everything anew
+    bool warned_ = false;
+    std::int64_t fileBytes_ = 0;
+    // What the log holds, so that it can be written whole.
+    std::vector<FieldDef> fields_;
+    QString statement_;
+    QByteArray begin_;                            // the begin operation
+    std::map<std::uint64_t, QByteArray> entries_; // sequence -> its put operation
+    std::int64_t entryBytes_ = 0;
+    // The operations of the step in progress.
+    QByteArray pending_;
+};
+
+// What a journal held: the fields and statement of its result, its entries as a packet's rows
+// (modified and inserted, in log order) and deletions, and when its last whole record was
+// written.
+struct JournalContents {
+    DataPacket packet;
+    QDateTime written;
+};
+
+// Reads a journal as its last whole record left it. None when there is no file or a running
+// Lirko holds it; a file that is not a journal at all gives no entries.
+std::optional<JournalContents> readJournal(const QString& path);
+
+} // namespace lirko::snapshot
