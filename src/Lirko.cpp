@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
     if (!terminationRequested()) {
         formLirko->showMaximized();
         formLirko->EditHakuehto->setFocus();
+        // Changes of the last run that were not sent are offered once the window shows.
+        QMetaObject::invokeMethod(
+            formLirko.get(),
+            [form = formLirko.get()] { runHandled([form] { form->OfferResume(); }); },
+            Qt::QueuedConnection);
         // A database without LIR: the table chooser opens over the shown window.
         if (formLirko->choosesTableAtStart())
             QMetaObject::invokeMethod(

@@ -37,6 +37,7 @@
 #include "snapshot/DataSetPacketFile.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/JournalFile.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
 
@@ -91,6 +92,8 @@ void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
 struct TFormLirkoParts::Owned {
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
     snapshot::DataSetPacketFile packetFile;
+    // Before the cache that tells it its changes, so that it outlives it.
+    std::unique_ptr<snapshot::JournalFile> journal;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
@@ -313,6 +316,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
     DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;
+    DBGrid2->setResumeHandler([this] { ResumeFromSnapshotPage(); });
+    startJournal();
 }
 
 void TFormLirko::loaded() {
@@ -435,9 +440,13 @@ void TFormLirko::FormDestroy() {
         snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
+        // Its changes are in lir.xml now.
+        if (owned_->journal)
+            owned_->journal->remove();
     } catch (const std::exception& error) {
         // The application is ending: the error box shows nothing, but a terminal user can read it.
         qWarning("Lirko: the snapshot was not saved: %s", error.what());
+        saveFallback();
     }
     // Its edits are bound to the cache: they go before it, whether the save worked or not.
     FKentat.reset();

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -17,6 +18,8 @@ namespace lirko {
 class ApplyProgress;
 class cKentat;
 class ClientDataSet;
+struct FieldDef;
+struct Row;
 class DataSetProvider;
 namespace snapshot {
 class DataSetTableProducer;
@@ -109,6 +112,11 @@ public:
     void ScrollBoxLomakeResize(QObject* sender);
     // Opens the listing of the pending changes beside the window; nothing is sent.
     void ShowPendingChanges();
+    // Once the window shows: changes of the last run not sent (its journal recovered, a file a
+    // termination signal left, or lir.xml) are offered to be resumed.
+    void OfferResume();
+    // The page "XML"'s menu: its pending changes become pending changes of the current rows.
+    void ResumeFromSnapshotPage();
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
     // The start named a database without LIR: the window opened without rows and the table
@@ -130,6 +138,15 @@ private:
     // LirkoFormTables.cpp: the table chooser, completion and history, and the start's rows.
     void buildTableTools(const InstallationSettings& settings);
     void openStartRows();
+    // LirkoFormResume.cpp: the journal of the last run, recovered before the cache opens, and
+    // the journal of this one.
+    void startJournal();
+    // Makes the kept changes pending changes of the current rows; false when some were not.
+    bool resumeInto(const std::vector<FieldDef>& fields, const std::vector<const Row*>& changes,
+                    const QString& statement, const QString& where);
+    // At exit: the save failed under a termination signal; the snapshot goes where the next start
+    // finds it.
+    void saveFallback();
     void RunQuery(const QString& sqlText);
     // False when the user keeps unapplied changes; Apply sends them first (an error stops).
     bool ResolvePendingChanges();

@@ -59,6 +59,11 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
         addItem(menu, QStringLiteral("Export as CSV..."), {}, commands.exportRows,
                 commands.canExport);
     }
+    if (commands.resumeChanges) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Resume changes..."), {}, commands.resumeChanges,
+                commands.canResume);
+    }
 }
 
 bool isUndoKey(const QKeyEvent* event) {

@@ -22,6 +22,7 @@ struct ChangeCommands {
     std::function<void()> copyAllRows;
     std::function<void()> paste;
     std::function<void()> exportRows;
+    std::function<void()> resumeChanges;
     bool canUndo = false;
     bool rowPending = false;
     bool anyPending = false;
@@ -30,11 +31,12 @@ struct ChangeCommands {
     bool hasRows = false;
     bool canPaste = false;
     bool canExport = false;
+    bool canResume = false;
 };
 
 // Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
-// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Export as CSV...") to
-// the menu; each runs its command when triggered.
+// row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Export as CSV...", "Resume
+// changes...") to the menu; each runs its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 
 // The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U, Ctrl+Enter, Ctrl+C, Ctrl+V.

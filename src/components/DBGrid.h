@@ -68,6 +68,9 @@ public:
     void setPendingChangesHandler(std::function<void()> handler);
     // What the menu item "Export as CSV..." does; without one there is no item.
     void setExportHandler(std::function<void()> handler);
+    // What the menu item "Resume changes..." does (enabled while the grid's rows hold pending
+    // changes); without one there is no item.
+    void setResumeHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
 
@@ -144,6 +147,7 @@ private:
     // What "Export as CSV..." runs: one command, shown only when there is one, whose error the
     // grid shows; not an event.
     std::function<void()> export_;
+    std::function<void()> resume_;
 };
 
 } // namespace lirko

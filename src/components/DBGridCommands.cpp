@@ -102,6 +102,10 @@ void DBGrid::setExportHandler(std::function<void()> handler) {
     export_ = std::move(handler);
 }
 
+void DBGrid::setResumeHandler(std::function<void()> handler) {
+    resume_ = std::move(handler);
+}
+
 QMenu* DBGrid::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     ChangeCommands commands;
@@ -119,6 +123,10 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
     if (export_) {
         commands.exportRows = [this] { runStep(export_); };
         commands.canExport = activeDataSet() != nullptr;
+    }
+    if (resume_) {
+        commands.resumeChanges = [this] { runStep(resume_); };
+        commands.canResume = activeDataSet() != nullptr && activeDataSet()->changeCount() > 0;
     }
     addChangeItems(*menu, commands);
     return menu;
