@@ -92,8 +92,6 @@ void addGridTools(DBGrid* grid, QWidget* page, AlignLayout* layout) {
 struct TFormLirkoParts::Owned {
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
     snapshot::DataSetPacketFile packetFile;
-    // Before the cache that tells it its changes, so that it outlives it.
-    std::unique_ptr<snapshot::JournalFile> journal;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
@@ -441,8 +439,8 @@ void TFormLirko::FormDestroy() {
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
         // Its changes are in lir.xml now.
-        if (owned_->journal)
-            owned_->journal->remove();
+        if (journal_)
+            journal_->remove();
     } catch (const std::exception& error) {
         // The application is ending: the error box shows nothing, but a terminal user can read it.
         qWarning("Lirko: the snapshot was not saved: %s", error.what());

@@ -23,6 +23,7 @@ struct Row;
 class DataSetProvider;
 namespace snapshot {
 class DataSetTableProducer;
+class JournalFile;
 class PacketPreload;
 } // namespace snapshot
 class DataSource;
@@ -50,6 +51,8 @@ protected:
     // Before the components that report to them, so that they outlive them.
     std::unique_ptr<OpenProgress> openProgress_;
     std::unique_ptr<ApplyProgress> applyProgress_;
+    // The cache's change log on disk; it outlives the cache that tells it.
+    std::unique_ptr<snapshot::JournalFile> journal_;
     std::unique_ptr<Owned> owned_;
 };
 
@@ -141,9 +144,11 @@ private:
     // LirkoFormResume.cpp: the journal of the last run, recovered before the cache opens, and
     // the journal of this one.
     void startJournal();
-    // Makes the kept changes pending changes of the current rows; false when some were not.
-    bool resumeInto(const std::vector<FieldDef>& fields, const std::vector<const Row*>& changes,
-                    const QString& statement, const QString& where);
+    // Makes the kept changes pending changes of the current rows; those whose rows are not
+    // there wait in a file of their own, which the user is told.
+    // `made` is set as soon as the changes are pending, before the rest is kept.
+    void resumeInto(const std::vector<FieldDef>& fields, const std::vector<const Row*>& changes,
+                    const QString& statement, bool& made);
     // At exit: the save failed under a termination signal; the snapshot goes where the next start
     // finds it.
     void saveFallback();
@@ -169,6 +174,8 @@ private:
     QString snapshotPath_;
     bool destroyed_ = false;
     bool snapshotSaved_ = false;
+    // The page "XML"'s changes were made pending once: again, its new rows would come twice.
+    bool snapshotResumed_ = false;
     // What the close question chose for the file; unasked (a signal), the order of before.
     snapshot::WriteBack exitWriteBack_ = snapshot::WriteBack::AsBefore;
 };

@@ -65,13 +65,13 @@ void TFormLirko::startJournal() {
             }
         }
     }
-    owned_->journal = std::make_unique<snapshot::JournalFile>(path);
-    ClientDataSetLir->setJournal(owned_->journal.get());
+    journal_ = std::make_unique<snapshot::JournalFile>(path);
+    ClientDataSetLir->setJournal(journal_.get());
 }
 
-bool TFormLirko::resumeInto(const std::vector<FieldDef>& fields,
+void TFormLirko::resumeInto(const std::vector<FieldDef>& fields,
                             const std::vector<const Row*>& changes, const QString& statement,
-                            const QString& where) {
+                            bool& made) {
     const QString table = tableOf(statement);
     const QString current = tableOf(DataSetProviderLir->filledSqlText());
     if (!table.isEmpty() && table.compare(current, Qt::CaseInsensitive) != 0)
@@ -81,9 +81,21 @@ bool TFormLirko::resumeInto(const std::vector<FieldDef>& fields,
                 .arg(table, current.isEmpty() ? QStringLiteral("no table") : current));
     const auto outcome =
         ClientDataSetLir->resumeChanges(fields, changes, DataSetProviderLir->keyColumns());
-    if (outcome.notFound > 0)
-        tellNotResumed(this, outcome.notFound, where);
-    return outcome.notFound == 0;
+    made = true;
+    if (outcome.notResumed.empty())
+        return;
+    // Not dropped: they wait for another start, or a query that reads their rows.
+    DataPacket rest;
+    rest.fields = fields;
+    rest.statement = statement;
+    for (const Row* row : outcome.notResumed) {
+        Row copy{row->current.clone(), std::make_unique<RowChange>(RowChange{
+                                           row->change->status, row->change->original.clone(),
+                                           row->change->assigned, row->change->sequence})};
+        (row->change->status == RowStatus::Deleted ? rest.deleted : rest.rows)
+            .push_back(std::move(copy));
+    }
+    tellNotResumed(this, outcome.notFound, snapshot::keepUnsent(rest));
 }
 
 void TFormLirko::OfferResume() {
@@ -99,9 +111,10 @@ void TFormLirko::OfferResume() {
                                 QFileInfo(file).lastModified(), file, false};
         if (askToResume(this, offer) != ResumeAnswer::Resume)
             return;
-        // Once every change is pending again it lives in this run's journal.
-        if (resumeInto(packet.fields, log, packet.statement, file))
-            QFile::remove(file);
+        // Its changes live in this run's journal now, and those not made in a file of their own.
+        bool made = false;
+        resumeInto(packet.fields, log, packet.statement, made);
+        QFile::remove(file);
         return;
     }
     if (!ClientDataSetXML->active() || ClientDataSetXML->changeCount() == 0)
@@ -115,9 +128,11 @@ void TFormLirko::OfferResume() {
 void TFormLirko::ResumeFromSnapshotPage() {
     if (atWork() || !ClientDataSetLir->active() || !ClientDataSetXML->active())
         return;
+    if (snapshotResumed_)
+        throw EDatabaseError(QStringLiteral("The changes of the page XML were resumed already"));
     ClientDataSetXML->checkBrowseMode();
     resumeInto(ClientDataSetXML->fieldDefs(), ClientDataSetXML->changeLog(),
-               ClientDataSetXML->statement(), QStringLiteral("the page XML"));
+               ClientDataSetXML->statement(), snapshotResumed_);
 }
 
 void TFormLirko::saveFallback() {
@@ -128,8 +143,8 @@ void TFormLirko::saveFallback() {
     try {
         const QString path = snapshot::newUnsentFile();
         ClientDataSetLir->saveToFile(path, DataPacketFormat::Xml);
-        if (owned_->journal)
-            owned_->journal->remove();
+        if (journal_)
+            journal_->remove();
         qWarning("Lirko: the snapshot was saved in %s instead; the next start offers to resume "
                  "its changes",
                  qUtf8Printable(path));
@@ -137,7 +152,7 @@ void TFormLirko::saveFallback() {
         qWarning("Lirko: the snapshot was not saved in %s either: %s; the journal %s keeps the "
                  "changes",
                  qUtf8Printable(snapshot::unsentFolder()), error.what(),
-                 owned_->journal ? qUtf8Printable(owned_->journal->path()) : "");
+                 journal_ ? qUtf8Printable(journal_->path()) : "");
     }
 }
 

@@ -35,7 +35,7 @@ launch() { # DIR
     (
         cd "$1"
         set +e
-        XDG_CONFIG_HOME="$work/config" "$lirko" >"$work/stdout" 2>"$work/stderr" &
+        XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" "$lirko" >"$work/stdout" 2>"$work/stderr" &
         echo $! >"$work/pid"
         # Away from the test's output: a sleep left holding it would keep the test open.
         (sleep 60 && kill -KILL "$(cat "$work/pid")") >/dev/null 2>&1 &

@@ -142,6 +142,7 @@ public:
     struct ResumeOutcome {
         int resumed = 0;
         int notFound = 0; // changes of rows that are not among these rows (or changed already)
+        std::vector<const Row*> notResumed; // those changes, from the ones given
     };
     // Makes the changes (a change log in log order, over `fields`) pending changes of these rows
     // again, each a step that undo takes back. A change of a row finds its row by the key

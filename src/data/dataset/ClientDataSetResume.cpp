@@ -111,6 +111,7 @@ ClientDataSet::ResumeOutcome ClientDataSet::resumeChanges(const std::vector<Fiel
         const auto it = byKey.constFind(keyOf(original, keys, defs));
         if (it == byKey.constEnd()) {
             ++outcome.notFound;
+            outcome.notResumed.push_back(change);
             continue;
         }
         const int before = *it;
