@@ -50,10 +50,10 @@ void BM_bare_paste(benchmark::State& state) {
 // With the change log's journal on, as in the window: the paste is one synced write.
 void BM_paste(benchmark::State& state) {
     const TextBlock block = pastedBlock();
+    QTemporaryDir dir;
+    snapshot::JournalFile journal(dir.filePath(QStringLiteral("lir.xml.journal")));
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        snapshot::JournalFile journal(dir.filePath(QStringLiteral("lir.xml.journal")));
         ClientDataSet set(QStringLiteral("ClientDataSetLir"));
         set.setJournal(&journal);
         set.openPacket(demoPacket(kPasted));

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace lirko::snapshot {
 namespace {
@@ -26,21 +27,10 @@ constexpr std::int64_t kCompactFrom = 4 << 20;
 
 enum Op : quint8 { OpBegin = 1, OpPut = 2, OpDrop = 3, OpClear = 4 };
 
-quint32 crc32(const QByteArray& bytes) {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ static_cast<quint8>(byte)) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+quint32 checksum(const char* data, qsizetype size) {
+    // zlib's CRC-32, the one the records' frames carry.
+    return static_cast<quint32>(::crc32(
+        ::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
 }
 
 // Appends to the bytes it is given.
@@ -52,32 +42,81 @@ public:
     }
 };
 
-void writeRecord(QDataStream& out, const Record& record, const std::vector<FieldDef>& fields) {
-    out << quint8(record ? 1 : 0);
+// Appends values as QDataStream (Qt 6.0, big-endian) writes them, without a stream per entry:
+// a paste puts thousands of entries at once. Room is made once per operation.
+class Encoder {
+public:
+    explicit Encoder(QByteArray& bytes) : bytes_(bytes) {}
+    ~Encoder() { bytes_.resize(static_cast<qsizetype>(at_)); }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    void room(std::size_t more) {
+        if (at_ + more > static_cast<std::size_t>(bytes_.size()))
+            bytes_.resize(static_cast<qsizetype>(at_ + more));
+    }
+    void u8(quint8 value) {
+        room(1);
+        bytes_.data()[at_++] = static_cast<char>(value);
+    }
+    void u32(quint32 value) { bigEndian(value, 4); }
+    void u64(quint64 value) { bigEndian(value, 8); }
+    void f64(double value) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        u64(bits);
+    }
+    void bytes(const char* data, std::size_t size) {
+        u32(static_cast<quint32>(size));
+        room(size);
+        std::memcpy(bytes_.data() + at_, data, size);
+        at_ += size;
+    }
+
+private:
+    void bigEndian(quint64 value, int width) {
+        room(static_cast<std::size_t>(width));
+        char* out = bytes_.data() + at_;
+        for (int i = 0; i < width; ++i)
+            out[i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+        at_ += static_cast<std::size_t>(width);
+    }
+    QByteArray& bytes_;
+    std::size_t at_ = static_cast<std::size_t>(bytes_.size());
+};
+
+// What writeRecord writes at most.
+std::size_t recordBytes(const Record& record, std::size_t fields) {
+    return 1 + (record ? fields * 9 + record.byteSize() : 0);
+}
+
+void writeRecord(Encoder& out, const Record& record, const std::vector<FieldDef>& fields) {
+    out.u8(record ? 1 : 0);
     if (!record)
         return;
     for (std::size_t c = 0; c < fields.size(); ++c) {
         const int column = static_cast<int>(c);
         if (record.isNull(column)) {
-            out << quint8(0);
+            out.u8(0);
             continue;
         }
-        out << quint8(1);
+        out.u8(1);
         switch (slotKind(fields[c].type)) {
         case SlotKind::Int:
-            out << qint64(record.intValue(column));
+            out.u64(static_cast<quint64>(record.intValue(column)));
             break;
         case SlotKind::Double:
-            out << record.doubleValue(column);
+            out.f64(record.doubleValue(column));
             break;
         case SlotKind::DateTime: {
             const DateTime value = record.dateTimeValue(column);
-            out << qint32(value.days) << quint32(value.fraction);
+            out.u32(static_cast<quint32>(value.days));
+            out.u32(value.fraction);
             break;
         }
         case SlotKind::Bytes: {
             const std::string_view bytes = record.bytesValue(column);
-            out.writeBytes(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            out.bytes(bytes.data(), bytes.size());
             break;
         }
         }
@@ -128,21 +167,79 @@ Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields) {
     return writer.finish();
 }
 
-// A record's frame and payload: the time it was written, then its operations.
-QByteArray framed(const QByteArray& operations) {
-    QByteArray payload;
-    {
-        Writer out(payload);
-        out << qint64(QDateTime::currentMSecsSinceEpoch());
+// Writes through one small buffer, so that a record of many entries is never copied whole.
+class RecordOutput {
+public:
+    explicit RecordOutput(int fd) : fd_(fd) { buffer_.reserve(kChunk); }
+
+    bool append(const char* data, qsizetype size) {
+        while (size > 0) {
+            const qsizetype room = kChunk - buffer_.size();
+            const qsizetype part = std::min(room, size);
+            buffer_.append(data, part);
+            data += part;
+            size -= part;
+            written_ += part;
+            if (buffer_.size() == kChunk && !flush())
+                return false;
+        }
+        return true;
     }
-    payload += operations;
-    QByteArray record;
-    {
-        Writer out(record);
-        out << quint32(payload.size()) << crc32(payload);
+    bool append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
+    // What was written reaches the disk.
+    bool sync() { return flush() && ::fdatasync(fd_) == 0; }
+    std::int64_t written() const { return written_; }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    bool flush() {
+        const char* data = buffer_.constData();
+        qsizetype left = buffer_.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, data, static_cast<std::size_t>(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            data += n;
+            left -= n;
+        }
+        buffer_.clear();
+        return true;
     }
-    record += payload;
-    return record;
+    int fd_;
+    QByteArray buffer_;
+    std::int64_t written_ = 0;
+};
+
+// One record of the operations: its frame (the payload's length and checksum), the time it was
+// written, the operations.
+bool writeRecordOf(RecordOutput& out, const std::vector<QByteArray>& operations) {
+    QByteArray time;
+    Encoder(time).u64(static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
+    qsizetype length = time.size();
+    uLong sum = ::crc32(0L, Z_NULL, 0);
+    sum = ::crc32(sum, reinterpret_cast<const Bytef*>(time.constData()),
+                  static_cast<uInt>(time.size()));
+    for (const QByteArray& op : operations) {
+        length += op.size();
+        sum = ::crc32(sum, reinterpret_cast<const Bytef*>(op.constData()),
+                      static_cast<uInt>(op.size()));
+    }
+    QByteArray frame;
+    {
+        Encoder encode(frame);
+        encode.u32(static_cast<quint32>(length));
+        encode.u32(static_cast<quint32>(sum));
+    }
+    if (!out.append(frame) || !out.append(time))
+        return false;
+    for (const QByteArray& op : operations) {
+        if (!out.append(op))
+            return false;
+    }
+    return true;
 }
 
 QByteArray header() {
@@ -270,7 +367,7 @@ void JournalFile::begin(const std::vector<FieldDef>& fields, const QString& stat
         out << def.name << quint8(def.type) << qint32(def.size) << qint32(def.precision)
             << qint32(def.scale) << quint8(def.required) << quint8(def.readOnly);
     }
-    pending_ = begin_;
+    pending_.assign(1, begin_);
 }
 
 void JournalFile::put(const Row& row) {
@@ -278,17 +375,21 @@ void JournalFile::put(const Row& row) {
         return;
     QByteArray op;
     {
-        Writer out(op);
-        QByteArray marks;
+        Encoder out(op);
+        out.room(14 + row.change->assigned.size() +
+                 recordBytes(row.change->original, fields_.size()) +
+                 recordBytes(row.current, fields_.size()));
+        out.u8(OpPut);
+        out.u64(row.change->sequence);
+        out.u8(static_cast<quint8>(row.change->status));
+        out.u32(static_cast<quint32>(row.change->assigned.size()));
         for (const bool mark : row.change->assigned)
-            marks.append(mark ? '\1' : '\0');
-        out << quint8(OpPut) << quint64(row.change->sequence) << quint8(row.change->status)
-            << marks;
+            out.u8(mark ? 1 : 0);
         static const Record none;
         writeRecord(out, row.change->original, fields_);
         writeRecord(out, row.change->status == RowStatus::Deleted ? none : row.current, fields_);
     }
-    pending_ += op;
+    pending_.push_back(op);
     QByteArray& kept = entries_[row.change->sequence];
     entryBytes_ += op.size() - kept.size();
     kept = std::move(op);
@@ -300,22 +401,28 @@ void JournalFile::drop(std::uint64_t sequence) {
         entryBytes_ -= it->second.size();
         entries_.erase(it);
     }
-    Writer out(pending_);
-    out << quint8(OpDrop) << quint64(sequence);
+    QByteArray op;
+    {
+        Encoder out(op);
+        out.u8(OpDrop);
+        out.u64(sequence);
+    }
+    pending_.push_back(std::move(op));
 }
 
 void JournalFile::clear() {
     entries_.clear();
     entryBytes_ = 0;
-    Writer out(pending_);
-    out << quint8(OpClear);
+    pending_.push_back(QByteArray(1, static_cast<char>(OpClear)));
 }
 
-QByteArray JournalFile::stateRecord() const {
-    QByteArray operations = begin_;
+std::vector<QByteArray> JournalFile::stateOperations() const {
+    std::vector<QByteArray> operations;
+    operations.reserve(entries_.size() + 1);
+    operations.push_back(begin_);
     for (const auto& [sequence, op] : entries_)
-        operations += op;
-    return framed(operations);
+        operations.push_back(op);
+    return operations;
 }
 
 bool JournalFile::openFile(const QString& path, int& fd) {
@@ -335,22 +442,6 @@ bool JournalFile::openFile(const QString& path, int& fd) {
         return false;
     }
     return true;
-}
-
-bool JournalFile::writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return ::fdatasync(fd) == 0;
 }
 
 bool JournalFile::rewrite() {
@@ -375,9 +466,10 @@ bool JournalFile::rewrite() {
         failed("the file cannot be made");
         return false;
     }
-    const QByteArray bytes = header() + stateRecord();
-    if (!writeAll(fd, bytes) || ::rename(QFile::encodeName(temporary).constData(),
-                                         QFile::encodeName(path_).constData()) != 0) {
+    RecordOutput out(fd);
+    if (!out.append(header()) || !writeRecordOf(out, stateOperations()) || !out.sync() ||
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) !=
+            0) {
         failed("the file cannot be written");
         ::close(fd);
         ::unlink(QFile::encodeName(temporary).constData());
@@ -393,15 +485,15 @@ bool JournalFile::rewrite() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
-    fileBytes_ = bytes.size();
+    fileBytes_ = out.written();
     broken_ = false;
     return true;
 }
 
 void JournalFile::commit() {
-    if (removed_ || pending_.isEmpty())
+    if (removed_ || pending_.empty())
         return;
-    const QByteArray operations = std::move(pending_);
+    const std::vector<QByteArray> operations = std::move(pending_);
     pending_.clear();
     // Until the log holds something there is nothing a crash could lose.
     if (fd_ < 0 && !broken_ && entries_.empty())
@@ -410,12 +502,12 @@ void JournalFile::commit() {
         rewrite();
         return;
     }
-    const QByteArray record = framed(operations);
-    if (!writeAll(fd_, record)) {
+    RecordOutput out(fd_);
+    if (!writeRecordOf(out, operations) || !out.sync()) {
         failed("the file cannot be written");
         return;
     }
-    fileBytes_ += record.size();
+    fileBytes_ += out.written();
 }
 
 void JournalFile::remove() {
@@ -453,13 +545,13 @@ std::optional<JournalContents> readJournal(const QString& path) {
         while (content.size() - at >= static_cast<qsizetype>(kFrameBytes)) {
             QDataStream frame(content.mid(at, kFrameBytes));
             frame.setVersion(QDataStream::Qt_6_0);
-            quint32 length = 0, checksum = 0;
-            frame >> length >> checksum;
+            quint32 length = 0, sum = 0;
+            frame >> length >> sum;
             at += kFrameBytes;
             if (length > static_cast<quint64>(content.size() - at))
                 break; // torn: the crash came while it was written
             const QByteArray payload = content.mid(at, length);
-            if (crc32(payload) != checksum)
+            if (checksum(payload.constData(), payload.size()) != sum)
                 break;
             QDataStream in(payload);
             in.setVersion(QDataStream::Qt_6_0);

@@ -7,8 +7,8 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace lirko::snapshot {
@@ -46,10 +46,10 @@ public:
 
 private:
     bool openFile(const QString& path, int& fd);
-    bool writeAll(int fd, const QByteArray& bytes);
     // The whole log in a new file that replaces the old one.
     bool rewrite();
-    QByteArray stateRecord() const;
+    // The begin operation and a put of every entry: the whole log as one record.
+    std::vector<QByteArray> stateOperations() const;
     void failed(const char* what);
 
     QString path_;
@@ -61,11 +61,11 @@ private:
     // What the log holds, so that it can be written whole.
     std::vector<FieldDef> fields_;
     QString statement_;
-    QByteArray begin_;                            // the begin operation
-    std::map<std::uint64_t, QByteArray> entries_; // sequence -> its put operation
+    QByteArray begin_;                                      // the begin operation
+    std::unordered_map<std::uint64_t, QByteArray> entries_; // sequence -> its put operation
     std::int64_t entryBytes_ = 0;
-    // The operations of the step in progress.
-    QByteArray pending_;
+    // The operations of the step in progress (shared with entries_, not copied).
+    std::vector<QByteArray> pending_;
 };
 
 // What a journal held: the fields and statement of its result, its entries as a packet's rows
