@@ -6,7 +6,7 @@ set -eu
 
 packages="
     g++ cmake ninja-build pkg-config git lld
-    qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
     firebird3.0-examples
     libgtest-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #include "snapshot/JournalFile.h"
 
 #include "data/dataset/FieldType.h"
+#include "snapshot/Crc32c.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace lirko::snapshot {
 namespace {
@@ -28,9 +29,7 @@ constexpr std::int64_t kCompactFrom = 4 << 20;
 enum Op : quint8 { OpBegin = 1, OpPut = 2, OpDrop = 3, OpClear = 4 };
 
 quint32 checksum(const char* data, qsizetype size) {
-    // zlib's CRC-32, the one the records' frames carry.
-    return static_cast<quint32>(::crc32(
-        ::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+    return crc32c(0, data, static_cast<std::size_t>(size));
 }
 
 // Appends to the bytes it is given.
@@ -90,18 +89,48 @@ std::size_t recordBytes(const Record& record, std::size_t fields) {
     return 1 + (record ? fields * 9 + record.byteSize() : 0);
 }
 
-void writeRecord(Encoder& out, const Record& record, const std::vector<FieldDef>& fields) {
+// Whether a column holds the same value in both records (both null, or equal bits).
+bool sameValue(const Record& a, const Record& b, int column, SlotKind kind) {
+    if (a.isNull(column) || b.isNull(column))
+        return a.isNull(column) && b.isNull(column);
+    switch (kind) {
+    case SlotKind::Int:
+        return a.intValue(column) == b.intValue(column);
+    case SlotKind::Double: {
+        const double x = a.doubleValue(column);
+        const double y = b.doubleValue(column);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case SlotKind::DateTime:
+        return a.dateTimeValue(column) == b.dateTimeValue(column);
+    case SlotKind::Bytes:
+        return a.bytesValue(column) == b.bytesValue(column);
+    }
+    return false;
+}
+
+// Per column 0 (null), 1 and the value, or 2: the value of `base` in that column (a modified
+// row's columns that the change left as they were).
+constexpr quint8 kAsBase = 2;
+
+void writeRecord(Encoder& out, const Record& record, const std::vector<FieldDef>& fields,
+                 const Record* base = nullptr) {
     out.u8(record ? 1 : 0);
     if (!record)
         return;
     for (std::size_t c = 0; c < fields.size(); ++c) {
         const int column = static_cast<int>(c);
+        const SlotKind kind = slotKind(fields[c].type);
+        if (base && *base && sameValue(record, *base, column, kind)) {
+            out.u8(kAsBase);
+            continue;
+        }
         if (record.isNull(column)) {
             out.u8(0);
             continue;
         }
         out.u8(1);
-        switch (slotKind(fields[c].type)) {
+        switch (kind) {
         case SlotKind::Int:
             out.u64(static_cast<quint64>(record.intValue(column)));
             break;
@@ -123,7 +152,8 @@ void writeRecord(Encoder& out, const Record& record, const std::vector<FieldDef>
     }
 }
 
-Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields) {
+Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields,
+                  const Record* base = nullptr) {
     quint8 present = 0;
     in >> present;
     if (!present)
@@ -133,6 +163,14 @@ Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields) {
         const int column = static_cast<int>(c);
         quint8 notNull = 0;
         in >> notNull;
+        if (notNull == kAsBase) {
+            if (!base || !*base || base->columnCount() != static_cast<int>(fields.size())) {
+                in.setStatus(QDataStream::ReadCorruptData);
+                return Record();
+            }
+            writer.setValue(column, base->value(column, slotKind(fields[c].type)));
+            continue;
+        }
         if (!notNull)
             continue;
         switch (slotKind(fields[c].type)) {
@@ -167,79 +205,65 @@ Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields) {
     return writer.finish();
 }
 
-// Writes through one small buffer, so that a record of many entries is never copied whole.
+// Writes pieces as they are, many per call, without copying them together.
 class RecordOutput {
 public:
-    explicit RecordOutput(int fd) : fd_(fd) { buffer_.reserve(kChunk); }
+    explicit RecordOutput(int fd) : fd_(fd) {}
 
-    bool append(const char* data, qsizetype size) {
-        while (size > 0) {
-            const qsizetype room = kChunk - buffer_.size();
-            const qsizetype part = std::min(room, size);
-            buffer_.append(data, part);
-            data += part;
-            size -= part;
-            written_ += part;
-            if (buffer_.size() == kChunk && !flush())
-                return false;
-        }
-        return true;
+    void add(const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return;
+        pieces_.push_back(
+            {const_cast<char*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+        written_ += bytes.size();
     }
-    bool append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
-    // What was written reaches the disk.
-    bool sync() { return flush() && ::fdatasync(fd_) == 0; }
-    std::int64_t written() const { return written_; }
-
-private:
-    static constexpr qsizetype kChunk = 64 * 1024;
-    bool flush() {
-        const char* data = buffer_.constData();
-        qsizetype left = buffer_.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, data, static_cast<std::size_t>(left));
+    // Everything added reaches the file and the disk; the pieces must live until then.
+    bool sync() {
+        std::size_t first = 0;
+        while (first < pieces_.size()) {
+            const int count = static_cast<int>(std::min<std::size_t>(pieces_.size() - first, 1024));
+            const ssize_t n = ::writev(fd_, pieces_.data() + first, count);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return false;
             }
-            data += n;
-            left -= n;
+            // A short write: go on after what went.
+            auto left = static_cast<std::size_t>(n);
+            while (first < pieces_.size() && left >= pieces_[first].iov_len)
+                left -= pieces_[first++].iov_len;
+            if (left > 0) {
+                pieces_[first].iov_base = static_cast<char*>(pieces_[first].iov_base) + left;
+                pieces_[first].iov_len -= left;
+            }
         }
-        buffer_.clear();
-        return true;
+        return ::fdatasync(fd_) == 0;
     }
+    std::int64_t written() const { return written_; }
+
+private:
     int fd_;
-    QByteArray buffer_;
+    std::vector<iovec> pieces_;
     std::int64_t written_ = 0;
 };
 
-// One record of the operations: its frame (the payload's length and checksum), the time it was
-// written, the operations.
-bool writeRecordOf(RecordOutput& out, const std::vector<QByteArray>& operations) {
+// One record of the operations: its frame (the payload's length and checksum) and the time it
+// was written, in `frame`, which must live until the output is synced; then the operations.
+void addRecord(RecordOutput& out, QByteArray& frame, const QByteArray& operations) {
     QByteArray time;
     Encoder(time).u64(static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
     qsizetype length = time.size();
-    uLong sum = ::crc32(0L, Z_NULL, 0);
-    sum = ::crc32(sum, reinterpret_cast<const Bytef*>(time.constData()),
-                  static_cast<uInt>(time.size()));
-    for (const QByteArray& op : operations) {
-        length += op.size();
-        sum = ::crc32(sum, reinterpret_cast<const Bytef*>(op.constData()),
-                      static_cast<uInt>(op.size()));
-    }
-    QByteArray frame;
+    std::uint32_t sum = crc32c(0, time.constData(), static_cast<std::size_t>(time.size()));
+    length += operations.size();
+    sum = crc32c(sum, operations.constData(), static_cast<std::size_t>(operations.size()));
     {
         Encoder encode(frame);
         encode.u32(static_cast<quint32>(length));
         encode.u32(static_cast<quint32>(sum));
     }
-    if (!out.append(frame) || !out.append(time))
-        return false;
-    for (const QByteArray& op : operations) {
-        if (!out.append(op))
-            return false;
-    }
-    return true;
+    frame += time;
+    out.add(frame);
+    out.add(operations);
 }
 
 QByteArray header() {
@@ -302,7 +326,7 @@ bool replayRecord(QDataStream& in, Replay& state) {
             for (const char mark : marks)
                 row.change->assigned.push_back(mark != 0);
             row.change->original = readRecord(in, next.fields);
-            row.current = readRecord(in, next.fields);
+            row.current = readRecord(in, next.fields, &row.change->original);
             if (status < static_cast<quint8>(RowStatus::Modified) ||
                 status > static_cast<quint8>(RowStatus::Deleted))
                 return false;
@@ -357,7 +381,6 @@ void JournalFile::failed(const char* what) {
 
 void JournalFile::begin(const std::vector<FieldDef>& fields, const QString& statement) {
     fields_ = fields;
-    statement_ = statement;
     entries_.clear();
     entryBytes_ = 0;
     begin_.clear();
@@ -367,15 +390,15 @@ void JournalFile::begin(const std::vector<FieldDef>& fields, const QString& stat
         out << def.name << quint8(def.type) << qint32(def.size) << qint32(def.precision)
             << qint32(def.scale) << quint8(def.required) << quint8(def.readOnly);
     }
-    pending_.assign(1, begin_);
+    pending_ = begin_;
 }
 
 void JournalFile::put(const Row& row) {
     if (!row.change)
         return;
-    QByteArray op;
+    const qsizetype start = pending_.size();
     {
-        Encoder out(op);
+        Encoder out(pending_);
         out.room(14 + row.change->assigned.size() +
                  recordBytes(row.change->original, fields_.size()) +
                  recordBytes(row.current, fields_.size()));
@@ -387,42 +410,34 @@ void JournalFile::put(const Row& row) {
             out.u8(mark ? 1 : 0);
         static const Record none;
         writeRecord(out, row.change->original, fields_);
-        writeRecord(out, row.change->status == RowStatus::Deleted ? none : row.current, fields_);
+        writeRecord(out, row.change->status == RowStatus::Deleted ? none : row.current, fields_,
+                    &row.change->original);
     }
-    pending_.push_back(op);
-    QByteArray& kept = entries_[row.change->sequence];
-    entryBytes_ += op.size() - kept.size();
-    kept = std::move(op);
+    const auto size = static_cast<std::int64_t>(pending_.size() - start);
+    std::int64_t& kept = entries_[row.change->sequence];
+    entryBytes_ += size - kept;
+    kept = size;
 }
 
 void JournalFile::drop(std::uint64_t sequence) {
     const auto it = entries_.find(sequence);
     if (it != entries_.end()) {
-        entryBytes_ -= it->second.size();
+        entryBytes_ -= it->second;
         entries_.erase(it);
     }
-    QByteArray op;
-    {
-        Encoder out(op);
-        out.u8(OpDrop);
-        out.u64(sequence);
-    }
-    pending_.push_back(std::move(op));
+    Encoder out(pending_);
+    out.u8(OpDrop);
+    out.u64(sequence);
 }
 
 void JournalFile::clear() {
     entries_.clear();
     entryBytes_ = 0;
-    pending_.push_back(QByteArray(1, static_cast<char>(OpClear)));
+    pending_.append(static_cast<char>(OpClear));
 }
 
-std::vector<QByteArray> JournalFile::stateOperations() const {
-    std::vector<QByteArray> operations;
-    operations.reserve(entries_.size() + 1);
-    operations.push_back(begin_);
-    for (const auto& [sequence, op] : entries_)
-        operations.push_back(op);
-    return operations;
+void JournalFile::setRetell(std::function<void()> retell) {
+    retell_ = std::move(retell);
 }
 
 bool JournalFile::openFile(const QString& path, int& fd) {
@@ -444,7 +459,7 @@ bool JournalFile::openFile(const QString& path, int& fd) {
     return true;
 }
 
-bool JournalFile::rewrite() {
+bool JournalFile::rewrite(QByteArray state) {
     // In a file of its own, renamed over the old one once it is on disk: a crash meanwhile
     // leaves the old file whole.
     if (fd_ < 0) {
@@ -466,10 +481,21 @@ bool JournalFile::rewrite() {
         failed("the file cannot be made");
         return false;
     }
+    if (state.isEmpty()) {
+        // The whole log, told again by the dataset.
+        pending_.clear();
+        if (retell_)
+            retell_();
+        state = std::exchange(pending_, QByteArray());
+    }
+    const QByteArray operations = std::move(state);
     RecordOutput out(fd);
-    if (!out.append(header()) || !writeRecordOf(out, stateOperations()) || !out.sync() ||
-        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) !=
-            0) {
+    const QByteArray start = header();
+    QByteArray frame;
+    out.add(start);
+    addRecord(out, frame, operations);
+    if (!out.sync() || ::rename(QFile::encodeName(temporary).constData(),
+                                QFile::encodeName(path_).constData()) != 0) {
         failed("the file cannot be written");
         ::close(fd);
         ::unlink(QFile::encodeName(temporary).constData());
@@ -491,19 +517,26 @@ bool JournalFile::rewrite() {
 }
 
 void JournalFile::commit() {
-    if (removed_ || pending_.empty())
+    if (removed_ || pending_.isEmpty())
         return;
-    const std::vector<QByteArray> operations = std::move(pending_);
-    pending_.clear();
-    // Until the log holds something there is nothing a crash could lose.
-    if (fd_ < 0 && !broken_ && entries_.empty())
+    QByteArray operations = std::exchange(pending_, QByteArray());
+    if (fd_ < 0 && !broken_) {
+        // Until the log holds something there is nothing a crash could lose. Without a file the
+        // operations since the begin are the whole log, and they stay so.
+        if (entries_.empty())
+            pending_ = begin_;
+        else
+            rewrite(std::move(operations));
         return;
-    if (fd_ < 0 || broken_ || (fileBytes_ > kCompactFrom && fileBytes_ > 4 * entryBytes_)) {
+    }
+    if (broken_ || (fileBytes_ > kCompactFrom && fileBytes_ > 4 * entryBytes_)) {
         rewrite();
         return;
     }
     RecordOutput out(fd_);
-    if (!writeRecordOf(out, operations) || !out.sync()) {
+    QByteArray frame;
+    addRecord(out, frame, operations);
+    if (!out.sync()) {
         failed("the file cannot be written");
         return;
     }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     void drop(std::uint64_t sequence) override;
     void clear() override;
     void commit() override;
+    void setRetell(std::function<void()> retell) override;
 
     // The log is in the snapshot now (a clean exit): the file goes, and nothing more is written.
     void remove();
@@ -46,10 +48,9 @@ public:
 
 private:
     bool openFile(const QString& path, int& fd);
-    // The whole log in a new file that replaces the old one.
-    bool rewrite();
-    // The begin operation and a put of every entry: the whole log as one record.
-    std::vector<QByteArray> stateOperations() const;
+    // The whole log in a new file that replaces the old one: `state` when given (the operations
+    // since the begin), else as the dataset tells it again.
+    bool rewrite(QByteArray state = QByteArray());
     void failed(const char* what);
 
     QString path_;
@@ -58,14 +59,15 @@ private:
     bool broken_ = false; // the last write failed: the next one writes everything anew
     bool warned_ = false;
     std::int64_t fileBytes_ = 0;
-    // What the log holds, so that it can be written whole.
+    // What the log holds: its fields, its begin operation and the size of each entry's put
+    // operation, by sequence. To write it whole the dataset tells it again.
     std::vector<FieldDef> fields_;
-    QString statement_;
-    QByteArray begin_;                                      // the begin operation
-    std::unordered_map<std::uint64_t, QByteArray> entries_; // sequence -> its put operation
+    QByteArray begin_;
+    std::unordered_map<std::uint64_t, std::int64_t> entries_;
     std::int64_t entryBytes_ = 0;
-    // The operations of the step in progress (shared with entries_, not copied).
-    std::vector<QByteArray> pending_;
+    std::function<void()> retell_;
+    // The operations of the step in progress.
+    QByteArray pending_;
 };
 
 // What a journal held: the fields and statement of its result, its entries as a packet's rows

@@ -1,6 +1,7 @@
 // The journal of a change log: after every step what it reads back is the dataset's change log,
 // a torn last record gives the log as the step before left it, a paste is one record, and the
 // file is the user's only.
+#include "snapshot/Crc32c.h"
 #include "snapshot/JournalFile.h"
 
 #include "PacketTestSupport.h"
@@ -211,6 +212,13 @@ TEST(JournalFile, ATornLastRecordGivesTheStepBefore) {
         file.close();
         EXPECT_EQ(readJournal(path)->packet.rows.size(), logBefore->packet.rows.size());
     }
+}
+
+// The records' checksum is CRC-32C: its check value, also when taken in parts.
+TEST(JournalFile, TheChecksumIsCrc32c) {
+    EXPECT_EQ(crc32c(0, "123456789", 9), 0xE3069283u);
+    EXPECT_EQ(crc32c(crc32c(0, "1234", 4), "56789", 5), 0xE3069283u);
+    EXPECT_EQ(crc32c(0, "", 0), 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lirko {
@@ -28,6 +29,9 @@ public:
     virtual void clear() = 0;
     // What was told since the last commit is on disk.
     virtual void commit() = 0;
+    // How the journal has the whole log told again (begin and a put of every entry), when it
+    // writes its file anew; the dataset sets it with the journal, and clears it.
+    virtual void setRetell(std::function<void()> retell) = 0;
 };
 
 } // namespace lirko

@@ -195,6 +195,8 @@ ClientDataSet::~ClientDataSet() {
     } catch (...) {
         qWarning("%s", qUtf8Printable(componentMessage(name_, QStringLiteral("closing failed"))));
     }
+    if (d_->journal)
+        d_->journal->setRetell({});
     const std::vector<DataSource*> sources = d_->sources;
     d_->sources.clear();
     for (DataSource* source : sources)
@@ -220,7 +222,11 @@ void ClientDataSet::setPacketFile(DataPacketFile* file) {
     d_->packetFile = file;
 }
 void ClientDataSet::setJournal(ChangeJournal* journal) {
+    if (d_->journal)
+        d_->journal->setRetell({});
     d_->journal = journal;
+    if (journal)
+        journal->setRetell([this] { d_->journalAll(); });
     if (d_->hasData) {
         d_->journalAll();
         d_->journalCommit();
