@@ -84,125 +84,25 @@ private:
     std::size_t at_ = static_cast<std::size_t>(bytes_.size());
 };
 
-// What writeRecord writes at most.
-std::size_t recordBytes(const Record& record, std::size_t fields) {
-    return 1 + (record ? fields * 9 + record.byteSize() : 0);
+// A record as its block: its length (0: none) and its bytes.
+void writeRecord(Encoder& out, const Record& record) {
+    const std::string_view block = record.block();
+    out.bytes(block.data(), block.size());
 }
 
-// Whether a column holds the same value in both records (both null, or equal bits).
-bool sameValue(const Record& a, const Record& b, int column, SlotKind kind) {
-    if (a.isNull(column) || b.isNull(column))
-        return a.isNull(column) && b.isNull(column);
-    switch (kind) {
-    case SlotKind::Int:
-        return a.intValue(column) == b.intValue(column);
-    case SlotKind::Double: {
-        const double x = a.doubleValue(column);
-        const double y = b.doubleValue(column);
-        return std::memcmp(&x, &y, sizeof x) == 0;
+// A record's block, checked against its fields' kinds; false when it is not one.
+bool readRecord(QDataStream& in, const std::vector<SlotKind>& kinds, Record& record) {
+    QByteArray block;
+    in >> block;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (block.isEmpty()) {
+        record = Record();
+        return true;
     }
-    case SlotKind::DateTime:
-        return a.dateTimeValue(column) == b.dateTimeValue(column);
-    case SlotKind::Bytes:
-        return a.bytesValue(column) == b.bytesValue(column);
-    }
-    return false;
-}
-
-// Per column 0 (null), 1 and the value, or 2: the value of `base` in that column (a modified
-// row's columns that the change left as they were).
-constexpr quint8 kAsBase = 2;
-
-void writeRecord(Encoder& out, const Record& record, const std::vector<FieldDef>& fields,
-                 const Record* base = nullptr) {
-    out.u8(record ? 1 : 0);
-    if (!record)
-        return;
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-        const int column = static_cast<int>(c);
-        const SlotKind kind = slotKind(fields[c].type);
-        if (base && *base && sameValue(record, *base, column, kind)) {
-            out.u8(kAsBase);
-            continue;
-        }
-        if (record.isNull(column)) {
-            out.u8(0);
-            continue;
-        }
-        out.u8(1);
-        switch (kind) {
-        case SlotKind::Int:
-            out.u64(static_cast<quint64>(record.intValue(column)));
-            break;
-        case SlotKind::Double:
-            out.f64(record.doubleValue(column));
-            break;
-        case SlotKind::DateTime: {
-            const DateTime value = record.dateTimeValue(column);
-            out.u32(static_cast<quint32>(value.days));
-            out.u32(value.fraction);
-            break;
-        }
-        case SlotKind::Bytes: {
-            const std::string_view bytes = record.bytesValue(column);
-            out.bytes(bytes.data(), bytes.size());
-            break;
-        }
-        }
-    }
-}
-
-Record readRecord(QDataStream& in, const std::vector<FieldDef>& fields,
-                  const Record* base = nullptr) {
-    quint8 present = 0;
-    in >> present;
-    if (!present)
-        return Record();
-    RecordWriter writer(static_cast<int>(fields.size()));
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-        const int column = static_cast<int>(c);
-        quint8 notNull = 0;
-        in >> notNull;
-        if (notNull == kAsBase) {
-            if (!base || !*base || base->columnCount() != static_cast<int>(fields.size())) {
-                in.setStatus(QDataStream::ReadCorruptData);
-                return Record();
-            }
-            writer.setValue(column, base->value(column, slotKind(fields[c].type)));
-            continue;
-        }
-        if (!notNull)
-            continue;
-        switch (slotKind(fields[c].type)) {
-        case SlotKind::Int: {
-            qint64 value = 0;
-            in >> value;
-            writer.setInt(column, value);
-            break;
-        }
-        case SlotKind::Double: {
-            double value = 0;
-            in >> value;
-            writer.setDouble(column, value);
-            break;
-        }
-        case SlotKind::DateTime: {
-            qint32 days = 0;
-            quint32 fraction = 0;
-            in >> days >> fraction;
-            writer.setDateTime(column, DateTime{days, fraction});
-            break;
-        }
-        case SlotKind::Bytes: {
-            QByteArray bytes;
-            in >> bytes;
-            writer.setBytes(column, std::string_view(bytes.constData(),
-                                                     static_cast<std::size_t>(bytes.size())));
-            break;
-        }
-        }
-    }
-    return writer.finish();
+    record = Record::fromBlock(
+        std::string_view(block.constData(), static_cast<std::size_t>(block.size())), kinds);
+    return static_cast<bool>(record);
 }
 
 // Writes pieces as they are, many per call, without copying them together.
@@ -325,8 +225,11 @@ bool replayRecord(QDataStream& in, Replay& state) {
             row.change->status = static_cast<RowStatus>(status);
             for (const char mark : marks)
                 row.change->assigned.push_back(mark != 0);
-            row.change->original = readRecord(in, next.fields);
-            row.current = readRecord(in, next.fields, &row.change->original);
+            std::vector<SlotKind> kinds;
+            for (const FieldDef& def : next.fields)
+                kinds.push_back(slotKind(def.type));
+            if (!readRecord(in, kinds, row.change->original) || !readRecord(in, kinds, row.current))
+                return false;
             if (status < static_cast<quint8>(RowStatus::Modified) ||
                 status > static_cast<quint8>(RowStatus::Deleted))
                 return false;
@@ -399,9 +302,8 @@ void JournalFile::put(const Row& row) {
     const qsizetype start = pending_.size();
     {
         Encoder out(pending_);
-        out.room(14 + row.change->assigned.size() +
-                 recordBytes(row.change->original, fields_.size()) +
-                 recordBytes(row.current, fields_.size()));
+        out.room(22 + row.change->assigned.size() + row.change->original.byteSize() +
+                 row.current.byteSize());
         out.u8(OpPut);
         out.u64(row.change->sequence);
         out.u8(static_cast<quint8>(row.change->status));
@@ -409,20 +311,19 @@ void JournalFile::put(const Row& row) {
         for (const bool mark : row.change->assigned)
             out.u8(mark ? 1 : 0);
         static const Record none;
-        writeRecord(out, row.change->original, fields_);
-        writeRecord(out, row.change->status == RowStatus::Deleted ? none : row.current, fields_,
-                    &row.change->original);
+        writeRecord(out, row.change->original);
+        writeRecord(out, row.change->status == RowStatus::Deleted ? none : row.current);
     }
-    const auto size = static_cast<std::int64_t>(pending_.size() - start);
-    std::int64_t& kept = entries_[row.change->sequence];
+    const auto size = static_cast<qint64>(pending_.size() - start);
+    qint64& kept = entries_[row.change->sequence];
     entryBytes_ += size - kept;
     kept = size;
 }
 
 void JournalFile::drop(std::uint64_t sequence) {
-    const auto it = entries_.find(sequence);
-    if (it != entries_.end()) {
-        entryBytes_ -= it->second;
+    const auto it = entries_.constFind(sequence);
+    if (it != entries_.constEnd()) {
+        entryBytes_ -= *it;
         entries_.erase(it);
     }
     Encoder out(pending_);
@@ -523,7 +424,7 @@ void JournalFile::commit() {
     if (fd_ < 0 && !broken_) {
         // Until the log holds something there is nothing a crash could lose. Without a file the
         // operations since the begin are the whole log, and they stay so.
-        if (entries_.empty())
+        if (entries_.isEmpty())
             pending_ = begin_;
         else
             rewrite(std::move(operations));

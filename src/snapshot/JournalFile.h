@@ -5,11 +5,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace lirko::snapshot {
@@ -63,7 +63,7 @@ private:
     // operation, by sequence. To write it whole the dataset tells it again.
     std::vector<FieldDef> fields_;
     QByteArray begin_;
-    std::unordered_map<std::uint64_t, std::int64_t> entries_;
+    QHash<quint64, qint64> entries_;
     std::int64_t entryBytes_ = 0;
     std::function<void()> retell_;
     // The operations of the step in progress.
