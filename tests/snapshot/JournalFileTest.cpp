@@ -1,12 +1,12 @@
 // The journal of a change log: after every step what it reads back is the dataset's change log,
 // a torn last record gives the log as the step before left it, a paste is one record, and the
 // file is the user's only.
-#include "snapshot/Crc32c.h"
 #include "snapshot/JournalFile.h"
 
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/PasteRows.h"
+#include "snapshot/Crc32c.h"
 
 #include <QFile>
 #include <QTemporaryDir>
