@@ -10,8 +10,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace lirko::snapshot {
@@ -212,6 +214,38 @@ TEST(JournalFile, ATornLastRecordGivesTheStepBefore) {
         file.close();
         EXPECT_EQ(readJournal(path)->packet.rows.size(), logBefore->packet.rows.size());
     }
+}
+
+// A write that fails (here a file size limit, as a full disk) costs no step of the user's: it is
+// said once on standard error, and the first step that can write puts the whole log on disk.
+TEST(JournalFile, AFailedWriteIsSaidOnceAndTheNextStepWritesTheWholeLog) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
+    JournalFile journal(path);
+    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+    set.setJournal(&journal);
+    set.openPacket(journalRows());
+    setNimi(set, 1, text("ensin"));
+    const auto before = QFile(path).size();
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(before);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ::testing::internal::CaptureStderr();
+    setNimi(set, 2, text("toinen"));
+    setNimi(set, 3, text("kolmas"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(set.changeCount(), 3) << "a failed write undid a step";
+    EXPECT_NE(said.find("the changes are not kept in"), std::string::npos) << said;
+    EXPECT_EQ(said.find("the changes are not kept in"), said.rfind("the changes are not kept in"))
+        << "said more than once: " << said;
+    setNimi(set, 4, text("neljas"));
+    expectJournalHolds(set, path);
+    set.setJournal(nullptr);
 }
 
 // The records' checksum is CRC-32C: its check value, also when taken in parts.

@@ -7,6 +7,7 @@
 #include "components/ResumeQuestion.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
+#include "data/provider/PendingChanges.h"
 #include "snapshot/UnsentChanges.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
@@ -110,7 +111,9 @@ TEST_F(ResumeTest, ChangesOfTheLastRunAreResumedAndSent) {
         }
         EXPECT_FALSE(notResumed.has_value());
         ASSERT_EQ(cds.changeCount(), 1);
-        // Undone like any other change (the dataset's tests take it back).
+        // Listed as pending, and undone like any other change (the dataset's tests take it back).
+        const auto listed = listPendingChanges(*form->DataSetProviderLir, cds);
+        ASSERT_EQ(listed.size(), 1u);
         EXPECT_TRUE(cds.canUndo());
         bool refused = false;
         try {
