@@ -5,7 +5,9 @@
 #include "RawClient.h"
 #include "components/ApplyProgress.h"
 #include "data/provider/UpdateSql.h"
+#include "snapshot/JournalFile.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
@@ -107,13 +109,22 @@ void BM_apply_dataset(benchmark::State& state) {
     // of every row (and shown, should the apply take longer than its delay).
     ApplyProgress progress(nullptr);
     data.provider.setApplyProgress(&progress);
+    // With the change log's journal on, as in the window: every edit and the merge are synced.
+    QTemporaryDir dir;
+    snapshot::JournalFile journal(dir.filePath(QStringLiteral("lir.xml.journal")));
+    data.dataSet.setJournal(&journal);
     for (auto _ : state) {
         state.PauseTiming();
-        editRows(data.dataSet, rowsOf(state));
+        {
+            // The edits are not measured: one journal write for all of them.
+            const ChangeBatch batch(data.dataSet);
+            editRows(data.dataSet, rowsOf(state));
+        }
         state.ResumeTiming();
         if (data.dataSet.applyUpdates(0) != 0)
             throw std::runtime_error("apply: errors");
     }
+    data.dataSet.setJournal(nullptr);
 }
 
 void BM_apply_raw(benchmark::State& state) {

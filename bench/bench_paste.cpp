@@ -4,8 +4,10 @@
 #include "components/DBGrid.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/PasteRows.h"
+#include "snapshot/JournalFile.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
@@ -45,15 +47,22 @@ void BM_bare_paste(benchmark::State& state) {
     }
 }
 
+// With the change log's journal on, as in the window: the paste is one synced write.
 void BM_paste(benchmark::State& state) {
     const TextBlock block = pastedBlock();
+    QTemporaryDir dir;
+    snapshot::JournalFile journal(dir.filePath(QStringLiteral("lir.xml.journal")));
     for (auto _ : state) {
         state.PauseTiming();
         ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+        set.setJournal(&journal);
         set.openPacket(demoPacket(kPasted));
         state.ResumeTiming();
         pasteRows(set, 1, kFirstColumn, block);
         benchmark::DoNotOptimize(set.changeCount());
+        state.PauseTiming();
+        set.setJournal(nullptr);
+        state.ResumeTiming();
     }
 }
 

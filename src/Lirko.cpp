@@ -78,6 +78,11 @@ int main(int argc, char** argv) {
     if (!terminationRequested()) {
         formLirko->showMaximized();
         formLirko->EditHakuehto->setFocus();
+        // Changes of the last run that were not sent are offered once the window shows.
+        QMetaObject::invokeMethod(
+            formLirko.get(),
+            [form = formLirko.get()] { runHandled([form] { form->OfferResume(); }); },
+            Qt::QueuedConnection);
         // A database without LIR, or an unknown table: the table chooser opens over the window.
         if (formLirko->choosesTableAtStart())
             QMetaObject::invokeMethod(

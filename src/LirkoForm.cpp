@@ -44,6 +44,7 @@
 #include "snapshot/DataSetPacketFile.h"
 #include "snapshot/DataSetTableCursor.h"
 #include "snapshot/DataSetTableProducer.h"
+#include "snapshot/JournalFile.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
 
@@ -327,6 +328,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
     DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;
     DataSetTableProducer1->rowAttributes.align = snapshot::HtmlAlign::haLeft;
+    DBGrid2->setResumeHandler([this] { ResumeFromSnapshotPage(); });
+    startJournal();
 }
 
 void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
@@ -548,9 +551,13 @@ void TFormLirko::FormDestroy() {
         snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
         ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
         snapshotSaved_ = true;
+        // Its changes are in lir.xml now.
+        if (journal_)
+            journal_->remove();
     } catch (const std::exception& error) {
         // The application is ending: the error box shows nothing, but a terminal user can read it.
         qWarning("Lirko: the snapshot was not saved: %s", error.what());
+        saveFallback();
     }
     // Its edits are bound to the cache: they go before it, whether the save worked or not.
     FKentat.reset();

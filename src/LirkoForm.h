@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -21,9 +22,12 @@ struct RowConflict;
 struct UpdateError;
 class cKentat;
 class ClientDataSet;
+struct FieldDef;
+struct Row;
 class DataSetProvider;
 namespace snapshot {
 class DataSetTableProducer;
+class JournalFile;
 class PacketPreload;
 } // namespace snapshot
 class DataSource;
@@ -52,6 +56,8 @@ protected:
     // Before the components that report to them, so that they outlive them.
     std::unique_ptr<OpenProgress> openProgress_;
     std::unique_ptr<ApplyProgress> applyProgress_;
+    // The cache's change log on disk; it outlives the cache that tells it.
+    std::unique_ptr<snapshot::JournalFile> journal_;
     std::unique_ptr<Owned> owned_;
 };
 
@@ -128,6 +134,11 @@ public:
     // Ctrl+O: the connect dialog with the databases opened recently; pending changes are asked
     // about first. The database chosen replaces the open one, which stays when none is chosen.
     void OpenDatabase();
+    // Once the window shows: changes of the last run not sent (its journal recovered, a file a
+    // termination signal left, or lir.xml) are offered to be resumed.
+    void OfferResume();
+    // The page "XML"'s menu: its pending changes become pending changes of the current rows.
+    void ResumeFromSnapshotPage();
     // Ctrl+T: the table chooser; the table chosen is queried as "&Hae" queries the edit's text.
     void ShowTableChooser();
     // The start named a database without LIR, or a table the database does not have: the window
@@ -167,6 +178,17 @@ private:
     void openConflict(const RowConflict& conflict);
     // LirkoFormKeys.cpp: the window's own keys (F6, Shift+F10, F1, Ctrl+PgUp/PgDn, Ctrl+S).
     void buildWindowKeys();
+    // LirkoFormResume.cpp: the journal of the last run, recovered before the cache opens, and
+    // the journal of this one.
+    void startJournal();
+    // Makes the kept changes pending changes of the current rows; those whose rows are not
+    // there wait in a file of their own, which the user is told.
+    // `made` is set as soon as the changes are pending, before the rest is kept.
+    void resumeInto(const std::vector<FieldDef>& fields, const std::vector<const Row*>& changes,
+                    const QString& statement, bool& made);
+    // At exit: the save failed under a termination signal; the snapshot goes where the next start
+    // finds it.
+    void saveFallback();
     void RunQuery(const QString& sqlText);
     // The status line and the statement edit name the statement of the rows when the edit holds
     // another one (a query that failed left the rows of the one before).
@@ -196,6 +218,8 @@ private:
     QString snapshotPath_;
     bool destroyed_ = false;
     bool snapshotSaved_ = false;
+    // The page "XML"'s changes were made pending once: again, its new rows would come twice.
+    bool snapshotResumed_ = false;
     // What the close question chose for the file; unasked (a signal), the order of before.
     snapshot::WriteBack exitWriteBack_ = snapshot::WriteBack::AsBefore;
 };

@@ -62,6 +62,11 @@ void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
     addItem(menu, QStringLiteral("Import CSV..."), {}, commands.importRows, commands.canImport);
     for (const auto& [text, command] : commands.exports)
         addItem(menu, text, {}, command, commands.canExport);
+    if (commands.resumeChanges) {
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Resume changes..."), {}, commands.resumeChanges,
+                commands.canResume);
+    }
 }
 
 bool isUndoKey(const QKeyEvent* event) {

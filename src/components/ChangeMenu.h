@@ -27,6 +27,7 @@ struct ChangeCommands {
     // "Import CSV...", then one item per export format ("Export as CSV...", ...), in order.
     std::function<void()> importRows;
     std::vector<std::pair<QString, std::function<void()>>> exports;
+    std::function<void()> resumeChanges;
     bool canUndo = false;
     bool rowPending = false;
     bool anyPending = false;
@@ -36,11 +37,12 @@ struct ChangeCommands {
     bool canPaste = false;
     bool canExport = false;
     bool canImport = false;
+    bool canResume = false;
 };
 
 // Adds the items ("Undo", "Revert row", "Revert all...", "Edit whole value...", "Copy", "Copy
 // row", "Copy all rows", "Paste", "Set to NULL", "Pending changes...", "Refresh row", "Import
-// CSV...", the exports) to the menu; each runs its command when triggered.
+// CSV...", the exports, "Resume changes...") to the menu; each runs its command when triggered.
 void addChangeItems(QMenu& menu, const ChangeCommands& commands);
 
 // The keys of the items: Ctrl+Z, Ctrl+Shift+N, Ctrl+Shift+U, Ctrl+Enter, Ctrl+C, Ctrl+V.

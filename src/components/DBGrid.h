@@ -77,6 +77,9 @@ public:
     // What the menu item "Import CSV..." does; without one there is no item. It is offered while
     // the rows can be changed.
     void setImportHandler(std::function<void()> handler);
+    // What the menu item "Resume changes..." does (enabled while the grid's rows hold pending
+    // changes); without one there is no item.
+    void setResumeHandler(std::function<void()> handler);
     // The context menu for the grid's state now; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
     // Items of the window's own that the menu adds at its end, each time it is made.
@@ -196,6 +199,7 @@ private:
     std::vector<std::function<void(QMenu&)>> menuExtensions_;
     // A Shift key widens the selection: the move keeps the selection for it to set.
     bool extending_ = false;
+    std::function<void()> resume_;
 };
 
 } // namespace lirko

@@ -114,6 +114,10 @@ void DBGrid::setImportHandler(std::function<void()> handler) {
     import_ = std::move(handler);
 }
 
+void DBGrid::setResumeHandler(std::function<void()> handler) {
+    resume_ = std::move(handler);
+}
+
 QMenu* DBGrid::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     ChangeCommands commands;
@@ -140,6 +144,10 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
     if (import_) {
         commands.importRows = [this] { runStep(import_); };
         commands.canImport = activeDataSet() != nullptr && activeDataSet()->canModify();
+    }
+    if (resume_) {
+        commands.resumeChanges = [this] { runStep(resume_); };
+        commands.canResume = activeDataSet() != nullptr && activeDataSet()->changeCount() > 0;
     }
     addChangeItems(*menu, commands);
     addRangeCommands(*menu);

@@ -23,6 +23,7 @@ public:
         return *deleted_[static_cast<std::size_t>(index)];
     }
     int lcid() const override { return dataSet_.lcid(); }
+    QString statement() const override { return dataSet_.statement(); }
 
 private:
     const ClientDataSet& dataSet_;

@@ -20,6 +20,8 @@ public:
     virtual int deletedCount() const = 0;
     virtual const Row& deletedRow(int index) const = 0;
     virtual int lcid() const = 0;
+    // The statement the rows came from; empty when unknown.
+    virtual QString statement() const { return {}; }
 };
 
 // A packet held in memory as a source.
@@ -37,6 +39,7 @@ public:
         return packet_.deleted[static_cast<std::size_t>(index)];
     }
     int lcid() const override { return packet_.lcid; }
+    QString statement() const override { return packet_.statement; }
 
 private:
     const DataPacket& packet_;
@@ -62,6 +65,7 @@ public:
     int deletedCount() const override { return source_.deletedCount(); }
     const Row& deletedRow(int index) const override { return source_.deletedRow(index); }
     int lcid() const override { return source_.lcid(); }
+    QString statement() const override { return source_.statement(); }
 
 private:
     const PacketSource& source_;

@@ -15,6 +15,7 @@ namespace lirko::snapshot::xmlnames {
 inline const QString kRoot = QStringLiteral("LirkoDataPacket");
 inline const QString kVersion = QStringLiteral("version");
 inline const QString kLcid = QStringLiteral("lcid");
+inline const QString kStatement = QStringLiteral("statement");
 inline const QString kFields = QStringLiteral("Fields");
 inline const QString kField = QStringLiteral("Field");
 inline const QString kName = QStringLiteral("name");

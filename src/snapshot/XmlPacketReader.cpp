@@ -158,6 +158,8 @@ private:
         if (attributes.hasAttribute(kLcid))
             packet_.lcid = static_cast<int>(
                 integerAttribute(attributes.value(kLcid), kLcid, INT32_MIN, INT32_MAX));
+        if (attributes.hasAttribute(kStatement))
+            packet_.statement = attributes.value(kStatement).toString();
     }
 
     void readFields() {

@@ -12,6 +12,19 @@ namespace {
 
 using namespace xmlnames;
 
+// A text an attribute carries back unchanged: XML has no way to write most control characters,
+// and a reader turns an unescaped line end into a blank. The writer escapes tabs and line ends.
+bool fitsAttribute(const QString& text) {
+    if (text.isEmpty() || !text.isValidUtf16())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
 class XmlPacketWriter {
 public:
     XmlPacketWriter(QIODevice& device, const PacketSource& source)
@@ -27,6 +40,8 @@ public:
         xml_.writeStartElement(kRoot);
         xml_.writeAttribute(kVersion, number(kXmlPacketVersion));
         xml_.writeAttribute(kLcid, number(source_.lcid()));
+        if (const QString statement = source_.statement(); fitsAttribute(statement))
+            xml_.writeAttribute(kStatement, statement);
         newline();
         writeFields();
         xml_.writeStartElement(kRows);

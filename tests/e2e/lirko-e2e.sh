@@ -50,7 +50,7 @@ launch() {
     (
         cd "$work/run"
         set +e
-        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" timeout -k 5 60 "$lirko" "$@" \
+        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" timeout -k 5 60 "$lirko" "$@" \
             >"$work/stdout" 2>"$work/stderr"
         echo $? >"$work/rc"
     ) &

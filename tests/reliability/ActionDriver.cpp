@@ -39,10 +39,12 @@ ActionDriver::ActionDriver(unsigned seed, TestDatabase& database)
     model_.current = model_.data.rows.empty() ? -1 : 0;
 }
 
-void ActionDriver::run(int steps) {
+void ActionDriver::run(int steps, const std::function<void(int step)>& afterStep) {
     for (int step = 0; step < steps; ++step) {
         act();
         std::string mismatch = compare();
+        if (mismatch.empty() && !::testing::Test::HasFailure() && afterStep)
+            afterStep(step);
         if (mismatch.empty() && ::testing::Test::HasFailure())
             mismatch = "an action failed";
         if (!mismatch.empty()) {
@@ -53,6 +55,35 @@ void ActionDriver::run(int steps) {
             return;
         }
     }
+}
+
+namespace {
+
+std::string valuesText(int id, const std::optional<std::string>& name, std::optional<int> pay) {
+    return std::to_string(id) + "=" + name.value_or("<null>") + "/" +
+           (pay ? std::to_string(*pay) : "<null>");
+}
+
+} // namespace
+
+std::string ActionDriver::modelLogText() const {
+    std::string text;
+    for (const ModelEntry& entry : model_.log()) {
+        if (entry.row < 0) {
+            const auto deletion =
+                std::find_if(model_.data.deleted.begin(), model_.data.deleted.end(),
+                             [&entry](const ModelDeletion& d) { return d.id == entry.deletedId; });
+            text += "deleted " + valuesText(deletion->id, deletion->name, deletion->pay) + "\n";
+            continue;
+        }
+        const ModelRow& row = model_.data.rows[static_cast<std::size_t>(entry.row)];
+        if (row.status == ModelStatus::Inserted)
+            text += "inserted " + valuesText(row.id, row.name, row.pay) + "\n";
+        else
+            text += "modified " + valuesText(row.id, row.originalName, row.originalPay) + " to " +
+                    valuesText(row.id, row.name, row.pay) + "\n";
+    }
+    return text;
 }
 
 std::optional<std::string> ActionDriver::someName() {

@@ -9,11 +9,13 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 
 namespace lirko {
 
+class ChangeJournal;
 class Record;
 
 namespace test {
@@ -29,8 +31,14 @@ class ActionDriver {
 public:
     ActionDriver(unsigned seed, TestDatabase& database);
 
-    // Runs steps; stops at the first mismatch and says which steps led to it.
-    void run(int steps);
+    // Runs steps; stops at the first mismatch and says which steps led to it. `afterStep` is
+    // told each step that completed and matched.
+    void run(int steps, const std::function<void(int step)>& afterStep = {});
+    // The change log is told to a journal as the window's is.
+    void setJournal(ChangeJournal* journal) { ds().setJournal(journal); }
+    // The model's change log in order, one line per entry: its kind, the values it was made on
+    // and its new values.
+    std::string modelLogText() const;
 
 private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }

@@ -35,7 +35,7 @@ launch() { # DIR
     (
         cd "$1"
         set +e
-        XDG_CONFIG_HOME="$work/config" "$lirko" >"$work/stdout" 2>"$work/stderr" &
+        XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" "$lirko" >"$work/stdout" 2>"$work/stderr" &
         echo $! >"$work/pid"
         # Away from the test's output: a sleep left holding it would keep the test open.
         (sleep 60 && kill -KILL "$(cat "$work/pid")") >/dev/null 2>&1 &
@@ -148,7 +148,37 @@ wait_exit 0 2
 grep -q 'Aalto Aino' "$work/first/lir.xml" || fail "lir.xml not saved after SIGTERM"
 echo "ok: SIGTERM during an error box"
 
-# 5. SIGTERM while the start-up failure box is open: the program ends as the box's OK ends it.
+# 5. A change posted, lir.xml a directory, SIGTERM: the snapshot goes to a file of its own under
+# $XDG_STATE_HOME/Lirko/, standard error names it, and the next start offers to resume it.
+launch "$work/dir"
+answer_box
+window=$(find_window '^Lirko with dbExpress$' 30) || fail "no window"
+sleep 0.5
+# Into the first row's NIMI, a new name, Down posts it.
+xdotool mousemove --window "$window" 110 128 click 1
+sleep 0.3
+xdotool type --delay 20 'Jatkettu'
+xdotool key Down
+sleep 0.5
+[ -f "$work/dir/lir.xml.journal" ] || fail "the posted change is not in the journal"
+kill -TERM "$(cat "$work/pid")"
+wait_exit 0 5
+fallback=$(sed -n 's/^Lirko: the snapshot was saved in \(.*\) instead.*/\1/p' "$work/stderr")
+[ -n "$fallback" ] || fail "standard error names no file: $(cat "$work/stderr")"
+case "$fallback" in "$work/state/Lirko/"*) ;; *) fail "the file is not under XDG_STATE_HOME: $fallback" ;; esac
+[ "$(stat -c %a "$fallback")" = 600 ] || fail "the file is readable by others: $(stat -c %a "$fallback")"
+grep -q 'Jatkettu' "$fallback" || fail "the file does not hold the change"
+[ ! -e "$work/dir/lir.xml.journal" ] || fail "the journal stayed beside the fallback"
+launch "$work/dir"
+answer_box
+find_window '^Changes not sent$' 30 >/dev/null || fail "no question to resume the changes"
+kill -TERM "$(cat "$work/pid")"
+wait_exit 0 5
+[ -f "$fallback" ] || fail "the file went unanswered"
+[ "$(table_rows)" = "$rows_before" ] || fail "the database was changed"
+echo "ok: SIGTERM with lir.xml a directory keeps the change under XDG_STATE_HOME"
+
+# 6. SIGTERM while the start-up failure box is open: the program ends as the box's OK ends it.
 printf '[General]\nDatabase=%s\n' "$work/missing.fdb" >"$work/config/Lirko/Lirko.conf"
 launch "$work/first"
 find_window '^Application Error$' 30 >/dev/null || fail "no Application Error box"

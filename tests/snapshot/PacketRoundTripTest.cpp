@@ -255,5 +255,39 @@ TEST(XmlPacketLayout, ShowsValuesReadablyAndMarksNullsAndEncodedTexts) {
               "</LirkoDataPacket>\n");
 }
 
+// The statement the rows came from goes into the root, exactly, whatever its characters; one an
+// attribute cannot carry is left out, and the packet still saves.
+TEST(XmlPacketLayout, TheStatementGoesIntoTheRootExactlyOrNotAtAll) {
+    const struct {
+        const char* name;
+        QString statement;
+        bool kept;
+    } cases[] = {
+        {"plain", QStringLiteral("select * from LIR"), true},
+        {"line ends, tab, quotes and markup",
+         QStringLiteral("select *\r\nfrom \"Sales Data\"\twhere A < 'x&y' > 0\n"), true},
+        {"beyond the basic plane", QStringLiteral("select '\U0001F600' from LIR"), true},
+        {"a control character", QStringLiteral("select '\x01' from LIR"), false},
+        {"a lone surrogate", QString(QChar(0xD800)) + QStringLiteral(" from LIR"), false},
+        {"none", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket packet;
+        packet.fields = {field("ID", FieldType::ftInteger)};
+        packet.rows.push_back(plainRow({std::int64_t{1}}));
+        packet.statement = c.statement;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writeXmlPacket(buffer, DataPacketSource(packet)));
+        const DataPacket back = readPacket(buffer.data());
+        EXPECT_EQ(back.statement, c.kept ? c.statement : QString());
+        QBuffer again;
+        again.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writeXmlPacket(again, DataPacketSource(back)));
+        EXPECT_EQ(again.data(), buffer.data()) << "the file changes when saved again";
+    }
+}
+
 } // namespace
 } // namespace lirko::snapshot

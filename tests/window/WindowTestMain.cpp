@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     // The statements run are remembered under the data folder: never the tester's own.
     const QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // So are changes kept for a later start.
+    const QTemporaryDir stateHome;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
     lirko::Application application(argc, argv);
     return RUN_ALL_TESTS();
 }

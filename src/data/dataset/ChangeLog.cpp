@@ -56,6 +56,13 @@ void ChangeLog::takeBack(Row& row) {
     --count_;
 }
 
+void ChangeLog::recordResumed(Row& row, RowStatus status, Record original,
+                              std::vector<bool> assigned) {
+    row.change = std::make_unique<RowChange>(
+        RowChange{status, std::move(original), std::move(assigned), nextSequence_++});
+    ++count_;
+}
+
 void ChangeLog::restore(Position position) {
     nextSequence_ = position.nextSequence;
     count_ = position.count;

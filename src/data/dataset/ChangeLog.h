@@ -26,6 +26,10 @@ public:
     // ones again, an inserted row just loses its entry (the caller removes the row).
     void takeBack(Row& row);
 
+    // A change kept from an earlier run, made pending again on a row without an entry: it gets
+    // the next place in the log.
+    void recordResumed(Row& row, RowStatus status, Record original, std::vector<bool> assigned);
+
     // A row that arrives with a change already (a loaded snapshot).
     void adopt(const Row& row);
 

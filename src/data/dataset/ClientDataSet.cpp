@@ -58,6 +58,34 @@ void ClientDataSet::Impl::request(const std::function<void(DataLink&)>& event) {
         std::rethrow_exception(failure);
 }
 
+void ClientDataSet::Impl::journalRow(std::uint64_t before, const Row* after) {
+    if (!journalOn())
+        return;
+    const std::uint64_t now = after ? entrySequence(*after) : 0;
+    if (now != 0)
+        journal->put(*after);
+    if (before != 0 && before != now)
+        journal->drop(before);
+}
+
+void ClientDataSet::Impl::journalAll() {
+    if (!journalOn())
+        return;
+    journal->begin(defs, statement);
+    for (const LogEntry& entry : collectLog())
+        journal->put(*entry.row);
+}
+
+void ClientDataSet::Impl::journalClear() {
+    if (journalOn())
+        journal->clear();
+}
+
+void ClientDataSet::Impl::journalCommit() {
+    if (journalOn() && batchDepth == 0)
+        journal->commit();
+}
+
 void ClientDataSet::Impl::setCursorToStart() {
     current = rows.empty() ? -1 : 0;
     bof = true;
@@ -91,12 +119,15 @@ void ClientDataSet::Impl::openOn(DataPacket packet, DataProvider* from) {
         log.adopt(row);
     lcid = packet.lcid;
     controlsReadOnlyReason = std::move(packet.readOnlyReason);
+    statement = std::move(packet.statement);
     provider = from;
     hasData = true;
     dataChanged = false;
     updateErrors.clear();
     setCursorToStart();
     state = DataSetState::dsBrowse;
+    journalAll();
+    journalCommit();
     notify([](DataLink& link) { link.activeChanged(); });
 }
 
@@ -110,6 +141,7 @@ void ClientDataSet::Impl::releaseData() {
     defs.clear();
     writer.reset();
     updateErrors.clear();
+    statement.clear();
     provider = nullptr;
     hasData = false;
     dataChanged = false;
@@ -142,6 +174,8 @@ void ClientDataSet::Impl::merge() {
     deleted.clear();
     log.reset();
     history.clear();
+    journalClear();
+    journalCommit();
 }
 
 // --- construction and settings
@@ -162,6 +196,8 @@ ClientDataSet::~ClientDataSet() {
     } catch (...) {
         qWarning("%s", qUtf8Printable(componentMessage(name_, QStringLiteral("closing failed"))));
     }
+    if (d_->journal)
+        d_->journal->setRetell({});
     const std::vector<DataSource*> sources = d_->sources;
     d_->sources.clear();
     for (DataSource* source : sources)
@@ -185,6 +221,17 @@ const QString& ClientDataSet::fileName() const {
 }
 void ClientDataSet::setPacketFile(DataPacketFile* file) {
     d_->packetFile = file;
+}
+void ClientDataSet::setJournal(ChangeJournal* journal) {
+    if (d_->journal)
+        d_->journal->setRetell({});
+    d_->journal = journal;
+    if (journal)
+        journal->setRetell([this] { d_->journalAll(); });
+    if (d_->hasData) {
+        d_->journalAll();
+        d_->journalCommit();
+    }
 }
 void ClientDataSet::setDestroying(bool destroying) {
     d_->destroying = destroying;
@@ -246,6 +293,10 @@ void ClientDataSet::close() {
         }
     }
     d_->releaseData();
+    // The change log went with the rows; at the end of the program the journal is the window's
+    // to fold away.
+    d_->journalClear();
+    d_->journalCommit();
     d_->notify([](DataLink& link) { link.activeChanged(); });
     if (failure)
         std::rethrow_exception(failure);
@@ -414,6 +465,19 @@ std::vector<const Row*> ClientDataSet::deletedRows() const {
 
 int ClientDataSet::lcid() const {
     return d_->lcid;
+}
+
+const QString& ClientDataSet::statement() const {
+    return d_->statement;
+}
+
+void ClientDataSet::beginChangeBatch() {
+    ++d_->batchDepth;
+}
+
+void ClientDataSet::endChangeBatch() {
+    if (d_->batchDepth > 0 && --d_->batchDepth == 0)
+        d_->journalCommit();
 }
 
 // --- fields

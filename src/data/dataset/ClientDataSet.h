@@ -13,6 +13,7 @@
 
 namespace lirko {
 
+class ChangeJournal;
 class DataLink;
 class DataSetView;
 class DataSource;
@@ -44,6 +45,10 @@ public:
     // The program is ending: closing sends no reset request to the provider.
     void setDestroying(bool destroying);
     bool destroying() const;
+    // Where every change of the change log is told as it happens (ChangeJournal.h); none by
+    // default. Set on an open dataset, it is told the whole log at once. Not owned; it must
+    // outlive the dataset or be set to none first.
+    void setJournal(ChangeJournal* journal);
     // A read-only dataset refuses edit, insert, append and delete.
     void setReadOnly(bool readOnly);
     bool readOnly() const;
@@ -167,6 +172,24 @@ public:
     // none). False for a row with a pending change (rebaseChange is for that) or no row.
     bool refreshCurrentRow(const Record* databaseRow);
 
+    // --- changes kept from an earlier run (docs/change-log.md, "Resumed changes")
+    struct ResumeOutcome {
+        int resumed = 0;
+        int notFound = 0; // changes of rows that are not among these rows (or changed already)
+        std::vector<const Row*> notResumed; // those changes, from the ones given
+    };
+    // Makes the changes (a change log in log order, over `fields`) pending changes of these rows
+    // again, each a step that undo takes back. A change of a row finds its row by the key
+    // columns (by every column when none is marked) among the rows without a change of their
+    // own, compared with the values it was made on; it keeps those values as its old values, so
+    // that the apply still finds a row someone changed since. A modified row shows the row as
+    // read with the change's new values in the columns it set; a deletion removes the row; a new
+    // row is added after the last. Raises EDatabaseError, changing nothing, when the fields are
+    // not the dataset's (by name and type).
+    ResumeOutcome resumeChanges(const std::vector<FieldDef>& fields,
+                                const std::vector<const Row*>& changes,
+                                const std::vector<bool>& keyColumns);
+
     // --- the view: a filter and an order of the shown rows, none until one is set. The cursor,
     // recordCount, recNo and rowAt follow it, and so does every bound control; the rows, the
     // change log, the apply order and the snapshot keep the order read. It is rebuilt, keeping
@@ -187,6 +210,12 @@ public:
     void setStoredRecNo(int recNo);
     std::vector<const Row*> deletedRows() const;
     int lcid() const;
+    // The statement the rows came from, when the provider or the file said it.
+    const QString& statement() const;
+
+    // --- a batch of changes (a paste) reaches the journal as one write, when the last batch ends
+    void beginChangeBatch();
+    void endChangeBatch();
 
     // --- bound controls: disabling them (nested) for a long series of changes keeps the controls
     // and an active view's order from following each one; enabling them again catches both up
@@ -237,6 +266,20 @@ public:
 private:
     ClientDataSet& dataSet_;
     bool open_ = true;
+};
+
+// One journal write for every change made while it lives.
+class ChangeBatch {
+public:
+    explicit ChangeBatch(ClientDataSet& dataSet) : dataSet_(dataSet) {
+        dataSet_.beginChangeBatch();
+    }
+    ~ChangeBatch() { dataSet_.endChangeBatch(); }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+private:
+    ClientDataSet& dataSet_;
 };
 
 } // namespace lirko

@@ -148,13 +148,16 @@ void ClientDataSet::Impl::postPending() {
         // An edit that changed no value leaves the log and the undo steps alone: there is
         // nothing to send.
         if (modified) {
+            const std::uint64_t before = entrySequence(rows.at(current));
             history.modify(undoTarget(), current, buildPendingRecord(), assigned);
+            journalRow(before, &rows.at(current));
             dataChanged = true;
         }
     } else {
         Row& row = rows.at(insertIndex);
         row.current = buildPendingRecord();
         history.insert(undoTarget(), insertIndex, std::move(assigned));
+        journalRow(0, &rows.at(insertIndex));
         current = insertIndex;
         bof = eof = false;
         dataChanged = true;
@@ -162,6 +165,7 @@ void ClientDataSet::Impl::postPending() {
     insertIndex = -1; // the new row stays
     dropPending();
     viewRowsChanged();
+    journalCommit();
 }
 
 void ClientDataSet::Impl::beginInsert(int index, int viewPosition) {
@@ -300,7 +304,11 @@ void ClientDataSet::deleteRecord() {
     d_->dropPending();
     const int removed = d_->current;
     const int position = d_->position();
+    const std::uint64_t before = Impl::entrySequence(d_->rows.at(removed));
+    const std::size_t deletedBefore = d_->deleted.size();
     d_->history.remove(d_->undoTarget(), removed);
+    d_->journalRow(before, d_->deleted.size() > deletedBefore ? &d_->deleted.back() : nullptr);
+    d_->journalCommit();
     d_->dataChanged = true;
     // The next row as shown becomes current, or the last when the row was the last.
     d_->view->rowRemoved(removed);

@@ -2,6 +2,7 @@
 
 // The inner state of ClientDataSet, shared by its implementation files only.
 
+#include "data/dataset/ChangeJournal.h"
 #include "data/dataset/ChangeLog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
@@ -28,6 +29,8 @@ struct ClientDataSet::Impl {
     bool destroying = false;
     bool readOnly = false;
     QString controlsReadOnlyReason; // from the packet: the rows can be written nowhere
+    ChangeJournal* journal = nullptr;
+    int batchDepth = 0;
 
     // data
     DataProvider* provider = nullptr; // found at open, let go at close
@@ -42,6 +45,7 @@ struct ClientDataSet::Impl {
     UndoHistory history;          // the steps since the data was loaded or last applied
     std::vector<int> groupStarts; // the history's size where each open change group began
     int lcid = 0;
+    QString statement;
     bool dataChanged = false;
     // An apply is sending the change log: the rows, the log and the state stay as they are until
     // it has answered (its statements run while the window handles events).
@@ -137,6 +141,19 @@ struct ClientDataSet::Impl {
     void completePending();
     void checkRequired();
     Record buildPendingRecord();
+
+    // The journal hears of each change: `before` is the sequence of the entry the change took
+    // away or replaced (0: none), `after` the row whose entry stands now (or none).
+    bool journalOn() const { return journal != nullptr && !destroying; }
+    void journalRow(std::uint64_t before, const Row* after);
+    // A new result, or a journal set on an open dataset: the fields and every entry.
+    void journalAll();
+    void journalClear();
+    // The end of a step: on disk unless a batch goes on.
+    void journalCommit();
+    static std::uint64_t entrySequence(const Row& row) {
+        return row.change ? row.change->sequence : 0;
+    }
 
     struct LogEntry {
         const Row* row;

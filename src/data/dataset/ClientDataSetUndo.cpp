@@ -33,9 +33,13 @@ bool ClientDataSet::undo() {
         if (takesBack)
             return true;
     }
-    const int index = d_->history.undo(d_->undoTarget());
-    if (index < 0)
+    if (d_->history.empty())
         return false;
+    const UndoHistory::Kind kind = d_->history.lastKind();
+    const std::uint64_t before = d_->history.lastSequence(d_->undoTarget());
+    const int index = d_->history.undo(d_->undoTarget());
+    d_->journalRow(before, kind == UndoHistory::Kind::Insertion ? nullptr : &d_->rows.at(index));
+    d_->journalCommit();
     d_->placeCursorNear(index);
     d_->dataChanged = true;
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
@@ -51,8 +55,12 @@ bool ClientDataSet::revertRow() {
     }
     const bool dropped = d_->state == DataSetState::dsEdit && d_->modified;
     cancel();
+    const std::uint64_t before =
+        d_->current < 0 ? 0 : Impl::entrySequence(d_->rows.at(d_->current));
     if (d_->current < 0 || !d_->history.revert(d_->undoTarget(), d_->current))
         return dropped;
+    d_->journalRow(before, nullptr);
+    d_->journalCommit();
     d_->placeCursorNear(d_->current);
     d_->dataChanged = true;
     d_->notify([](DataLink& link) { link.dataSetChanged(); });
@@ -93,6 +101,8 @@ void ClientDataSet::revertAll() {
     d_->history.clear();
     if (!any)
         return;
+    d_->journalClear();
+    d_->journalCommit();
     d_->placeCursorNear(index >= 0 ? index : d_->current);
     d_->dataChanged = true;
     d_->notify([](DataLink& link) { link.dataSetChanged(); });

@@ -3,6 +3,7 @@
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/Record.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,8 @@ struct DataPacket {
     // Why the controls may change none of the rows (a result that can be written nowhere);
     // empty when they may. The dataset's own calls still take changes.
     QString readOnlyReason;
+    // The statement the rows came from, when known: the table a change of them is meant for.
+    QString statement = QString();
 };
 
 } // namespace lirko

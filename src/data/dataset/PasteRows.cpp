@@ -129,6 +129,8 @@ int pasteRows(ClientDataSet& dataSet, int recNo, int column, const TextBlock& bl
     const ProgressScope scope(progress);
     // The controls hear of the paste once, at its end.
     const ControlsDisabled quiet(dataSet);
+    // The whole paste reaches the journal as one write.
+    const ChangeBatch batch(dataSet);
     int pasted = 0;
     for (std::size_t line = first; line < block.size(); ++line) {
         const auto index = line - first;

@@ -89,6 +89,34 @@ std::string_view Record::bytesValue(int column) const noexcept {
     return {reinterpret_cast<const char*>(block_.get()) + varying + ref.offset, ref.length};
 }
 
+std::string_view Record::block() const noexcept {
+    return {reinterpret_cast<const char*>(block_.get()), byteSize()};
+}
+
+Record Record::fromBlock(std::string_view bytes, const std::vector<SlotKind>& kinds) {
+    Header header{};
+    if (bytes.size() < sizeof header)
+        return {};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const auto columns = static_cast<int>(kinds.size());
+    const std::size_t varying = slotsOffset(columns) + kinds.size() * 8;
+    if (header.columns != kinds.size() || header.bytes != bytes.size() || bytes.size() < varying)
+        return {};
+    // Every text or binary value lies inside the block.
+    const auto* bits = reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof(Header);
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        if (kinds[c] != SlotKind::Bytes || (bits[c / 8] & (1u << (c % 8))) == 0)
+            continue;
+        BytesRef ref{};
+        std::memcpy(&ref, bytes.data() + slotsOffset(columns) + c * 8, sizeof ref);
+        if (static_cast<std::uint64_t>(ref.offset) + ref.length > bytes.size() - varying)
+            return {};
+    }
+    auto block = std::make_unique_for_overwrite<std::byte[]>(bytes.size());
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    return Record(std::move(block));
+}
+
 Value Record::value(int column, SlotKind kind) const {
     if (!block_ || isNull(column))
         return {};

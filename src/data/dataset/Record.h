@@ -44,6 +44,13 @@ public:
     std::string_view bytesValue(int column) const noexcept;
     Value value(int column, SlotKind kind) const;
 
+    // The record's block as it is held, for a file this program itself reads back on this
+    // machine (the change journal); empty for no record.
+    std::string_view block() const noexcept;
+    // A record from such a block, checked against the kinds of its columns: an empty record when
+    // the bytes are not a whole block of that shape.
+    static Record fromBlock(std::string_view bytes, const std::vector<SlotKind>& kinds);
+
 private:
     friend class RecordWriter;
     explicit Record(std::unique_ptr<std::byte[]> block) : block_(std::move(block)) {}

@@ -100,6 +100,47 @@ void UndoHistory::endGroup() {
         currentGroup_ = 0;
 }
 
+void UndoHistory::resume(Target target, int index, RowStatus status, Record current,
+                         Record original, std::vector<bool> assigned) {
+    roomForOne(steps_);
+    roomForOne(target.deleted);
+    Step step(Kind::Resume, index, target.log.position());
+    Row& row = target.rows.at(index);
+    // The row as read, for the undo.
+    step.current = std::move(row.current);
+    target.log.recordResumed(row, status, std::move(original), std::move(assigned));
+    if (status == RowStatus::Deleted) {
+        step.deletion = true;
+        target.deleted.push_back(target.rows.erase(index));
+    } else {
+        row.current = std::move(current);
+    }
+    push(std::move(step));
+}
+
+std::uint64_t UndoHistory::lastSequence(const Target& target) const {
+    const Step& step = steps_.back();
+    switch (step.kind) {
+    case Kind::Modification:
+    case Kind::Insertion: {
+        const Row& row = target.rows.at(step.index);
+        return row.change ? row.change->sequence : 0;
+    }
+    case Kind::Deletion:
+        // An inserted row was kept whole: the log had dropped its entry already.
+        if (step.row || target.deleted.empty())
+            return 0;
+        return target.deleted.back().change->sequence;
+    case Kind::Revert:
+        return 0;
+    case Kind::Resume:
+        if (step.deletion)
+            return target.deleted.empty() ? 0 : target.deleted.back().change->sequence;
+        return target.rows.at(step.index).change ? target.rows.at(step.index).change->sequence : 0;
+    }
+    return 0;
+}
+
 int UndoHistory::undo(Target target) {
     if (steps_.empty())
         return -1;
@@ -160,6 +201,19 @@ int UndoHistory::undoOne(Target target) {
         target.rows.insert(step.index, std::move(row));
         break;
     }
+    case Kind::Resume:
+        if (step.deletion) {
+            Row row = std::move(target.deleted.back());
+            target.deleted.pop_back();
+            row.change.reset();
+            row.current = std::move(step.current);
+            target.rows.insert(step.index, std::move(row));
+        } else {
+            Row& row = target.rows.at(step.index);
+            row.change.reset();
+            row.current = std::move(step.current);
+        }
+        break;
     case Kind::Revert:
         if (step.row) {
             Row row = std::move(*step.row);

@@ -26,12 +26,15 @@ public:
         ChangeLog& log;
     };
 
-    enum class Kind : std::uint8_t { Modification, Insertion, Deletion, Revert };
+    enum class Kind : std::uint8_t { Modification, Insertion, Deletion, Revert, Resume };
 
     bool empty() const { return steps_.empty(); }
     int size() const { return static_cast<int>(steps_.size()); }
     // The kind of the step an undo would take back; only when not empty.
     Kind lastKind() const { return steps_.back().kind; }
+    // The sequence of the log entry that taking the last step back removes or replaces (0:
+    // none); only when not empty. A change journal names the entry by it.
+    std::uint64_t lastSequence(const Target& target) const;
     void clear() { steps_.clear(); }
 
     // A posted edit of the shown row at index.
@@ -43,6 +46,13 @@ public:
     // Takes back the pending change of the shown row at index, whatever its age: a modified row
     // gets its old values again, an inserted row goes. False when the row has no change.
     bool revert(Target target, int index);
+
+    // A change kept from an earlier run made pending again on the shown row at index: a
+    // modification gets `current` as its values and `original` as the values it was made on; a
+    // deletion removes the row with `original` as its old values. Taken back, the row is as it
+    // was read.
+    void resume(Target target, int index, RowStatus status, Record current, Record original,
+                std::vector<bool> assigned);
 
     // Takes back the last step, or the whole group it belongs to. Returns the shown index of the
     // row it concerned (for a row that went, the index it had; for a group, its first row's), or
@@ -71,6 +81,7 @@ private:
         Record current;                    // current values the step replaced, where it lost them
         std::unique_ptr<RowChange> change; // an entry the step removed, kept whole
         std::optional<Row> row;            // a row the step took away from the rows
+        bool deletion = false;             // a resumed deletion
     };
 
     int undoOne(Target target);

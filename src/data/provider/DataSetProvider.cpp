@@ -95,6 +95,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
             filledSql_ = query_->statementText();
             packet.fields = describedFields(target_);
             packet.readOnlyReason = target_.readOnlyReason;
+            packet.statement = filledSql_;
         }
         if (layout) {
             // The query may have been given a new text since the dataset was filled, or the
