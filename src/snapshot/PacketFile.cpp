@@ -76,7 +76,10 @@ int readWholeFile(int fd, QByteArray& content) {
 }
 
 DataPacket readPacketFile(const QString& fileName) {
-    return readPacketFile(fileName, [](const QByteArray& content) { return readPacket(content); });
+    // A file is anyone's: its values are checked as typed ones are.
+    return readPacketFile(fileName, [](const QByteArray& content) {
+        return readPacket(content, ValueChecks::AsTyped);
+    });
 }
 
 DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {

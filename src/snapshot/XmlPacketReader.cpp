@@ -1,10 +1,13 @@
 #include "snapshot/XmlPacketReader.h"
 
 #include "core/Exceptions.h"
+#include "data/dataset/FieldText.h"
+#include "data/dataset/TextValue.h"
 #include "snapshot/PacketReadStopped.h"
 #include "snapshot/ValueText.h"
 #include "snapshot/XmlPacketNames.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
 #include <unordered_set>
@@ -17,8 +20,8 @@ using Token = QXmlStreamReader::TokenType;
 
 class XmlPacketReader {
 public:
-    XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop)
-        : xml_(content), stop_(stop) {}
+    XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop, ValueChecks checks)
+        : xml_(content), stop_(stop), checks_(checks) {}
 
     DataPacket read() {
         expectStart(kRoot, QStringLiteral("the file is not a Lirko data packet"));
@@ -30,12 +33,16 @@ public:
             if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
                 throw PacketReadStopped{};
             requireName(kRow);
+            ++rowNumber_;
             packet_.rows.push_back(readRow(false));
         }
         Token token = nextSignificant();
         if (token == Token::StartElement && xml_.name() == kDeleted) {
+            rowNumber_ = 0;
+            rowPart_ = QStringLiteral("deleted row %1");
             while (nextSignificant() == Token::StartElement) {
                 requireName(kRow);
+                ++rowNumber_;
                 packet_.deleted.push_back(readRow(true));
             }
             token = nextSignificant();
@@ -168,10 +175,11 @@ private:
             field.name = requiredAttribute(attributes, kName).toString();
             if (field.name.isEmpty())
                 fail(QStringLiteral("a field has an empty name"));
-            for (const FieldDef& earlier : packet_.fields) {
-                if (earlier.name.compare(field.name, Qt::CaseInsensitive) == 0)
-                    fail(QStringLiteral("field \"%1\" is defined twice").arg(field.name));
-            }
+            // One look-up per field: a packet may have hundreds of thousands of them.
+            QString folded = field.name.toCaseFolded();
+            if (foldedNames_.contains(folded))
+                fail(QStringLiteral("field \"%1\" is defined twice").arg(field.name));
+            foldedNames_.insert(std::move(folded));
             const QStringView type = requiredAttribute(attributes, kType);
             field.type = fieldTypeFromIdentifier(type);
             if (field.type == FieldType::ftUnknown && type != fieldTypeIdentifier(field.type))
@@ -210,7 +218,10 @@ private:
 
         Token token = nextSignificant();
         if (token == Token::StartElement && xml_.name() == kOld && row.change && !deleted) {
+            const QString part =
+                std::exchange(rowPart_, QStringLiteral("the old values of row %1"));
             row.change->original = readCells();
+            rowPart_ = part;
             if (nextSignificant() != Token::EndElement)
                 unexpected();
             token = nextSignificant();
@@ -302,9 +313,15 @@ private:
             if (token == Token::EndElement)
                 break;
             if (token == Token::Characters) {
-                if (utf8)
+                if (utf8) {
                     appendUtf8(xml_.text(), raw_);
-                else if (!appendAscii(xml_.text(), raw_))
+                    // A text far beyond its field's size is refused before the rest of it is
+                    // read: no character takes more than 4 bytes.
+                    if (const int size = packet_.fields[static_cast<std::size_t>(column)].size;
+                        checks_ == ValueChecks::AsTyped && size > 0 &&
+                        raw_.size() / 4 > static_cast<std::size_t>(size))
+                        fits([&](const FieldDef& def) { checkTextFits(def, raw_); }, column);
+                } else if (!appendAscii(xml_.text(), raw_))
                     invalidValue(column);
             } else if (token != Token::Comment && token != Token::ProcessingInstruction) {
                 fail(QStringLiteral("a value of field \"%1\" cannot hold markup")
@@ -317,15 +334,19 @@ private:
                 QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 invalidValue(column);
-            writer_->setBytes(column,
-                              std::string_view(decoded.decoded.constData(),
-                                               static_cast<std::size_t>(decoded.decoded.size())));
+            const std::string_view bytes(decoded.decoded.constData(),
+                                         static_cast<std::size_t>(decoded.decoded.size()));
+            if (codec == ValueCodec::Text)
+                fits([&](const FieldDef& def) { checkTextFits(def, bytes); }, column);
+            writer_->setBytes(column, bytes);
             return;
         }
         switch (codec) {
         case ValueCodec::Int:
-            if (const auto value = parseInt(raw_))
+            if (const auto value = parseInt(raw_)) {
+                fits([&](const FieldDef& def) { checkIntegerFits(def, *value); }, column);
                 return writer_->setInt(column, *value);
+            }
             break;
         case ValueCodec::Double:
             if (const auto value = parseDouble(raw_))
@@ -336,14 +357,30 @@ private:
                 return writer_->setDouble(column, *value);
             break;
         case ValueCodec::DateTime:
-            if (const auto value = parseDateTime(raw_))
+            if (const auto value = parseDateTime(raw_)) {
+                fits([&](const FieldDef& def) { checkValueFits(def, *value); }, column);
                 return writer_->setDateTime(column, *value);
+            }
             break;
         case ValueCodec::Text:
+            fits([&](const FieldDef& def) { checkTextFits(def, raw_); }, column);
+            return writer_->setBytes(column, raw_);
         case ValueCodec::Binary:
             return writer_->setBytes(column, raw_);
         }
         invalidValue(column);
+    }
+
+    // A value the field's type parses but that does not fit the field, refused as a typed value
+    // is: the row and the field are named.
+    template <typename Check> void fits(const Check& check, int column) {
+        if (checks_ == ValueChecks::FormatOnly)
+            return;
+        try {
+            check(packet_.fields[static_cast<std::size_t>(column)]);
+        } catch (const Exception& error) {
+            fail(QStringLiteral("%1: %2").arg(rowPart_.arg(rowNumber_), error.message()));
+        }
     }
 
     [[noreturn]] void invalidValue(int column) {
@@ -360,17 +397,22 @@ private:
 
     QXmlStreamReader xml_;
     const std::atomic<bool>* stop_;
+    const ValueChecks checks_;
     DataPacket packet_;
     std::vector<ValueCodec> codecs_;
     std::optional<RecordWriter> writer_;
     std::unordered_set<std::uint64_t> sequences_; // of the change-log entries read so far
+    QSet<QString> foldedNames_;                   // of the fields read so far, case folded
+    QString rowPart_ = QStringLiteral("row %1");  // how an error names the row being read
+    int rowNumber_ = 0;                           // of the rows, then of the deleted rows
     std::string raw_; // the text of the value being read, reused for every cell
 };
 
 } // namespace
 
-DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop) {
-    return XmlPacketReader(content, stop).read();
+DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop,
+                         ValueChecks checks) {
+    return XmlPacketReader(content, stop, checks).read();
 }
 
 } // namespace lirko::snapshot
