@@ -425,22 +425,37 @@ void TFormLirko::FormDestroy() {
     destroyed_ = true;
     if (auto* app = Application::instance())
         app->setTerminating(true);
-    try {
-        // A big cache takes seconds to save: the progress window shows it, without Cancel.
-        ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
-        owned_->packetFile.setWriteProgress(
-            [&progress](std::int64_t rows) { progress.step(rows); });
-        const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
-        // A current row that cannot be saved costs its own edit, not every other change.
-        snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
-        ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
+    // The application is ending: the error box shows nothing, but a terminal user can read it.
+    switch (savedAtClose_) {
+    case SavedAtClose::No:
+        try {
+            SaveSnapshot(snapshotPath_);
+            snapshotSaved_ = true;
+        } catch (const std::exception& error) {
+            qWarning("Lirko: the snapshot was not saved: %s", error.what());
+        }
+        break;
+    case SavedAtClose::Saved: // by the close, just before
         snapshotSaved_ = true;
-    } catch (const std::exception& error) {
-        // The application is ending: the error box shows nothing, but a terminal user can read it.
-        qWarning("Lirko: the snapshot was not saved: %s", error.what());
+        break;
+    case SavedAtClose::Failed: // and the user closed without it
+        qWarning("Lirko: the snapshot was not saved: %s", qUtf8Printable(closeSaveError_));
+        break;
+    case SavedAtClose::Elsewhere:
+        break;
     }
     // Its edits are bound to the cache: they go before it, whether the save worked or not.
     FKentat.reset();
+}
+
+void TFormLirko::SaveSnapshot(const QString& path) {
+    // A big cache takes seconds to save: the progress window shows it, without Cancel.
+    ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
+    owned_->packetFile.setWriteProgress([&progress](std::int64_t rows) { progress.step(rows); });
+    const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
+    // A current row that cannot be saved costs its own edit, not every other change.
+    snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
+    ClientDataSetLir->saveToFile(path, DataPacketFormat::Xml);
 }
 
 void TFormLirko::keyPressEvent(QKeyEvent* event) {
@@ -477,12 +492,18 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (atWork() || !ResolveClose()) {
+    if (atWork() || !ResolveClose() || !SaveBeforeClose()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
     QCoreApplication::quit();
+}
+
+void TFormLirko::showEvent(QShowEvent* event) {
+    // Shown again after a close: what the close saved may no longer be what the exit would.
+    savedAtClose_ = SavedAtClose::No;
+    QWidget::showEvent(event);
 }
 
 } // namespace lirko

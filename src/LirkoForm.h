@@ -122,6 +122,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -135,6 +136,12 @@ private:
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
+    // LirkoFormSave.cpp: the exit's save of the cache to lir.xml, made while the window still
+    // shows when it closes, so that a failure is told and nothing is lost unasked; false when the
+    // user stays.
+    bool SaveBeforeClose();
+    // The cache saved to a snapshot file as the exit saves it, with its progress.
+    void SaveSnapshot(const QString& path);
     // An open, or "&Update" sending the change log, is at work while the window handles events:
     // the window neither closes nor starts another query, apply or table choice until it ends.
     // Their progress windows keep the user's input away; this keeps away what comes another way
@@ -152,6 +159,10 @@ private:
     QString snapshotPath_;
     bool destroyed_ = false;
     bool snapshotSaved_ = false;
+    // The exit's save when the close made it already: the destroy sequence does not repeat it.
+    enum class SavedAtClose { No, Saved, Failed, Elsewhere };
+    SavedAtClose savedAtClose_ = SavedAtClose::No;
+    QString closeSaveError_; // why the save at the close failed
     // What the close question chose for the file; unasked (a signal), the order of before.
     snapshot::WriteBack exitWriteBack_ = snapshot::WriteBack::AsBefore;
 };
