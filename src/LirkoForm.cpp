@@ -307,6 +307,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     snapshotPath_ = QDir::current().absoluteFilePath(QStringLiteral("lir.xml"));
     ClientDataSetXML->setFileName(snapshotPath_);
     ClientDataSetXML->setPacketFile(&o.packetFile);
+    // The exit replaces lir.xml: one that cannot be loaded is kept first.
+    o.packetFile.setKeepUnreadable(true);
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);

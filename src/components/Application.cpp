@@ -34,8 +34,11 @@ void Application::handleException(const std::exception& error) {
         return;
     const auto* own = dynamic_cast<const Exception*>(&error);
     const QString text = errorBoxText(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    const QString note = own ? own->note() : QString();
     if (errorBoxHook_) {
         errorBoxHook_(text);
+        if (errorNoteHook_ && !note.isEmpty())
+            errorNoteHook_(note);
         return;
     }
     // A termination signal ends every box that is open; one that would open after it is not
@@ -45,6 +48,7 @@ void Application::handleException(const std::exception& error) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, activeWindow());
+    box.setInformativeText(note);
     box.exec();
 }
 
