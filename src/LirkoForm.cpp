@@ -23,6 +23,7 @@
 #include "components/ProgressWindow.h"
 #include "components/QueryEditAssist.h"
 #include "components/ScrollBox.h"
+#include "components/TerminationSignal.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
@@ -334,11 +335,17 @@ void TFormLirko::FormCreate() {
         }
         // The snapshot file has been read since the start; what is still to come is waited for
         // here, in a progress window when it takes long. The load itself is as without the read
-        // ahead.
-        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
-            waitWithProgress(QStringLiteral("Loading lir.xml…"),
-                             [preload](int ms) { return preload->waitFor(ms); });
+        // ahead. Cancel, or a termination signal, stops the read: nothing of the file is taken.
+        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get()) {
+            if (!waitWithProgressOrCancel(QStringLiteral("Loading lir.xml…"),
+                                          [preload](int ms) { return preload->waitFor(ms); }))
+                throw EAbort(QString());
+        }
         ClientDataSetXML->loadFromFile(snapshotPath_);
+        // A wide snapshot takes a moment to render: a termination signal that came meanwhile
+        // ends the program now rather than after it.
+        if (terminationRequested())
+            throw EAbort(QString());
         MemoHTML->addLines(DataSetTableProducer1->content());
     });
     // The file is read once per run: a read ahead that the load did not take (an earlier step

@@ -54,8 +54,13 @@ void ColumnFit::applyWidths() {
     if (static_cast<int>(widths_.size()) != header->count())
         return;
     applying_ = true;
+    // A header that repaints works out each section's place after each resize, which makes a
+    // grid of many columns quadratic: all widths first, one repaint after.
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < widths_.size(); ++i)
         header->resizeSection(static_cast<int>(i), widths_[i]);
+    header->setUpdatesEnabled(updates);
     applying_ = false;
 }
 

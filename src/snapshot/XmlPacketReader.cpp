@@ -30,8 +30,7 @@ public:
         readFields();
         expectStart(kRows, {});
         while (nextSignificant() == Token::StartElement) {
-            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
-                throw PacketReadStopped{};
+            stopWhenAsked();
             requireName(kRow);
             ++rowNumber_;
             packet_.rows.push_back(readRow(false));
@@ -60,6 +59,12 @@ private:
                             .arg(xml_.lineNumber())
                             .arg(xml_.columnNumber() + 1) // counted from 1, as editors do
                             .arg(what));
+    }
+
+    // A wide packet stops within its fields or a row's cells too, not only between rows.
+    void stopWhenAsked() const {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+            throw PacketReadStopped{};
     }
 
     [[noreturn]] void unexpected() const {
@@ -169,6 +174,8 @@ private:
 
     void readFields() {
         while (nextSignificant() == Token::StartElement) {
+            if (packet_.fields.size() % 1024 == 0)
+                stopWhenAsked();
             requireName(kField);
             const QXmlStreamAttributes attributes = xml_.attributes();
             FieldDef field;
@@ -275,6 +282,8 @@ private:
     Record readCells() {
         const int columns = static_cast<int>(codecs_.size());
         for (int i = 0; i < columns; ++i) {
+            if (i % 1024 == 1023)
+                stopWhenAsked();
             if (nextSignificant() != Token::StartElement) {
                 if (xml_.tokenType() == Token::EndElement)
                     fail(QStringLiteral("the row has %1 values, the packet has %2 fields")
