@@ -1,6 +1,6 @@
 // The snapshot loader on any file content: it either rejects the content with EDBClient (or
 // another of the system's errors) or gives a packet that saves and loads again unchanged in
-// both forms.
+// both forms; with the values checked as a file's are, it refuses or gives the same packet.
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
 #include "data/dataset/FieldText.h"
@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)fieldDisplayText(def, value);
             (void)fieldEditText(def, value);
         }
+    }
+    // A file is read with every value checked against its field: that read refuses, or takes
+    // the very packet the format alone gives.
+    try {
+        checkSameShape(packet, readPacket(content, ValueChecks::AsTyped));
+    } catch (const Exception&) {
     }
     // What was accepted must survive the save at exit and the load at the next start.
     for (const bool xml : {true, false}) {

@@ -342,11 +342,16 @@ void TFormLirko::FormCreate() {
                 throw EAbort(QString());
         }
         ClientDataSetXML->loadFromFile(snapshotPath_);
-        // A wide snapshot takes a moment to render: a termination signal that came meanwhile
-        // ends the program now rather than after it.
-        if (terminationRequested())
-            throw EAbort(QString());
-        MemoHTML->addLines(DataSetTableProducer1->content());
+        // A wide snapshot takes a moment to show and to render: a termination signal that came
+        // meanwhile ends the program now rather than after the next step.
+        const auto stopWhenTerminating = [] {
+            if (terminationRequested())
+                throw EAbort(QString());
+        };
+        stopWhenTerminating();
+        const QString html = DataSetTableProducer1->content();
+        stopWhenTerminating();
+        MemoHTML->addLines(html);
     });
     // The file is read once per run: a read ahead that the load did not take (an earlier step
     // failed) stops and lets go of its rows.

@@ -44,8 +44,10 @@ int ColumnFit::fittedWidth(int column) const {
 void ColumnFit::fit() {
     widths_.clear();
     const int columns = grid_->dataModel()->columnCount();
+    widths_.reserve(static_cast<std::size_t>(std::max(columns, 0)));
     for (int column = 0; column < columns; ++column)
-        widths_.push_back(fittedWidth(column));
+        widths_.push_back(column < fittedColumns ? fittedWidth(column)
+                                                 : grid_->horizontalHeader()->defaultSectionSize());
     applyWidths();
 }
 
