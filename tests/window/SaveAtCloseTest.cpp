@@ -8,12 +8,15 @@
 #include "data/dataset/Field.h"
 #include "snapshot/DataSetPacketFile.h"
 #include "support/TestDatabase.h"
+#include "support/Tmpfs.h"
 #include "window/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -181,24 +184,35 @@ TEST_F(SaveAtCloseTest, EachAnswerLeavesTheWindowAndTheFilesAsItSays) {
     }
 }
 
-// The folder refuses the file: a read-only folder, or one removed while the window runs.
+// The folder refuses the file: read-only, full, or removed while the window runs.
 TEST_F(SaveAtCloseTest, AFolderThatRefusesTheFileKeepsTheWindowOpen) {
     test::TestDatabase db(test::kWindowLirTable);
+    enum class Refusal { ReadOnly, Full, Removed };
     const struct {
         const char* name;
-        bool readOnly; // else the folder is removed
-        const char* reason;
-    } cases[] = {{"a read-only folder", true, "Permission denied"},
-                 {"the folder removed", false, "No such file or directory"}};
+        Refusal refusal;
+        const char* reason; // the system's words at the end of the error
+    } cases[] = {
+        {"a read-only folder", Refusal::ReadOnly, "Read-only file system"},
+        {"a full disk", Refusal::Full, "No space left on device"},
+        {"the folder removed", Refusal::Removed, "No such file or directory"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.readOnly && ::geteuid() == 0) {
-            // Directory permissions do not bind the super-user; scripts/ check it in a
-            // read-only mount.
-            continue;
-        }
         const QString folder = workDir.filePath(QString::fromUtf8(c.name));
         ASSERT_TRUE(QDir().mkpath(folder));
+        // Folder permissions do not bind the super-user: a file system of the test's own does.
+        // Without the right to mount one, a read-only folder is made with its mode, and the full
+        // disk is left to SnapshotFault.DiskFull: the window's part is that of the other rows.
+        std::optional<test::Tmpfs> tmpfs;
+        if (c.refusal != Refusal::Removed) {
+            tmpfs.emplace(folder, "size=16k");
+            if (!tmpfs->mounted()) {
+                tmpfs.reset();
+                if (c.refusal == Refusal::Full || ::geteuid() == 0)
+                    continue;
+            }
+        }
         QDir::setCurrent(folder);
         asked.clear();
         answers = {SaveFailedAnswer::Back};
@@ -208,11 +222,27 @@ TEST_F(SaveAtCloseTest, AFolderThatRefusesTheFileKeepsTheWindowOpen) {
             changeNimi(*form->ClientDataSetLir, QStringLiteral("Muutettu"));
             form->ClientDataSetLir->next();
             form->ClientDataSetLir->deleteRecord();
-            if (c.readOnly)
-                ASSERT_TRUE(
-                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            else
+            switch (c.refusal) {
+            case Refusal::ReadOnly:
+                if (tmpfs) {
+                    ASSERT_TRUE(tmpfs->makeReadOnly()) << std::strerror(errno);
+                } else {
+                    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner |
+                                                                  QFileDevice::ExeOwner));
+                }
+                break;
+            case Refusal::Full: {
+                QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+                ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+                const QByteArray block(4096, 'x');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+                break;
+            }
+            case Refusal::Removed:
                 ASSERT_TRUE(QDir(folder).removeRecursively());
+                break;
+            }
             EXPECT_FALSE(closeBox(*form));
             EXPECT_TRUE(form->isVisible());
             ASSERT_EQ(asked.size(), 1);
@@ -223,7 +253,7 @@ TEST_F(SaveAtCloseTest, AFolderThatRefusesTheFileKeepsTheWindowOpen) {
             answers = {SaveFailedAnswer::CloseWithout};
             EXPECT_TRUE(form->close());
         }
-        if (c.readOnly)
+        if (c.refusal == Refusal::ReadOnly && !tmpfs)
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
         QDir::setCurrent(workDir.path());
