@@ -18,6 +18,10 @@ namespace {
 using namespace xmlnames;
 using Token = QXmlStreamReader::TokenType;
 
+// The digits of the largest 64-bit integer, less one: what a NUMERIC column can have after its
+// point.
+constexpr int kMaxScale = 18;
+
 class XmlPacketReader {
 public:
     XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop, ValueChecks checks)
@@ -198,6 +202,14 @@ private:
                 requiredAttribute(attributes, kPrecision), kPrecision, 0, INT32_MAX));
             field.scale = static_cast<int>(
                 integerAttribute(requiredAttribute(attributes, kScale), kScale, 0, INT32_MAX));
+            // A scaled number is a 64-bit integer: more digits after the point than it has
+            // describe no column, and would make each shown value that many digits long.
+            if (isScaledType(field.type) && field.scale > kMaxScale)
+                fail(QStringLiteral("field \"%1\" has %2 digits after the point, more than the "
+                                    "%3 a number holds")
+                         .arg(field.name)
+                         .arg(field.scale)
+                         .arg(kMaxScale));
             field.required = booleanAttribute(attributes, kRequired);
             field.readOnly = booleanAttribute(attributes, kReadOnly);
             if (nextSignificant() != Token::EndElement)
