@@ -42,19 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
         return 0;
     }
-    // Every cell of what was accepted can be shown, as the grid and the HTML page show it.
-    for (const Row& row : packet.rows) {
-        for (std::size_t c = 0; c < packet.fields.size(); ++c) {
-            const FieldDef& def = packet.fields[c];
-            const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
-            (void)fieldDisplayText(def, value);
-            (void)fieldEditText(def, value);
-        }
-    }
     // A file is read with every value checked against its field: that read refuses, or takes
-    // the very packet the format alone gives.
+    // the very packet the format alone gives. Every cell of what it takes can be shown, as the
+    // grid and the HTML page show it (they only ever show what a file's load took).
     try {
-        checkSameShape(packet, readPacket(content, ValueChecks::AsTyped));
+        const DataPacket checked = readPacket(content, ValueChecks::AsTyped);
+        checkSameShape(packet, checked);
+        for (const Row& row : checked.rows) {
+            for (std::size_t c = 0; c < checked.fields.size(); ++c) {
+                const FieldDef& def = checked.fields[c];
+                const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
+                (void)fieldDisplayText(def, value);
+                (void)fieldEditText(def, value);
+            }
+        }
     } catch (const Exception&) {
     }
     // What was accepted must survive the save at exit and the load at the next start.

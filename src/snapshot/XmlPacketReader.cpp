@@ -204,7 +204,8 @@ private:
                 integerAttribute(requiredAttribute(attributes, kScale), kScale, 0, INT32_MAX));
             // A scaled number is a 64-bit integer: more digits after the point than it has
             // describe no column, and would make each shown value that many digits long.
-            if (isScaledType(field.type) && field.scale > kMaxScale)
+            if (checks_ == ValueChecks::AsTyped && isScaledType(field.type) &&
+                field.scale > kMaxScale)
                 fail(QStringLiteral("field \"%1\" has %2 digits after the point, more than the "
                                     "%3 a number holds")
                          .arg(field.name)

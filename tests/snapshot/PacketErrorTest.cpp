@@ -72,12 +72,6 @@ const ErrorCase kErrors[] = {
     {"TooManyValues", withRows("<R><V>1</V><N/><V>3</V></R>\n"),
      "Invalid data packet at line 8, column 19: the row has more values than the packet has "
      "fields (2)"},
-    // Once shown with 1,431,655,765 digits after the point (a fuzzer's binary packet).
-    {"ScaleBeyondWhatANumberHolds",
-     "<LirkoDataPacket version=\"1\"><Fields><Field name=\"N\" type=\"ftBCD\" size=\"19\" "
-     "precision=\"18\" scale=\"19\" required=\"false\" readOnly=\"false\"/>",
-     "Invalid data packet at line 1, column 138: field \"N\" has 19 digits after the point, more "
-     "than the 18 a number holds"},
     {"UnknownType",
      "<LirkoDataPacket version=\"1\"><Fields><Field name=\"X\" type=\"ftNothing\" size=\"0\" "
      "precision=\"0\" scale=\"0\" required=\"false\" readOnly=\"false\"/>",
@@ -227,6 +221,12 @@ TEST(PacketRead, AValueThatDoesNotFitItsFieldIsRefusedWithTheRowAndTheField) {
              "<Old><V>1</V><V>1</V><V>1</V><N/><V>abcd</V></Old></R>\n" + end,
          "Invalid data packet at line 11, column 117: the old values of row 1: Text is too long "
          "for field 'NIMI': 4 characters, at most 3"},
+        // Once shown with 1,431,655,765 digits after the point (a fuzzer's binary packet).
+        {"a scale beyond what a number holds",
+         "<LirkoDataPacket version=\"1\"><Fields><Field name=\"N\" type=\"ftBCD\" size=\"19\" "
+         "precision=\"18\" scale=\"19\" required=\"false\" readOnly=\"false\"/>",
+         "Invalid data packet at line 1, column 138: field \"N\" has 19 digits after the point, "
+         "more than the 18 a number holds"},
         {"in a deleted row",
          head + fits + "</Rows>\n<Deleted>\n<R change=\"deleted\" sequence=\"1\">" + fitsOld +
              "</R>\n<R change=\"deleted\" sequence=\"2\"><V>-32769</V><N/><N/><N/><N/></R>\n"
