@@ -1,6 +1,6 @@
 // The snapshot loader on any file content: it either rejects the content with EDBClient (or
 // another of the system's errors) or gives a packet that saves and loads again unchanged in
-// both forms.
+// both forms; with the values checked as a file's are, it refuses or gives the same packet.
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
 #include "data/dataset/FieldText.h"
@@ -42,14 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
         return 0;
     }
-    // Every cell of what was accepted can be shown, as the grid and the HTML page show it.
-    for (const Row& row : packet.rows) {
-        for (std::size_t c = 0; c < packet.fields.size(); ++c) {
-            const FieldDef& def = packet.fields[c];
-            const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
-            (void)fieldDisplayText(def, value);
-            (void)fieldEditText(def, value);
+    // A file is read with every value checked against its field: that read refuses, or takes
+    // the very packet the format alone gives. Every cell of what it takes can be shown, as the
+    // grid and the HTML page show it (they only ever show what a file's load took).
+    try {
+        const DataPacket checked = readPacket(content, ValueChecks::AsTyped);
+        checkSameShape(packet, checked);
+        for (const Row& row : checked.rows) {
+            for (std::size_t c = 0; c < checked.fields.size(); ++c) {
+                const FieldDef& def = checked.fields[c];
+                const Value value = row.current.value(static_cast<int>(c), slotKind(def.type));
+                (void)fieldDisplayText(def, value);
+                (void)fieldEditText(def, value);
+            }
         }
+    } catch (const Exception&) {
     }
     // What was accepted must survive the save at exit and the load at the next start.
     for (const bool xml : {true, false}) {

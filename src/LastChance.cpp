@@ -1,6 +1,7 @@
 #include "LastChance.h"
 
 #include "components/ErrorText.h"
+#include "components/TerminationSignal.h"
 #include "core/Exceptions.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@ void showLastChance(const std::exception& error, const QString& note) {
         text += note + u'\n';
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+    // A termination signal came during the start: the program ends as the box's OK ends it.
+    if (terminationRequested())
+        return;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
+    // From here on a termination signal is never lost: one that comes while the window is built
+    // ends the program as soon as the build is over, as the start-up failure box's OK or as
+    // closing the window would.
+    catchTerminationSignals();
     // --demo: the demo database and its own settings, made when missing (DemoSetup.h).
     const bool demoRun = commandLine.demo;
     // The snapshot file is read and parsed while the database is reached and the default query
@@ -69,8 +73,8 @@ int main(int argc, char** argv) {
         showLastChance(error, settingsNote);
         return 1;
     }
-    // The database client took the termination signals while connecting; take them back so
-    // that they end the program as closing the window does.
+    // Termination signals end the program as closing the window does, also one caught while the
+    // window was built.
     quitOnTerminationSignals(application);
     formLirko->FormCreate();
     // A termination request that came while a box of the create sequence was open ends the

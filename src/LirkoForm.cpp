@@ -29,6 +29,7 @@
 #include "components/ReadOnlyMark.h"
 #include "components/ScrollBox.h"
 #include "components/StatusLine.h"
+#include "components/TerminationSignal.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "data/dataset/ClientDataSet.h"
@@ -47,6 +48,7 @@
 #include "snapshot/JournalFile.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
+#include "snapshot/UnreadableCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -317,6 +319,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     snapshotPath_ = QDir::current().absoluteFilePath(QStringLiteral("lir.xml"));
     ClientDataSetXML->setFileName(snapshotPath_);
     ClientDataSetXML->setPacketFile(&o.packetFile);
+    // The exit replaces lir.xml: one that cannot be loaded is kept first.
+    o.packetFile.setKeepUnreadable(true);
     ClientDataSetLir->setPacketFile(&o.packetFile);
     DataSourceXML->setDataSet(ClientDataSetXML);
     DBGrid2->setDataSource(DataSourceXML);
@@ -368,6 +372,18 @@ void TFormLirko::loaded() {
     ScrollBoxLomake->setLoaded(true);
 }
 
+void TFormLirko::keepSnapshotNotTaken() {
+    if (!QFileInfo(snapshotPath_).isFile())
+        return;
+    const QString kept = snapshot::keepUntakenFile(snapshotPath_);
+    if (kept.isEmpty())
+        qWarning("Lirko: %s was not loaded, and could not be kept under another name",
+                 qUtf8Printable(snapshotPath_));
+    else
+        qWarning("Lirko: %s was not loaded; its content was kept as %s",
+                 qUtf8Printable(snapshotPath_), qUtf8Printable(kept));
+}
+
 void TFormLirko::FormCreate() {
     // A table named at the start that the database does not have: said before the chooser opens.
     if (chooseTableAtStart_ && !start_.table.isEmpty())
@@ -386,12 +402,26 @@ void TFormLirko::FormCreate() {
             return;
         // The snapshot file has been read since the start; what is still to come is waited for
         // here, in a progress window when it takes long. The load itself is as without the read
-        // ahead.
-        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get())
-            waitWithProgress(QStringLiteral("Loading lir.xml…"),
-                             [preload](int ms) { return preload->waitFor(ms); });
+        // ahead. Cancel, or a termination signal, stops the read: nothing of the file is taken.
+        if (snapshot::PacketPreload* preload = owned_->snapshotPreload.get()) {
+            if (!waitWithProgressOrCancel(QStringLiteral("Loading lir.xml…"),
+                                          [preload](int ms) { return preload->waitFor(ms); })) {
+                // The exit replaces lir.xml: what it holds, its changes too, is kept first.
+                keepSnapshotNotTaken();
+                throw EAbort(QString());
+            }
+        }
         ClientDataSetXML->loadFromFile(snapshotPath_);
-        MemoHTML->addLines(DataSetTableProducer1->content());
+        // A wide snapshot takes a moment to show and to render: a termination signal that came
+        // meanwhile ends the program now rather than after the next step.
+        const auto stopWhenTerminating = [] {
+            if (terminationRequested())
+                throw EAbort(QString());
+        };
+        stopWhenTerminating();
+        const QString html = DataSetTableProducer1->content();
+        stopWhenTerminating();
+        MemoHTML->addLines(html);
     });
     // The file is read once per run: a read ahead that the load did not take (an earlier step
     // failed) stops and lets go of its rows.
@@ -541,26 +571,42 @@ void TFormLirko::FormDestroy() {
     destroyed_ = true;
     if (auto* app = Application::instance())
         app->setTerminating(true);
-    try {
-        // A big cache takes seconds to save: the progress window shows it, without Cancel.
-        ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
-        owned_->packetFile.setWriteProgress(
-            [&progress](std::int64_t rows) { progress.step(rows); });
-        const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
-        // A current row that cannot be saved costs its own edit, not every other change.
-        snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
-        ClientDataSetLir->saveToFile(snapshotPath_, DataPacketFormat::Xml);
+    // The application is ending: the error box shows nothing, but a terminal user can read it.
+    switch (savedAtClose_) {
+    case SavedAtClose::No:
+        try {
+            SaveSnapshot(snapshotPath_);
+            snapshotSaved_ = true;
+        } catch (const std::exception& error) {
+            qWarning("Lirko: the snapshot was not saved: %s", error.what());
+            saveFallback();
+        }
+        break;
+    case SavedAtClose::Saved: // by the close, just before
         snapshotSaved_ = true;
-        // Its changes are in lir.xml now.
-        if (journal_)
-            journal_->remove();
-    } catch (const std::exception& error) {
-        // The application is ending: the error box shows nothing, but a terminal user can read it.
-        qWarning("Lirko: the snapshot was not saved: %s", error.what());
-        saveFallback();
+        break;
+    case SavedAtClose::Failed: // and the user closed without it; the journal keeps its changes
+        qWarning("Lirko: the snapshot was not saved: %s", qUtf8Printable(closeSaveError_));
+        break;
+    case SavedAtClose::Elsewhere:
+        break;
     }
+    // Its changes are in lir.xml now. Anywhere else, or nowhere, the journal stays for the next
+    // start to offer them again.
+    if (snapshotSaved_ && journal_)
+        journal_->remove();
     // Its edits are bound to the cache: they go before it, whether the save worked or not.
     FKentat.reset();
+}
+
+void TFormLirko::SaveSnapshot(const QString& path) {
+    // A big cache takes seconds to save: the progress window shows it, without Cancel.
+    ProgressWindow progress(QStringLiteral("Saving lir.xml…"), false);
+    owned_->packetFile.setWriteProgress([&progress](std::int64_t rows) { progress.step(rows); });
+    const auto quiet = qScopeGuard([this] { owned_->packetFile.setWriteProgress({}); });
+    // A current row that cannot be saved costs its own edit, not every other change.
+    snapshot::dropRowThatCannotBeSaved(*ClientDataSetLir);
+    ClientDataSetLir->saveToFile(path, DataPacketFormat::Xml);
 }
 
 void TFormLirko::keyPressEvent(QKeyEvent* event) {
@@ -597,12 +643,18 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (atWork() || !ResolveClose()) {
+    if (atWork() || !ResolveClose() || !SaveBeforeClose()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
     QCoreApplication::quit();
+}
+
+void TFormLirko::showEvent(QShowEvent* event) {
+    // Shown again after a close: what the close saved may no longer be what the exit would.
+    savedAtClose_ = SavedAtClose::No;
+    QWidget::showEvent(event);
 }
 
 } // namespace lirko

@@ -152,6 +152,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -189,6 +190,9 @@ private:
     // At exit: the save failed under a termination signal; the snapshot goes where the next start
     // finds it.
     void saveFallback();
+    // The start's load of lir.xml was stopped: the file is kept under a name of its own, since
+    // the exit replaces it.
+    void keepSnapshotNotTaken();
     void RunQuery(const QString& sqlText);
     // The status line and the statement edit name the statement of the rows when the edit holds
     // another one (a query that failed left the rows of the one before).
@@ -197,6 +201,12 @@ private:
     bool ResolvePendingChanges();
     // Before the window closes with work not in the database: false when the user stays.
     bool ResolveClose();
+    // LirkoFormSave.cpp: the exit's save of the cache to lir.xml, made while the window still
+    // shows when it closes, so that a failure is told and nothing is lost unasked; false when the
+    // user stays.
+    bool SaveBeforeClose();
+    // The cache saved to a snapshot file as the exit saves it, with its progress.
+    void SaveSnapshot(const QString& path);
     // An open, or "&Update" sending the change log, is at work while the window handles events:
     // the window neither closes nor starts another query, apply or table choice until it ends.
     // Their progress windows keep the user's input away; this keeps away what comes another way
@@ -220,6 +230,10 @@ private:
     bool snapshotSaved_ = false;
     // The page "XML"'s changes were made pending once: again, its new rows would come twice.
     bool snapshotResumed_ = false;
+    // The exit's save when the close made it already: the destroy sequence does not repeat it.
+    enum class SavedAtClose { No, Saved, Failed, Elsewhere };
+    SavedAtClose savedAtClose_ = SavedAtClose::No;
+    QString closeSaveError_; // why the save at the close failed
     // What the close question chose for the file; unasked (a signal), the order of before.
     snapshot::WriteBack exitWriteBack_ = snapshot::WriteBack::AsBefore;
 };

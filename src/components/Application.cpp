@@ -1,6 +1,7 @@
 #include "components/Application.h"
 
 #include "components/ErrorText.h"
+#include "components/TerminationSignal.h"
 #include "core/Exceptions.h"
 #include "core/VectorState.h"
 
@@ -33,11 +34,21 @@ void Application::handleException(const std::exception& error) {
         return;
     const auto* own = dynamic_cast<const Exception*>(&error);
     const QString text = errorBoxText(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    const QString note = own ? own->note() : QString();
     if (errorBoxHook_) {
         errorBoxHook_(text);
+        if (errorNoteHook_ && !note.isEmpty())
+            errorNoteHook_(note);
+        return;
+    }
+    // A termination signal ends every box that is open; one that would open after it is not
+    // shown (the signal may have come before there was a box to end).
+    if (terminationRequested()) {
+        qWarning("%s", qUtf8Printable(text));
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, activeWindow());
+    box.setInformativeText(note);
     box.exec();
 }
 

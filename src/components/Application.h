@@ -26,10 +26,14 @@ public:
     // Tests replace the modal box with a recorder.
     using ErrorBoxHook = std::function<void(const QString& text)>;
     void setErrorBoxHook(ErrorBoxHook hook) { errorBoxHook_ = std::move(hook); }
+    // Told the note shown under the text, for an error that carries one (Exception::note).
+    using ErrorNoteHook = std::function<void(const QString& note)>;
+    void setErrorNoteHook(ErrorNoteHook hook) { errorNoteHook_ = std::move(hook); }
 
 private:
     bool terminating_ = false;
     ErrorBoxHook errorBoxHook_;
+    ErrorNoteHook errorNoteHook_;
 };
 
 // Runs fn; an error it raises goes to the application's error box, as if it had left an event.

@@ -106,8 +106,10 @@ void ColumnFit::fit() {
     widths_.clear();
     rows_ = grid_->dataModel()->rowCount();
     const int columns = grid_->dataModel()->columnCount();
+    widths_.reserve(static_cast<std::size_t>(std::max(columns, 0)));
     for (int column = 0; column < columns; ++column)
-        widths_.push_back(fittedWidth(column));
+        widths_.push_back(column < fittedColumns ? fittedWidth(column)
+                                                 : grid_->horizontalHeader()->defaultSectionSize());
     applyWidths();
 }
 
@@ -116,8 +118,13 @@ void ColumnFit::applyWidths() {
     if (static_cast<int>(widths_.size()) != header->count())
         return;
     applying_ = true;
+    // A header that repaints works out each section's place after each resize, which makes a
+    // grid of many columns quadratic: all widths first, one repaint after.
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < widths_.size(); ++i)
         header->resizeSection(static_cast<int>(i), widths_[i]);
+    header->setUpdatesEnabled(updates);
     applying_ = false;
 }
 

@@ -13,10 +13,14 @@ class DBGrid;
 // A number is never cut: a number column is as wide as the longest value among all rows needs,
 // worked out from the values' text lengths (longestNumberText), without a cap, and it widens
 // when a changed row holds a longer one.
+//
+// Columns after the first fittedColumns keep the grid's default width: measuring the texts of a
+// result of 200,000 columns takes a second, and nobody scrolls that far to read them.
 class ColumnFit : public QObject {
 public:
     static constexpr int sampleRows = 50;
     static constexpr int maxAverageChars = 40;
+    static constexpr int fittedColumns = 1000;
 
     explicit ColumnFit(DBGrid* grid);
 

@@ -1,6 +1,7 @@
 #include "components/ProgressWait.h"
 
 #include "components/ProgressWindow.h"
+#include "components/TerminationSignal.h"
 
 namespace lirko {
 
@@ -12,6 +13,19 @@ void waitWithProgress(const QString& text, const std::function<bool(int millisec
     // Short waits, so that the window appears and repaints on time.
     while (!finished(10))
         window.step();
+}
+
+bool waitWithProgressOrCancel(const QString& text,
+                              const std::function<bool(int milliseconds)>& finished,
+                              QWidget* parent) {
+    if (finished(0))
+        return true;
+    ProgressWindow window(text, true, parent);
+    while (!finished(10)) {
+        if (!window.step() || terminationRequested())
+            return false;
+    }
+    return true;
 }
 
 } // namespace lirko

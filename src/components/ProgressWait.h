@@ -13,4 +13,10 @@ namespace lirko {
 void waitWithProgress(const QString& text, const std::function<bool(int milliseconds)>& finished,
                       QWidget* parent = nullptr);
 
+// As above, with Cancel in the window. False when the user chose Cancel or a termination signal
+// came, at once, whether the window shows yet or not; the work goes on until its owner stops it.
+bool waitWithProgressOrCancel(const QString& text,
+                              const std::function<bool(int milliseconds)>& finished,
+                              QWidget* parent = nullptr);
+
 } // namespace lirko

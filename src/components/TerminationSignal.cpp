@@ -4,32 +4,46 @@
 #include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <cerrno>
 #include <csignal>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace lirko {
 namespace {
 
-// The write end of the pair: a signal handler may only write a byte; the event loop reads it.
-int signalWriteFd = -1;
-
-void onTerminationSignal(int) {
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalWriteFd, &byte, 1);
-    errno = savedErrno;
-}
-
+// The signals stay blocked in every thread and are read from this descriptor, so no handler
+// ever runs: the database client's handlers, which it installs for SIGINT and SIGTERM when it
+// first attaches and which keep the process running, never get one either.
+int signalFd = -1;
+QSocketNotifier* notifier = nullptr; // reads the descriptor for the application that exists now
 bool requested = false;
 
-void endEventLoops(QCoreApplication& application) {
+sigset_t terminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+// True when a signal had come; it is taken, so that the descriptor is quiet again.
+bool takeSignals() {
+    if (signalFd < 0)
+        return false;
+    bool any = false;
+    signalfd_siginfo info{};
+    while (::read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+        any = true;
+    return any;
+}
+
+void endEventLoops() {
     requested = true;
     // A modal box goes away unanswered; the code that opened it goes on to its end, and the
     // request ends every event loop, the box's and the window's, or keeps the window's from
     // starting when the box came before it.
-    if (qobject_cast<QApplication*>(&application) != nullptr) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             if (!window->isVisible() || !window->isModal())
@@ -46,30 +60,32 @@ void endEventLoops(QCoreApplication& application) {
 } // namespace
 
 bool terminationRequested() {
+    // A signal nobody has read yet counts too, and does what reading it would have done.
+    if (!requested && takeSignals() && QCoreApplication::instance() != nullptr)
+        endEventLoops();
     return requested;
 }
 
+void catchTerminationSignals() {
+    const sigset_t set = terminationSignals();
+    // Threads started from here on inherit the mask.
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    if (signalFd < 0)
+        signalFd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
 void quitOnTerminationSignals(QCoreApplication& application) {
-    if (signalWriteFd < 0) {
-        int fds[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
-            return;
-        signalWriteFd = fds[0];
-        auto* notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, &application);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application,
-                         [fd = fds[1], &application] {
-                             char buffer[16];
-                             while (::read(fd, buffer, sizeof buffer) > 0) {
-                             }
-                             endEventLoops(application);
-                         });
-    }
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    catchTerminationSignals();
+    if (signalFd < 0 || notifier != nullptr)
+        return;
+    // A signal caught before the application existed is still there: the first event loop
+    // reads it.
+    notifier = new QSocketNotifier(signalFd, QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QObject::destroyed, [] { notifier = nullptr; });
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+        if (takeSignals())
+            endEventLoops();
+    });
 }
 
 } // namespace lirko

@@ -17,9 +17,14 @@ public:
     virtual const char* className() const noexcept { return "Exception"; }
     // Where the error was raised: the code address inside the raising module.
     const void* raiseAddress() const noexcept { return raiseAddress_; }
+    // What the program did about the error on its way, told under the message in the error box;
+    // the message itself stays as the system gives it.
+    const QString& note() const noexcept { return note_; }
+    void setNote(QString note) { note_ = std::move(note); }
 
 private:
     QString message_;
+    QString note_;
     std::string utf8_;
     const void* raiseAddress_;
 };

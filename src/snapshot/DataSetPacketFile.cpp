@@ -1,8 +1,11 @@
 #include "snapshot/DataSetPacketFile.h"
 
+#include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/PacketFile.h"
 #include "snapshot/PacketPreload.h"
+#include "snapshot/PacketReader.h"
+#include "snapshot/UnreadableCopy.h"
 
 #include <utility>
 
@@ -33,12 +36,24 @@ private:
 } // namespace
 
 DataPacket DataSetPacketFile::load(const QString& fileName) {
-    if (preload_ != nullptr && absoluteFileName(fileName) == preload_->path()) {
+    const QString path = absoluteFileName(fileName);
+    PacketParser parse = [](const QByteArray& content) {
+        return readPacket(content, ValueChecks::AsTyped);
+    };
+    if (preload_ != nullptr && path == preload_->path()) {
         PacketPreload* preload = std::exchange(preload_, nullptr);
-        return readPacketFile(
-            fileName, [preload](const QByteArray& content) { return preload->packetFor(content); });
+        parse = [preload](const QByteArray& content) { return preload->packetFor(content); };
     }
-    return readPacketFile(fileName);
+    if (!keepUnreadable_)
+        return readPacketFile(fileName, parse);
+    return readPacketFile(fileName, [&parse, &path](const QByteArray& content) {
+        try {
+            return parse(content);
+        } catch (Exception& error) {
+            error.setNote(keepUnreadableCopy(path, content));
+            throw;
+        }
+    });
 }
 
 void DataSetPacketFile::save(const ClientDataSet& dataSet, const QString& fileName,

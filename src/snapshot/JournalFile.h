@@ -43,6 +43,8 @@ public:
 
     // The log is in the snapshot now (a clean exit): the file goes, and nothing more is written.
     void remove();
+    // Whether the file holds the log as the last step left it: the next start finds it.
+    bool holdsTheLog() const { return fd_ >= 0 && !broken_ && !removed_; }
     // Bytes the file holds, for the benchmarks and tests.
     std::int64_t fileBytes() const { return fileBytes_; }
 

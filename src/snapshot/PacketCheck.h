@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/DataPacket.h"
+#include "snapshot/XmlPacketReader.h"
 
 namespace lirko::snapshot {
 
@@ -9,6 +10,6 @@ namespace lirko::snapshot {
 // its XML form holds it. EDBClient `Invalid data packet: it holds data a snapshot cannot keep
 // (<the XML reader's message>)`, or `Invalid data packet: it cannot be kept as XML` when the XML
 // form cannot even be written.
-DataPacket keptAsSnapshot(const DataPacket& packet);
+DataPacket keptAsSnapshot(const DataPacket& packet, ValueChecks checks = ValueChecks::FormatOnly);
 
 } // namespace lirko::snapshot

@@ -76,7 +76,10 @@ int readWholeFile(int fd, QByteArray& content) {
 }
 
 DataPacket readPacketFile(const QString& fileName) {
-    return readPacketFile(fileName, [](const QByteArray& content) { return readPacket(content); });
+    // A file is anyone's: its values are checked as typed ones are.
+    return readPacketFile(fileName, [](const QByteArray& content) {
+        return readPacket(content, ValueChecks::AsTyped);
+    });
 }
 
 DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
@@ -99,7 +102,12 @@ void writePacketFile(const PacketSource& source, const QString& fileName, DataPa
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
+        int error = errno;
+        // The save file refuses a folder by itself, in words of its own: the system's are used.
+        struct stat info {};
+        if (error == 0 && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+            S_ISDIR(info.st_mode))
+            error = EISDIR;
         failCreate(path, error != 0 ? systemErrorText(error) : file.errorString());
     }
     // The file holds the table's rows: a new one is the user's alone, an existing one keeps the

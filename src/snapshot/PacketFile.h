@@ -14,7 +14,8 @@ namespace lirko::snapshot {
 QString absoluteFileName(const QString& fileName);
 
 // Reads the whole file as one packet. EFOpenError `Cannot open file "%s". %s` when it cannot be
-// opened (held open by another Lirko too); EDBClient when the content is not a packet.
+// opened (held open by another Lirko too); EDBClient when the content is not a packet or holds a
+// value that does not fit its field (ValueChecks::AsTyped).
 DataPacket readPacketFile(const QString& fileName);
 
 // The whole content of an open file: 0, or the error that stopped the read (EISDIR for a folder).

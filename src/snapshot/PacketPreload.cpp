@@ -48,7 +48,7 @@ void PacketPreload::run() {
     std::exception_ptr error;
     if (content) {
         try {
-            packet = readPacket(*content, stop_);
+            packet = readPacket(*content, ValueChecks::AsTyped, &stop_);
         } catch (const Exception&) {
             // The content's own fault: the same bytes give the same error later.
             error = std::current_exception();
@@ -80,7 +80,7 @@ DataPacket PacketPreload::packetFor(const QByteArray& content) {
     const std::exception_ptr error = std::exchange(error_, nullptr);
     lock.unlock();
     if (!preloaded || *preloaded != content)
-        return readPacket(content);
+        return readPacket(content, ValueChecks::AsTyped);
     preloaded.reset();
     if (error)
         std::rethrow_exception(error);

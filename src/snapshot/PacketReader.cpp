@@ -9,22 +9,27 @@
 namespace lirko::snapshot {
 namespace {
 
-DataPacket read(const QByteArray& content, const std::atomic<bool>* stop) {
+DataPacket read(const QByteArray& content, const std::atomic<bool>* stop, ValueChecks checks) {
     if (content.isEmpty())
         return {};
     if (isBinaryPacket(content))
-        return keptAsSnapshot(readBinaryPacket(content));
-    return readXmlPacket(content, stop);
+        return keptAsSnapshot(readBinaryPacket(content), checks);
+    return readXmlPacket(content, stop, checks);
 }
 
 } // namespace
 
 DataPacket readPacket(const QByteArray& content) {
-    return read(content, nullptr);
+    return read(content, nullptr, ValueChecks::FormatOnly);
 }
 
 DataPacket readPacket(const QByteArray& content, const std::atomic<bool>& stop) {
-    return read(content, &stop);
+    return read(content, &stop, ValueChecks::FormatOnly);
+}
+
+DataPacket readPacket(const QByteArray& content, ValueChecks checks,
+                      const std::atomic<bool>* stop) {
+    return read(content, stop, checks);
 }
 
 DataPacket readPacket(QIODevice& device) {

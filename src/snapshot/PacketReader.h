@@ -2,6 +2,7 @@
 
 #include "data/dataset/DataPacket.h"
 #include "snapshot/PacketReadStopped.h"
+#include "snapshot/XmlPacketReader.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -18,5 +19,9 @@ DataPacket readPacket(QIODevice& device);
 
 // As above; the XML form ends with PacketReadStopped at the next row once `stop` becomes true.
 DataPacket readPacket(const QByteArray& content, const std::atomic<bool>& stop);
+
+// As above, with the values checked as `checks` says (a file's content: AsTyped).
+DataPacket readPacket(const QByteArray& content, ValueChecks checks,
+                      const std::atomic<bool>* stop = nullptr);
 
 } // namespace lirko::snapshot

@@ -1,10 +1,13 @@
 #include "snapshot/XmlPacketReader.h"
 
 #include "core/Exceptions.h"
+#include "data/dataset/FieldText.h"
+#include "data/dataset/TextValue.h"
 #include "snapshot/PacketReadStopped.h"
 #include "snapshot/ValueText.h"
 #include "snapshot/XmlPacketNames.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
 #include <unordered_set>
@@ -15,10 +18,14 @@ namespace {
 using namespace xmlnames;
 using Token = QXmlStreamReader::TokenType;
 
+// The digits of the largest 64-bit integer, less one: what a NUMERIC column can have after its
+// point.
+constexpr int kMaxScale = 18;
+
 class XmlPacketReader {
 public:
-    XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop)
-        : xml_(content), stop_(stop) {}
+    XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop, ValueChecks checks)
+        : xml_(content), stop_(stop), checks_(checks) {}
 
     DataPacket read() {
         expectStart(kRoot, QStringLiteral("the file is not a Lirko data packet"));
@@ -27,15 +34,18 @@ public:
         readFields();
         expectStart(kRows, {});
         while (nextSignificant() == Token::StartElement) {
-            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
-                throw PacketReadStopped{};
+            stopWhenAsked();
             requireName(kRow);
+            ++rowNumber_;
             packet_.rows.push_back(readRow(false));
         }
         Token token = nextSignificant();
         if (token == Token::StartElement && xml_.name() == kDeleted) {
+            rowNumber_ = 0;
+            rowPart_ = QStringLiteral("deleted row %1");
             while (nextSignificant() == Token::StartElement) {
                 requireName(kRow);
+                ++rowNumber_;
                 packet_.deleted.push_back(readRow(true));
             }
             token = nextSignificant();
@@ -53,6 +63,12 @@ private:
                             .arg(xml_.lineNumber())
                             .arg(xml_.columnNumber() + 1) // counted from 1, as editors do
                             .arg(what));
+    }
+
+    // A wide packet stops within its fields or a row's cells too, not only between rows.
+    void stopWhenAsked() const {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+            throw PacketReadStopped{};
     }
 
     [[noreturn]] void unexpected() const {
@@ -164,16 +180,19 @@ private:
 
     void readFields() {
         while (nextSignificant() == Token::StartElement) {
+            if (packet_.fields.size() % 1024 == 0)
+                stopWhenAsked();
             requireName(kField);
             const QXmlStreamAttributes attributes = xml_.attributes();
             FieldDef field;
             field.name = requiredAttribute(attributes, kName).toString();
             if (field.name.isEmpty())
                 fail(QStringLiteral("a field has an empty name"));
-            for (const FieldDef& earlier : packet_.fields) {
-                if (earlier.name.compare(field.name, Qt::CaseInsensitive) == 0)
-                    fail(QStringLiteral("field \"%1\" is defined twice").arg(field.name));
-            }
+            // One look-up per field: a packet may have hundreds of thousands of them.
+            QString folded = field.name.toCaseFolded();
+            if (foldedNames_.contains(folded))
+                fail(QStringLiteral("field \"%1\" is defined twice").arg(field.name));
+            foldedNames_.insert(std::move(folded));
             const QStringView type = requiredAttribute(attributes, kType);
             field.type = fieldTypeFromIdentifier(type);
             if (field.type == FieldType::ftUnknown && type != fieldTypeIdentifier(field.type))
@@ -185,6 +204,15 @@ private:
                 requiredAttribute(attributes, kPrecision), kPrecision, 0, INT32_MAX));
             field.scale = static_cast<int>(
                 integerAttribute(requiredAttribute(attributes, kScale), kScale, 0, INT32_MAX));
+            // A scaled number is a 64-bit integer: more digits after the point than it has
+            // describe no column, and would make each shown value that many digits long.
+            if (checks_ == ValueChecks::AsTyped && isScaledType(field.type) &&
+                field.scale > kMaxScale)
+                fail(QStringLiteral("field \"%1\" has %2 digits after the point, more than the "
+                                    "%3 a number holds")
+                         .arg(field.name)
+                         .arg(field.scale)
+                         .arg(kMaxScale));
             field.required = booleanAttribute(attributes, kRequired);
             field.readOnly = booleanAttribute(attributes, kReadOnly);
             if (nextSignificant() != Token::EndElement)
@@ -212,7 +240,10 @@ private:
 
         Token token = nextSignificant();
         if (token == Token::StartElement && xml_.name() == kOld && row.change && !deleted) {
+            const QString part =
+                std::exchange(rowPart_, QStringLiteral("the old values of row %1"));
             row.change->original = readCells();
+            rowPart_ = part;
             if (nextSignificant() != Token::EndElement)
                 unexpected();
             token = nextSignificant();
@@ -266,6 +297,8 @@ private:
     Record readCells() {
         const int columns = static_cast<int>(codecs_.size());
         for (int i = 0; i < columns; ++i) {
+            if (i % 1024 == 1023)
+                stopWhenAsked();
             if (nextSignificant() != Token::StartElement) {
                 if (xml_.tokenType() == Token::EndElement)
                     fail(QStringLiteral("the row has %1 values, the packet has %2 fields")
@@ -304,9 +337,15 @@ private:
             if (token == Token::EndElement)
                 break;
             if (token == Token::Characters) {
-                if (utf8)
+                if (utf8) {
                     appendUtf8(xml_.text(), raw_);
-                else if (!appendAscii(xml_.text(), raw_))
+                    // A text far beyond its field's size is refused before the rest of it is
+                    // read: no character takes more than 4 bytes.
+                    if (const int size = packet_.fields[static_cast<std::size_t>(column)].size;
+                        checks_ == ValueChecks::AsTyped && size > 0 &&
+                        raw_.size() / 4 > static_cast<std::size_t>(size))
+                        fits([&](const FieldDef& def) { checkTextFits(def, raw_); }, column);
+                } else if (!appendAscii(xml_.text(), raw_))
                     invalidValue(column);
             } else if (token != Token::Comment && token != Token::ProcessingInstruction) {
                 fail(QStringLiteral("a value of field \"%1\" cannot hold markup")
@@ -319,15 +358,19 @@ private:
                 QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 invalidValue(column);
-            writer_->setBytes(column,
-                              std::string_view(decoded.decoded.constData(),
-                                               static_cast<std::size_t>(decoded.decoded.size())));
+            const std::string_view bytes(decoded.decoded.constData(),
+                                         static_cast<std::size_t>(decoded.decoded.size()));
+            if (codec == ValueCodec::Text)
+                fits([&](const FieldDef& def) { checkTextFits(def, bytes); }, column);
+            writer_->setBytes(column, bytes);
             return;
         }
         switch (codec) {
         case ValueCodec::Int:
-            if (const auto value = parseInt(raw_))
+            if (const auto value = parseInt(raw_)) {
+                fits([&](const FieldDef& def) { checkIntegerFits(def, *value); }, column);
                 return writer_->setInt(column, *value);
+            }
             break;
         case ValueCodec::Double:
             if (const auto value = parseDouble(raw_))
@@ -338,14 +381,30 @@ private:
                 return writer_->setDouble(column, *value);
             break;
         case ValueCodec::DateTime:
-            if (const auto value = parseDateTime(raw_))
+            if (const auto value = parseDateTime(raw_)) {
+                fits([&](const FieldDef& def) { checkValueFits(def, *value); }, column);
                 return writer_->setDateTime(column, *value);
+            }
             break;
         case ValueCodec::Text:
+            fits([&](const FieldDef& def) { checkTextFits(def, raw_); }, column);
+            return writer_->setBytes(column, raw_);
         case ValueCodec::Binary:
             return writer_->setBytes(column, raw_);
         }
         invalidValue(column);
+    }
+
+    // A value the field's type parses but that does not fit the field, refused as a typed value
+    // is: the row and the field are named.
+    template <typename Check> void fits(const Check& check, int column) {
+        if (checks_ == ValueChecks::FormatOnly)
+            return;
+        try {
+            check(packet_.fields[static_cast<std::size_t>(column)]);
+        } catch (const Exception& error) {
+            fail(QStringLiteral("%1: %2").arg(rowPart_.arg(rowNumber_), error.message()));
+        }
     }
 
     [[noreturn]] void invalidValue(int column) {
@@ -362,17 +421,22 @@ private:
 
     QXmlStreamReader xml_;
     const std::atomic<bool>* stop_;
+    const ValueChecks checks_;
     DataPacket packet_;
     std::vector<ValueCodec> codecs_;
     std::optional<RecordWriter> writer_;
     std::unordered_set<std::uint64_t> sequences_; // of the change-log entries read so far
+    QSet<QString> foldedNames_;                   // of the fields read so far, case folded
+    QString rowPart_ = QStringLiteral("row %1");  // how an error names the row being read
+    int rowNumber_ = 0;                           // of the rows, then of the deleted rows
     std::string raw_; // the text of the value being read, reused for every cell
 };
 
 } // namespace
 
-DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop) {
-    return XmlPacketReader(content, stop).read();
+DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop,
+                         ValueChecks checks) {
+    return XmlPacketReader(content, stop, checks).read();
 }
 
 } // namespace lirko::snapshot

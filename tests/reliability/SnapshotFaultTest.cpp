@@ -5,6 +5,7 @@
 #include "snapshot/DataSetPacketFile.h"
 #include "snapshot/PacketReader.h"
 #include "support/QtPrinters.h"
+#include "support/Tmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,33 +93,7 @@ protected:
     snapshot::DataSetPacketFile file;
 };
 
-// A small file system of the test's own over a directory, unmounted however the test ends.
-class Tmpfs {
-public:
-    Tmpfs(const QString& where, const char* options) : where_(QFile::encodeName(where)) {
-        if (::mount("tmpfs", where_.constData(), "tmpfs", 0, options) == 0)
-            mounted_ = true;
-        else
-            reason_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-    ~Tmpfs() {
-        if (mounted_)
-            ::umount2(where_.constData(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& reason() const { return reason_; }
-    bool makeReadOnly() const {
-        return ::mount(nullptr, where_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray where_;
-    bool mounted_ = false;
-    std::string reason_;
-};
+using test::Tmpfs;
 
 TEST_F(SnapshotFault, ReadOnlyDirectory) {
     const Tmpfs tmpfs(directory.path(), "size=1m");

@@ -4,6 +4,7 @@
 // end, and the program ends after it.
 #include "components/ApplyProgress.h"
 #include "components/ManualProgressClock.h"
+#include "components/ProgressWait.h"
 #include "components/TerminationSignal.h"
 
 #include <QApplication>
@@ -38,6 +39,29 @@ TEST(TerminationSignal, StopsAnApplyBeforeItsWindowShows) {
     EXPECT_TRUE(open.step(2));
     apply.end();
     open.end();
+}
+
+// The wait for the snapshot's read ends at the signal, before its window shows: the read is
+// stopped by its owner and the program ends at once.
+TEST(TerminationSignal, EndsTheWaitForTheSnapshotBeforeItsWindowShows) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    quitOnTerminationSignals(application);
+    test::ManualProgressClock clock;
+    int waits = 0;
+    const bool finished =
+        waitWithProgressOrCancel(QStringLiteral("Loading lir.xml…"), [&](int /*ms*/) {
+            if (++waits == 3)
+                std::raise(SIGTERM);
+            clock.advance(1); // far from the window's delay
+            return waits > 1000;
+        });
+    EXPECT_FALSE(finished);
+    EXPECT_LT(waits, 10) << "the wait went on after the signal";
+    EXPECT_TRUE(terminationRequested());
 }
 
 } // namespace

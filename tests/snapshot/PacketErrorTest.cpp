@@ -163,6 +163,112 @@ TEST(PacketRead, ABinaryPacketWithASequenceUsedTwiceIsRefused) {
     }
 }
 
+// Every value meets the checks a typed value meets: one that does not fit its field refuses the
+// whole packet, naming the row and the field; values at the limits load.
+TEST(PacketRead, AValueThatDoesNotFitItsFieldIsRefusedWithTheRowAndTheField) {
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<LirkoDataPacket version=\"1\" lcid=\"0\">\n<Fields>\n"
+        "<Field name=\"S\" type=\"ftSmallint\" size=\"0\" precision=\"0\" scale=\"0\" "
+        "required=\"false\" readOnly=\"false\"/>\n"
+        "<Field name=\"B\" type=\"ftBoolean\" size=\"0\" precision=\"0\" scale=\"0\" "
+        "required=\"false\" readOnly=\"false\"/>\n"
+        "<Field name=\"N\" type=\"ftBCD\" size=\"2\" precision=\"9\" scale=\"2\" "
+        "required=\"false\" readOnly=\"false\"/>\n"
+        "<Field name=\"D\" type=\"ftDate\" size=\"0\" precision=\"0\" scale=\"0\" "
+        "required=\"false\" readOnly=\"false\"/>\n"
+        "<Field name=\"NIMI\" type=\"ftString\" size=\"3\" precision=\"0\" scale=\"0\" "
+        "required=\"false\" readOnly=\"false\"/>\n"
+        "</Fields>\n<Rows>\n";
+    // Every value at its field's limit: three characters of two bytes each, 12 bytes that are not
+    // text (at most 4 a character).
+    const std::string fits = "<R><V>-32768</V><V>1</V><V>2147483647</V>"
+                             "<V>2024-02-29T00:00:00.0000</V><V>\xc3\xa4\xc3\xb6\xc3\xbc</V></R>\n"
+                             "<R><V>32767</V><V>0</V><V>-2147483648</V><N/>"
+                             "<V encoding=\"base64\">/8TExMTExMTExMTExA==</V></R>\n";
+    const std::string end = "</Rows>\n</LirkoDataPacket>\n";
+    const std::string fitsOld = "<V>1</V><V>1</V><V>1</V><N/><V>abc</V>";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* message; // null: the packet loads
+    } cases[] = {
+        {"values at the limits", head + fits + end, nullptr},
+        {"a smallint beyond its range", head + fits + "<R><V>32768</V><N/><N/><N/><N/></R>\n" + end,
+         "Invalid data packet at line 13, column 16: row 3: 32768 is not a valid value for field "
+         "'S'. The allowed range is -32768 to 32767"},
+        {"a boolean of 2", head + "<R><N/><V>2</V><N/><N/><N/></R>\n" + end,
+         "Invalid data packet at line 11, column 16: row 1: '2' is not a valid boolean value"},
+        {"a number beyond what its column stores",
+         head + "<R><N/><N/><V>2147483648</V><N/><N/></R>\n" + end,
+         "Invalid data packet at line 11, column 29: row 1: 21474836.48 is not a valid value for "
+         "field 'N'. The allowed range is -21474836.48 to 21474836.47"},
+        {"a date with a time of day",
+         head + "<R><N/><N/><N/><V>2024-02-29T07:08:09.0000</V><N/></R>\n" + end,
+         "Invalid data packet at line 11, column 47: row 1: '2024-02-29 07:08:09' is not a valid "
+         "date for field 'D', which holds no time of day"},
+        {"a text one character too long",
+         head + fits + "<R><N/><N/><N/><N/><V>abcd</V></R>\n" + end,
+         "Invalid data packet at line 13, column 31: row 3: Text is too long for field 'NIMI': 4 "
+         "characters, at most 3"},
+        {"bytes beyond the column's",
+         head + "<R><N/><N/><N/><N/><V encoding=\"base64\">/8TExMTExMTExMTExMQ=</V></R>\n" + end,
+         "Invalid data packet at line 11, column 65: row 1: Text is too long for field 'NIMI': 13 "
+         "bytes, at most 12"},
+        {"in the old values of a change",
+         head + "<R change=\"modified\" sequence=\"1\">" +
+             "<V>1</V><V>1</V><V>1</V><N/><V>abc</V>" +
+             "<Old><V>1</V><V>1</V><V>1</V><N/><V>abcd</V></Old></R>\n" + end,
+         "Invalid data packet at line 11, column 117: the old values of row 1: Text is too long "
+         "for field 'NIMI': 4 characters, at most 3"},
+        // Once shown with 1,431,655,765 digits after the point (a fuzzer's binary packet).
+        {"a scale beyond what a number holds",
+         "<LirkoDataPacket version=\"1\"><Fields><Field name=\"N\" type=\"ftBCD\" size=\"19\" "
+         "precision=\"18\" scale=\"19\" required=\"false\" readOnly=\"false\"/>",
+         "Invalid data packet at line 1, column 138: field \"N\" has 19 digits after the point, "
+         "more than the 18 a number holds"},
+        {"in a deleted row",
+         head + fits + "</Rows>\n<Deleted>\n<R change=\"deleted\" sequence=\"1\">" + fitsOld +
+             "</R>\n<R change=\"deleted\" sequence=\"2\"><V>-32769</V><N/><N/><N/><N/></R>\n"
+             "</Deleted>\n</LirkoDataPacket>\n",
+         "Invalid data packet at line 16, column 47: deleted row 2: -32769 is not a valid value "
+         "for field 'S'. The allowed range is -32768 to 32767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const DataPacket packet =
+                readPacket(QByteArray::fromStdString(c.content), ValueChecks::AsTyped);
+            EXPECT_EQ(c.message, nullptr) << "loaded";
+            if (!c.message) {
+                EXPECT_EQ(packet.rows.size(), 2u);
+            }
+        } catch (const EDBClient& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message ? c.message : "");
+        }
+    }
+}
+
+// Far too long a value is refused before the rest of it is held: a megabyte of text for a field
+// of 40 characters.
+TEST(PacketRead, AHugeValueForASmallFieldIsRefused) {
+    std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<LirkoDataPacket version=\"1\" lcid=\"0\">\n<Fields>\n"
+                          "<Field name=\"NIMI\" type=\"ftString\" size=\"40\" precision=\"0\" "
+                          "scale=\"0\" required=\"false\" readOnly=\"false\"/>\n"
+                          "</Fields>\n<Rows>\n<R><V>";
+    content.append(1'000'000, 'x');
+    content += "</V></R>\n</Rows>\n</LirkoDataPacket>\n";
+    try {
+        readPacket(QByteArray::fromStdString(content), ValueChecks::AsTyped);
+        FAIL() << "loaded";
+    } catch (const EDBClient& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(
+            "row 1: Text is too long for field 'NIMI': 1000000 characters, at most 40")))
+            << e.message().toStdString();
+    }
+}
+
 TEST(PacketRead, EmptyContentIsAPacketWithoutFields) {
     const DataPacket packet = readPacket(QByteArray());
     EXPECT_TRUE(packet.fields.empty());

@@ -50,6 +50,38 @@ protected:
     QTemporaryDir dir_;
 };
 
+// Many fields load whole: 200,000 columns, in a time that grows with the file alone (the speed
+// is in bench/, case snapshot_load_wide).
+TEST_F(PacketFileTest, AFileOfTwoHundredThousandFieldsLoadsWhole) {
+    constexpr int kFields = 200'000;
+    DataPacket packet;
+    packet.fields.reserve(kFields);
+    RecordWriter writer(kFields);
+    for (int i = 0; i < kFields; ++i) {
+        packet.fields.push_back(i % 2 == 0
+                                    ? field(QStringLiteral("N%1").arg(i), FieldType::ftInteger)
+                                    : field(QStringLiteral("t%1").arg(i), FieldType::ftString, 8));
+        if (i % 2 == 0)
+            writer.setInt(i, i);
+        else
+            writer.setBytes(i, "v" + std::to_string(i % 1000));
+    }
+    Row row;
+    row.current = writer.finish();
+    packet.rows.push_back(std::move(row));
+    writePacketFile(DataPacketSource(packet), path("lir.xml"), DataPacketFormat::Xml);
+    expectSamePacket(packet, readPacketFile(path("lir.xml")));
+    // Names differ from one another in case only where they should be refused.
+    QFile file(path("lir.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray content = file.readAll();
+    file.close();
+    content.replace("name=\"t199999\"", "name=\"N0\"");
+    writeFile(path("lir.xml"), content);
+    EXPECT_THAT(errorOf<EDBClient>([&] { readPacketFile(path("lir.xml")); }),
+                ::testing::HasSubstr("field \"N0\" is defined twice"));
+}
+
 TEST_F(PacketFileTest, SavedFileLoadsBackAndASecondSaveReplacesIt) {
     writePacketFile(DataPacketSource(smallPacket("first")), path("lir.xml"), DataPacketFormat::Xml);
     writePacketFile(DataPacketSource(smallPacket("second")), path("lir.xml"),

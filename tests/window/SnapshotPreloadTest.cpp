@@ -1,10 +1,13 @@
 // The start with the snapshot file read ahead, as the program starts: every case must end as the
 // start that reads the file only when the create sequence loads it.
 #include "LirkoForm.h"
+#include "components/DBGrid.h"
 #include "components/Memo.h"
+#include "components/ProgressWindow.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/sql/SQLQuery.h"
+#include "snapshot/PacketFile.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/PacketReader.h"
 #include "snapshot/PacketTestSupport.h"
@@ -12,7 +15,11 @@
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -250,6 +257,62 @@ TEST_F(SnapshotPreloadTest, AWindowThatCannotBeBuiltEndsThePreloadWithTheSameErr
     EXPECT_EQ(buildError(std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"))),
               plain);
     EXPECT_EQ(plain, QStringLiteral("DBEditNimi: Field 'NIMI' not found"));
+}
+
+// A snapshot of 200,000 fields takes a while to read: Cancel in "Loading lir.xml…" stops the
+// read, takes nothing of the file and shows no error; the window opens without the snapshot.
+TEST_F(SnapshotPreloadTest, CancelWhileLoadingTakesNothingOfTheFile) {
+    test::TestDatabase db(test::kWindowLirTable);
+    DataPacket wide;
+    RecordWriter writer(200'000);
+    for (int i = 0; i < 200'000; ++i) {
+        wide.fields.push_back(
+            snapshot::testing::field(QStringLiteral("F%1").arg(i), FieldType::ftInteger));
+        writer.setInt(i, i);
+    }
+    for (int row = 0; row < 3; ++row)
+        wide.rows.push_back(Row{writer.finish(), nullptr});
+    snapshot::writePacketFile(snapshot::DataPacketSource(wide), lirXml(), DataPacketFormat::Xml);
+    const QByteArray before = fileBytes();
+
+    auto preload = std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
+    errorBoxes.clear();
+    auto form = std::make_unique<TFormLirko>(settingsFor(db), std::move(preload));
+    // The wait's window exists from its first step on; Cancel works before it shows as well.
+    bool cancelled = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<ProgressWindow*>(widget);
+            if (cancelled || window == nullptr ||
+                window->text() != QStringLiteral("Loading lir.xml…"))
+                continue;
+            ASSERT_TRUE(window->cancellable());
+            window->findChild<QPushButton*>()->click();
+            cancelled = true;
+        }
+    });
+    user.start();
+    form->FormCreate();
+    user.stop();
+    EXPECT_TRUE(cancelled) << "the load ended before Cancel";
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+    EXPECT_FALSE(form->ClientDataSetXML->active());
+    EXPECT_TRUE(form->MemoHTML->lines().isEmpty());
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 3) << "the query's rows are there";
+    EXPECT_EQ(fileBytes(), before);
+
+    // The exit replaces lir.xml: what it held was kept first, byte for byte.
+    form->FormDestroy();
+    form.reset();
+    const QStringList kept =
+        QDir(workDir.path()).entryList({QStringLiteral("lir.xml.unread-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(workDir.filePath(kept.front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), before);
+    EXPECT_NE(fileBytes(), before) << "the exit wrote the query's rows";
 }
 
 } // namespace

@@ -510,6 +510,39 @@ Value fieldValueAsStored(const FieldDef& def, Value value) {
     return value;
 }
 
+void checkIntegerFits(const FieldDef& def, std::int64_t value) {
+    if (def.type == FieldType::ftBoolean) {
+        if (value != 0 && value != 1)
+            convertError("'%s' is not a valid boolean value", QString::number(value));
+        return;
+    }
+    if (isScaledType(def.type)) {
+        const IntegerRange range = scaledRange(def);
+        if (value < range.min || value > range.max) {
+            rangeError(formatScaled(value, def.scale), def, formatScaled(range.min, def.scale),
+                       formatScaled(range.max, def.scale));
+        }
+        return;
+    }
+    if (!isIntegerType(def.type))
+        return;
+    const IntegerRange range = integerRange(def.type);
+    if (value < range.min || value > range.max)
+        rangeError(QString::number(value), def, QString::number(range.min),
+                   QString::number(range.max));
+}
+
+void checkValueFits(const FieldDef& def, const Value& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return checkIntegerFits(def, *i);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (isStringType(def.type))
+            checkTextFits(def, *text);
+        return;
+    }
+    fieldValueAsStored(def, value);
+}
+
 bool fieldTakesText(FieldType type) {
     return !showsTypeName(type) || isTextMemo(type);
 }

@@ -22,6 +22,12 @@ Value fieldValueFromText(const FieldDef& def, const QString& text);
 // precision (EDatabaseError beyond its range); a date-only value with a time of day other than
 // midnight refused with EConvertError. Other values pass unchanged.
 Value fieldValueAsStored(const FieldDef& def, Value value);
+// The checks a typed value meets, for a value that comes whole from elsewhere (a snapshot file):
+// an integer within its type's range (a boolean 0 or 1), an unscaled number within what its
+// column stores, a single-precision number within the single range, a date-only value at
+// midnight, a text no longer than its field (checkTextFits). Raises the error typing it would.
+void checkIntegerFits(const FieldDef& def, std::int64_t value);
+void checkValueFits(const FieldDef& def, const Value& value);
 // Whether a typed character can be part of a text of this type.
 bool isValidFieldChar(FieldType type, QChar c);
 // False for binary data, which shows a placeholder such as "(BLOB)": no text stands for its

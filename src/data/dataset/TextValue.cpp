@@ -79,18 +79,27 @@ bool holdsBytes(const FieldDef& def) {
     return isStringType(def.type) && def.charSet && def.charSet->holdsBytes();
 }
 
-std::string carriedFieldValue(const FieldDef& def, const std::string& bytes) {
-    if (isStringType(def.type) && def.size > 0) {
-        // The bytes did not decode, so only their number can be held against the column.
-        const int perCharacter = def.charSet ? def.charSet->maxBytesPerCharacter() : 4;
-        const auto capacity =
-            static_cast<std::size_t>(def.size) * static_cast<std::size_t>(perCharacter);
-        if (bytes.size() > capacity) {
-            throw EDatabaseError(
-                QStringLiteral("Text is too long for field '%1': %2 bytes, at most %3")
-                    .arg(def.name, QString::number(bytes.size()), QString::number(capacity)));
-        }
+// Bytes that did not decode: only their number can be held against the column.
+void checkByteCount(const FieldDef& def, std::size_t bytes) {
+    if (!isStringType(def.type) || def.size <= 0)
+        return;
+    const int perCharacter = def.charSet ? def.charSet->maxBytesPerCharacter() : 4;
+    const auto capacity =
+        static_cast<std::size_t>(def.size) * static_cast<std::size_t>(perCharacter);
+    if (bytes > capacity) {
+        throw EDatabaseError(QStringLiteral("Text is too long for field '%1': %2 bytes, at most %3")
+                                 .arg(def.name, QString::number(bytes), QString::number(capacity)));
     }
+}
+
+[[noreturn]] void tooManyCharacters(const FieldDef& def, std::size_t characters) {
+    throw EDatabaseError(
+        QStringLiteral("Text is too long for field '%1': %2 characters, at most %3")
+            .arg(def.name, QString::number(characters), QString::number(def.size)));
+}
+
+std::string carriedFieldValue(const FieldDef& def, const std::string& bytes) {
+    checkByteCount(def, bytes.size());
     if (holdsBytes(def))
         return storedBytesValue(def, bytes);
     std::string value;
@@ -171,11 +180,8 @@ std::string textFieldValue(const FieldDef& def, const QString& text) {
     const bool limited = isStringType(def.type) && def.size > 0;
     if (limited) {
         const qsizetype characters = characterCount(text);
-        if (characters > def.size) {
-            throw EDatabaseError(
-                QStringLiteral("Text is too long for field '%1': %2 characters, at most %3")
-                    .arg(def.name, QString::number(characters), QString::number(def.size)));
-        }
+        if (characters > def.size)
+            tooManyCharacters(def, static_cast<std::size_t>(characters));
     }
     if (def.charSet) {
         char32_t missing = 0;
@@ -201,6 +207,19 @@ std::string textFieldValue(const FieldDef& def, const QString& text) {
     if (holdsBytes(def))
         return storedBytesValue(def, std::move(value));
     return value;
+}
+
+void checkTextFits(const FieldDef& def, std::string_view value) {
+    if (!isStringType(def.type) || def.size <= 0)
+        return;
+    if (isRawText(value))
+        return checkByteCount(def, rawTextBytes(value).size());
+    // Valid UTF-8: every byte but the continuation bytes starts a character.
+    std::size_t characters = 0;
+    for (const char ch : value)
+        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    if (characters > static_cast<std::size_t>(def.size))
+        tooManyCharacters(def, characters);
 }
 
 } // namespace lirko

@@ -36,4 +36,9 @@ QString carriedText(std::string_view value);
 // raw value of what the database stores, a CHAR's filled up with zero bytes.
 std::string textFieldValue(const FieldDef& def, const QString& text);
 
+// A value held in a text field of a limited size, from elsewhere than typing (a snapshot file):
+// raises what textFieldValue raises for too long a text, counting characters, or for bytes that
+// did not decode, bytes against the column's bytes.
+void checkTextFits(const FieldDef& def, std::string_view value);
+
 } // namespace lirko
