@@ -55,6 +55,9 @@ void addGridTransfers(DBGrid* grid, const SQLConnection* connection, GridRowsOri
     };
     grid->addExportHandler(QStringLiteral("Export as CSV..."), exportAs(csvExportFormat()));
     grid->addExportHandler(QStringLiteral("Export as JSON..."), exportAs(jsonExportFormat()));
+    if (origin.sqlTable)
+        grid->addExportHandler(QStringLiteral("Export as SQL..."),
+                               exportAs(sqlExportFormat(origin.sqlTable)));
     grid->setImportHandler([grid, connection, origin] {
         DataSetModel* model = grid->dataModel();
         if (!model->active())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snapshot/SqlText.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -14,9 +16,12 @@ class SQLConnection;
 struct GridRowsOrigin {
     std::function<QString()> tableName;
     std::function<std::vector<bool>()> keyColumns;
+    // The table an SQL script's statements write to; without one there is no SQL export.
+    std::function<snapshot::SqlTable()> sqlTable = {};
 };
 
-// Gives the grid its exports ("Export as CSV...", "Export as JSON...") and "Import CSV...". The
+// Gives the grid its exports ("Export as CSV...", "Export as JSON...", "Export as SQL..." where
+// the rows have a table) and "Import CSV...". The
 // import offers, besides UTF-8, the encodings of the connection's texts and of the result's
 // character sets (connection may be null: UTF-8 and the result's sets only).
 void addGridTransfers(DBGrid* grid, const SQLConnection* connection, GridRowsOrigin origin);

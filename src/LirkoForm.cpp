@@ -327,7 +327,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     // Exports and the CSV import: the page "XML"'s rows are the snapshot's, with no table.
     addGridTransfers(DBGrid1, SQLConnectionLir,
                      {[this] { return DataSetProviderLir->writeTarget().tableText; },
-                      [this] { return DataSetProviderLir->keyColumns(); }});
+                      [this] { return DataSetProviderLir->keyColumns(); },
+                      [this] { return applyTableOf(*DataSetProviderLir, *ClientDataSetLir); }});
     addGridTransfers(DBGrid2, nullptr, {[] { return QStringLiteral("lir"); }, {}});
     DataSetTableProducer1->setDataSet(&o.xmlCursor);
     DataSetTableProducer1->tableAttributes.align = snapshot::HtmlAlign::haLeft;

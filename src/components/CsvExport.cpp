@@ -83,6 +83,13 @@ ExportFormat jsonExportFormat() {
             }};
 }
 
+ExportFormat sqlExportFormat(std::function<snapshot::SqlTable()> table) {
+    return {QStringLiteral("SQL"), QStringLiteral("SQL scripts (*.sql)"), QStringLiteral("sql"),
+            [table = std::move(table)](const ClientDataSet& dataSet, const DataSetView* view) {
+                return std::make_unique<snapshot::SqlScriptWriter>(dataSet, view, table());
+            }};
+}
+
 bool writeCsvFile(const QString& fileName, const ClientDataSet& dataSet, const DataSetView* view,
                   ProgressWindow* progress) {
     return writeRowsFile(fileName, snapshot::CsvWriter(dataSet, view), progress);

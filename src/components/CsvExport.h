@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snapshot/SqlText.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ struct ExportFormat {
 
 ExportFormat csvExportFormat();
 ExportFormat jsonExportFormat();
+// INSERT statements for the table `table` gives when the export starts, then COMMIT.
+ExportFormat sqlExportFormat(std::function<snapshot::SqlTable()> table);
 
 // What an export asks the user: where to save, and (with a filter active) which rows. The
 // program asks with dialogs; tests answer themselves.

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Identifier.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
 #include "data/dataset/TextValue.h"
@@ -174,6 +175,39 @@ QString updateStatements(const ClientDataSet& dataSet, const CellRange& range,
     for (std::size_t i = 0; i < rows.rows.size(); ++i)
         text += updateStatement(table, defs, rows.columns, rows.rows[i], rows.keyRows[i]);
     return text;
+}
+
+SqlScriptWriter::SqlScriptWriter(const ClientDataSet& dataSet, const DataSetView* view,
+                                 SqlTable table)
+    : dataSet_(dataSet), view_(view), table_(std::move(table)) {
+    tableName(table_);
+    for (std::size_t c = 0; c < dataSet_.fieldDefs().size(); ++c)
+        columns_.push_back(static_cast<int>(c));
+    checkWritable(dataSet_.fieldDefs(), columns_, nullptr);
+}
+
+int SqlScriptWriter::rowCount() const {
+    return view_ ? view_->count() : dataSet_.storedCount();
+}
+
+void SqlScriptWriter::appendHeader(std::string& out) const {
+    (void)out;
+}
+
+void SqlScriptWriter::appendRows(int begin, int end, std::string& out) const {
+    const std::vector<FieldDef>& fields = dataSet_.fieldDefs();
+    std::vector<Value> values(fields.size());
+    for (int position = begin; position < end; ++position) {
+        const Record& record =
+            dataSet_.storedRow(view_ ? view_->sourceRow(position) : position).current;
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            values[c] = record.value(static_cast<int>(c), slotKind(fields[c].type));
+        out += insertStatement(table_, fields, columns_, values).toStdString();
+    }
+}
+
+void SqlScriptWriter::appendFooter(std::string& out) const {
+    out += "COMMIT;\n";
 }
 
 } // namespace lirko::snapshot

@@ -3,13 +3,15 @@
 #include "data/dataset/CellRange.h"
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/Value.h"
+#include "snapshot/RowsTextWriter.h"
 
 #include <QString>
 #include <vector>
 
 namespace lirko {
 class ClientDataSet;
-}
+class DataSetView;
+} // namespace lirko
 
 namespace lirko::snapshot {
 
@@ -57,5 +59,24 @@ QString insertStatements(const ClientDataSet& dataSet, const CellRange& range,
                          const SqlTable& table);
 QString updateStatements(const ClientDataSet& dataSet, const CellRange& range,
                          const SqlTable& table);
+
+// The rows as an SQL script in UTF-8 that runs them back into an empty copy of the table: one
+// INSERT a row (insertStatement, every column a statement can set), then COMMIT. With a view, the
+// rows it shows in its order; otherwise all rows in the order read. Needs the dataset in browse
+// state; EDatabaseError as insertStatements without a table or a column to write.
+class SqlScriptWriter final : public RowsTextWriter {
+public:
+    SqlScriptWriter(const ClientDataSet& dataSet, const DataSetView* view, SqlTable table);
+    int rowCount() const override;
+    void appendHeader(std::string& out) const override;
+    void appendRows(int begin, int end, std::string& out) const override;
+    void appendFooter(std::string& out) const override;
+
+private:
+    const ClientDataSet& dataSet_;
+    const DataSetView* view_;
+    SqlTable table_;
+    std::vector<int> columns_;
+};
 
 } // namespace lirko::snapshot

@@ -6,6 +6,7 @@
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/PasteRows.h"
+#include "data/dataset/RangeEdits.h"
 #include "snapshot/Crc32c.h"
 
 #include <QFile>
@@ -158,7 +159,8 @@ TEST(JournalFile, AfterEveryStepItHoldsTheChangeLog) {
 }
 
 // A crash in the middle of a write leaves a part of its record: whatever part it is, the journal
-// reads as the step before left it. A paste of many rows is one record.
+// reads as the step before left it. A paste of many rows, or a command on a range, is one
+// record.
 TEST(JournalFile, ATornLastRecordGivesTheStepBefore) {
     const struct {
         const char* name;
@@ -171,6 +173,11 @@ TEST(JournalFile, ATornLastRecordGivesTheStepBefore) {
              for (int i = 0; i < s.recordCount(); ++i)
                  block.push_back({QStringLiteral("liitetty %1").arg(i)});
              pasteRows(s, 1, 1, block);
+         }},
+        // A command on a range is one record too, as it is one undo step.
+        {"a fill down of every row",
+         [](ClientDataSet& s) {
+             fillDown(s, CellRange{0, s.recordCount() - 1, 1, 1});
          }},
     };
     for (const auto& last : lastSteps) {

@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -264,6 +266,48 @@ TEST_F(DataTransferTest, JsonExportWritesTheRowsAsObjects) {
     EXPECT_TRUE(rows.at(1).toObject().value(QStringLiteral("HUOM")).isNull());
     EXPECT_EQ(rows.at(2).toObject().value(QStringLiteral("NIMI")).toString(),
               QString::fromUtf8("Čelić Željko"));
+}
+
+// The SQL export is a script that isql-fb runs back into the emptied table: the same rows.
+TEST_F(DataTransferTest, AnExportedSqlScriptRunsBackIntoTheEmptiedTable) {
+    test::TestDatabase db(test::kWindowLirTable);
+    const std::string before = db.queryText(test::kLirRowsSql);
+    auto form = start(db);
+    errorBoxes.clear();
+    exports.path = workDir.filePath(QStringLiteral("rows.sql"));
+    ASSERT_TRUE(fromMenu(*form, "Export as SQL..."));
+    EXPECT_EQ(exports.suggested, QStringLiteral("lir.sql"));
+    const QByteArray script = readFile(exports.path);
+    EXPECT_TRUE(script.startsWith("INSERT INTO lir (ID, NIMI, KOODI, PALKKA, HUOM) VALUES (1, "
+                                  "'Aalto Aino', 'HKI-01', 3250.00, 'Arkkitehti');\n"))
+        << script.toStdString();
+    EXPECT_TRUE(script.endsWith(");\nCOMMIT;\n")) << script.toStdString();
+    form.reset();
+
+    db.run1("delete from LIR");
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                QStringLiteral("SYSDBA"), QStringLiteral("-i"), exports.path,
+                QString::fromStdString(db.path())});
+    ASSERT_TRUE(isql.waitForFinished(60'000));
+    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    EXPECT_EQ(db.queryText(test::kLirRowsSql), before);
+    EXPECT_EQ(errorBoxes, QStringList());
+}
+
+// The page XML's rows have no table: no SQL export there.
+TEST_F(DataTransferTest, TheSnapshotsRowsHaveNoSqlExport) {
+    test::TestDatabase db(test::kWindowLirTable);
+    { start(db)->FormDestroy(); }
+    auto form = start(db);
+    const std::unique_ptr<QMenu> menu(form->DBGrid2->createContextMenu(nullptr));
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << action->text().section(u'\t', 0, 0);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Export as JSON...")))
+        << captions.join(u',').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Export as SQL...")));
 }
 
 } // namespace

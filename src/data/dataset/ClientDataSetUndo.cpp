@@ -1,6 +1,7 @@
 #include "data/dataset/ClientDataSetImpl.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -111,11 +112,14 @@ void ClientDataSet::revertAll() {
 void ClientDataSet::beginChangeGroup() {
     d_->groupStarts.push_back(d_->history.size());
     d_->history.beginGroup();
+    // One step for undo is one durable write of the journal too, whatever it changed.
+    beginChangeBatch();
 }
 
 void ClientDataSet::endChangeGroup(bool keep) {
     if (d_->groupStarts.empty())
         return;
+    const auto written = qScopeGuard([this] { endChangeBatch(); });
     const int start = d_->groupStarts.back();
     d_->groupStarts.pop_back();
     d_->history.endGroup();
