@@ -50,7 +50,8 @@ void addGridTransfers(DBGrid* grid, const SQLConnection* connection, GridRowsOri
             // The file is named by the table, without the quotes of a delimited name.
             if (DataSetModel* model = grid->dataModel(); model->active())
                 exportRows(grid, *model->dataSet(), format,
-                           origin.tableName ? origin.tableName().remove(u'"') : QString());
+                           origin.tableName ? origin.tableName().remove(u'"') : QString(),
+                           grid->selectedRange());
         };
     };
     grid->addExportHandler(QStringLiteral("Export as CSV..."), exportAs(csvExportFormat()));

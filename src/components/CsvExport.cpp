@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
+#include "data/dataset/RowTexts.h"
 #include "snapshot/CsvText.h"
 #include "snapshot/JsonText.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 
 namespace lirko {
 namespace {
@@ -45,6 +47,36 @@ public:
         if (box.clickedButton() == shownButton)
             return Rows::Shown;
         if (box.clickedButton() == allButton)
+            return Rows::All;
+        return Rows::Cancel;
+    }
+
+    Rows rowsOrRange(QWidget* parent, int shown, int all, int rangeRows,
+                     int rangeColumns) override {
+        QString text = QStringLiteral("The selection holds %1 of %2. Export it, or the rows?")
+                           .arg(rangeRows == 1 ? QStringLiteral("one row")
+                                               : QStringLiteral("%1 rows").arg(rangeRows),
+                                rangeColumns == 1 ? QStringLiteral("one column")
+                                                  : QStringLiteral("%1 columns").arg(rangeColumns));
+        if (shown < all)
+            text += QStringLiteral(" A filter shows %1 of the %2 rows.").arg(shown).arg(all);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Export"), text,
+                        QMessageBox::NoButton, parent);
+        QPushButton* rangeButton =
+            box.addButton(QStringLiteral("Selected cells"), QMessageBox::AcceptRole);
+        QPushButton* shownButton =
+            box.addButton(QStringLiteral("Rows shown"), QMessageBox::AcceptRole);
+        QPushButton* allButton =
+            shown < all ? box.addButton(QStringLiteral("All rows"), QMessageBox::AcceptRole)
+                        : nullptr;
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(rangeButton);
+        box.exec();
+        if (box.clickedButton() == rangeButton)
+            return Rows::Range;
+        if (box.clickedButton() == shownButton)
+            return Rows::Shown;
+        if (allButton != nullptr && box.clickedButton() == allButton)
             return Rows::All;
         return Rows::Cancel;
     }
@@ -127,20 +159,35 @@ bool exportCsv(QWidget* parent, ClientDataSet& dataSet) {
 }
 
 bool exportRows(QWidget* parent, ClientDataSet& dataSet, const ExportFormat& format,
-                const QString& baseName) {
+                const QString& baseName, const CellRange& selected) {
     dataSet.checkBrowseMode();
     CsvExportQuestions& questions = csvExportQuestions();
-    const DataSetView* view = nullptr;
-    if (!dataSet.view().filterText().isEmpty() && dataSet.recordCount() < dataSet.storedCount()) {
-        switch (questions.rows(parent, dataSet.recordCount(), dataSet.storedCount())) {
-        case CsvExportQuestions::Rows::Shown:
-            view = &dataSet.view();
-            break;
-        case CsvExportQuestions::Rows::All:
-            break;
-        case CsvExportQuestions::Rows::Cancel:
-            return false;
-        }
+    // The rows as the grid shows them: the view's filter and order.
+    const DataSetView* view = dataSet.view().active() ? &dataSet.view() : nullptr;
+    const bool hidden =
+        !dataSet.view().filterText().isEmpty() && dataSet.recordCount() < dataSet.storedCount();
+    const bool range = !selected.empty() && !selected.single();
+    CsvExportQuestions::Rows answer = CsvExportQuestions::Rows::Shown;
+    if (range)
+        answer = questions.rowsOrRange(parent, dataSet.recordCount(), dataSet.storedCount(),
+                                       selected.rows(), selected.columns());
+    else if (hidden)
+        answer = questions.rows(parent, dataSet.recordCount(), dataSet.storedCount());
+    std::optional<ClientDataSet> cells;
+    switch (answer) {
+    case CsvExportQuestions::Rows::Shown:
+        break;
+    case CsvExportQuestions::Rows::All:
+        view = nullptr;
+        break;
+    case CsvExportQuestions::Rows::Range:
+        // The selected cells, through the same writer as a dataset of their own.
+        cells.emplace(dataSet.name());
+        cells->openPacket(rangePacket(dataSet, selected));
+        view = nullptr;
+        break;
+    case CsvExportQuestions::Rows::Cancel:
+        return false;
     }
     const QString suggested = baseName.isEmpty() ? QString() : baseName + u'.' + format.suffix;
     const QString fileName = questions.fileNameFor(parent, format, suggested);
@@ -148,7 +195,7 @@ bool exportRows(QWidget* parent, ClientDataSet& dataSet, const ExportFormat& for
         return false;
     ProgressWindow progress(QStringLiteral("Exporting the rows as %1...").arg(format.name), true,
                             parent);
-    return writeRowsFile(fileName, *format.writer(dataSet, view), &progress);
+    return writeRowsFile(fileName, *format.writer(cells ? *cells : dataSet, view), &progress);
 }
 
 } // namespace lirko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dataset/CellRange.h"
 #include "snapshot/SqlText.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ ExportFormat sqlExportFormat(std::function<snapshot::SqlTable()> table);
 // program asks with dialogs; tests answer themselves.
 class CsvExportQuestions {
 public:
-    enum class Rows { All, Shown, Cancel };
+    enum class Rows { All, Shown, Range, Cancel };
 
     virtual ~CsvExportQuestions() = default;
     // The file to write; empty when the user cancelled.
@@ -51,6 +52,14 @@ public:
     }
     // Asked only while a filter hides rows.
     virtual Rows rows(QWidget* parent, int shown, int all) = 0;
+    // Asked when several cells are selected: the selected cells (`rangeRows` rows of
+    // `rangeColumns` fields), or the rows shown (of all, with a filter). Without a range of its
+    // own, what rows() answers, or the rows shown when no filter hides any.
+    virtual Rows rowsOrRange(QWidget* parent, int shown, int all, int rangeRows, int rangeColumns) {
+        (void)rangeRows;
+        (void)rangeColumns;
+        return shown < all ? rows(parent, shown, all) : Rows::Shown;
+    }
 };
 
 // The questions the program asks: the dialogs, unless a test put its own answers in place
@@ -58,14 +67,15 @@ public:
 CsvExportQuestions& csvExportQuestions();
 void setCsvExportQuestions(CsvExportQuestions* questions);
 
-// "Export as CSV...": completes a pending edit, asks, and writes the result set's rows (all in
-// the order read, or the rows shown in the view's order) as CSV text. False when the user
+// "Export as CSV...": completes a pending edit, asks, and writes the result set's rows (the rows
+// shown, in the view's order, or all in the order read) as CSV text. False when the user
 // cancelled at a question or in the progress window. Raises EFCreateError when the file cannot
 // be written.
 bool exportCsv(QWidget* parent, ClientDataSet& dataSet);
-// The same in any format; `baseName` (the table's name) names the file it suggests.
+// The same in any format; `baseName` (the table's name) names the file it suggests. With a
+// range of several cells, the user may choose to write just those cells.
 bool exportRows(QWidget* parent, ClientDataSet& dataSet, const ExportFormat& format,
-                const QString& baseName = {});
+                const QString& baseName = {}, const CellRange& selected = {});
 
 // Writes the rows (those of view, or all in the order read without one) to fileName at once:
 // the file appears whole or not at all, an earlier file staying as it was on failure or cancel.

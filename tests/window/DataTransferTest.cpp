@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +55,12 @@ class ExportAnswers : public CsvExportQuestions {
 public:
     QString path;
     QString suggested;
+    Rows rangeAnswer = Rows::Range;
+    QString rangeAsked; // "rows x columns" of the last range asked about
+    Rows rowsOrRange(QWidget*, int, int, int rows, int columns) override {
+        rangeAsked = QStringLiteral("%1x%2").arg(rows).arg(columns);
+        return rangeAnswer;
+    }
     QString fileName(QWidget*) override { return path; }
     QString fileNameFor(QWidget*, const ExportFormat&, const QString& name) override {
         suggested = name;
@@ -308,6 +315,34 @@ TEST_F(DataTransferTest, TheSnapshotsRowsHaveNoSqlExport) {
     EXPECT_TRUE(captions.contains(QStringLiteral("Export as JSON...")))
         << captions.join(u',').toStdString();
     EXPECT_FALSE(captions.contains(QStringLiteral("Export as SQL...")));
+}
+
+// Several cells selected: the export asks, and writes just those cells, or the rows shown.
+TEST_F(DataTransferTest, ASelectedRangeIsExportedAsItsOwnCells) {
+    test::TestDatabase db(test::kWindowLirTable);
+    auto form = start(db);
+    DBGrid& grid = *form->DBGrid1;
+    grid.setCurrentIndex(grid.model()->index(1, test::kNimi));
+    grid.selectionModel()->select(
+        QItemSelection(grid.model()->index(1, test::kNimi), grid.model()->index(2, test::kKoodi)),
+        QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(grid.selectedRange(), (CellRange{1, 2, test::kNimi, test::kKoodi}));
+    exports.path = workDir.filePath(QStringLiteral("cells.csv"));
+    ASSERT_TRUE(fromMenu(*form, "Export as CSV..."));
+    EXPECT_EQ(exports.rangeAsked, QStringLiteral("2x2"));
+    EXPECT_EQ(readFile(exports.path),
+              QByteArray("NIMI,KOODI\r\nBäckström Björn,TKU-02\r\nČelić Željko,\r\n"));
+    exports.path = workDir.filePath(QStringLiteral("cells.sql"));
+    ASSERT_TRUE(fromMenu(*form, "Export as SQL..."));
+    EXPECT_EQ(readFile(exports.path),
+              QByteArray("INSERT INTO lir (NIMI, KOODI) VALUES ('Bäckström Björn', 'TKU-02');\n"
+                         "INSERT INTO lir (NIMI, KOODI) VALUES ('Čelić Željko', NULL);\n"
+                         "COMMIT;\n"));
+    exports.rangeAnswer = CsvExportQuestions::Rows::Shown;
+    exports.path = workDir.filePath(QStringLiteral("rows.csv"));
+    ASSERT_TRUE(fromMenu(*form, "Export as CSV..."));
+    EXPECT_TRUE(readFile(exports.path).startsWith("ID,NIMI,KOODI,PALKKA,HUOM\r\n1,"));
+    EXPECT_EQ(errorBoxes.size(), 1) << "only the start's missing lir.xml";
 }
 
 } // namespace

@@ -281,8 +281,8 @@ TEST_F(FindSortExportTest, ExportFromTheGridMenuWritesAllRowsOrTheRowsShown) {
     const Case cases[] = {
         {"no view: every row, not asked", "", -1, CsvExportQuestions::Rows::Shown, 0,
          header + row1 + row2 + row3 + row4 + row5},
-        {"sorted only: every row in the order read, not asked", "", kPalkka,
-         CsvExportQuestions::Rows::Shown, 0, header + row1 + row2 + row3 + row4 + row5},
+        {"sorted only: every row in the order shown, not asked", "", kPalkka,
+         CsvExportQuestions::Rows::Shown, 0, header + row3 + row5 + row2 + row1 + row4},
         {"filtered and sorted, the rows shown", "hki", kPalkka, CsvExportQuestions::Rows::Shown, 1,
          header + row5 + row1 + row4},
         {"filtered, all rows", "hki", kPalkka, CsvExportQuestions::Rows::All, 1,

@@ -51,4 +51,22 @@ TextBlock rangeTexts(const ClientDataSet& dataSet, const CellRange& range, bool 
     return block;
 }
 
+DataPacket rangePacket(const ClientDataSet& dataSet, const CellRange& range) {
+    const std::vector<FieldDef>& defs = dataSet.fieldDefs();
+    const int firstColumn = std::max(0, range.firstColumn);
+    const int lastColumn = std::min(static_cast<int>(defs.size()) - 1, range.lastColumn);
+    DataPacket packet;
+    packet.lcid = dataSet.lcid();
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        packet.fields.push_back(defs[static_cast<std::size_t>(column)]);
+    RecordWriter writer(static_cast<int>(packet.fields.size()));
+    const int lastRow = std::min(dataSet.recordCount() - 1, range.lastRow);
+    for (int row = std::max(0, range.firstRow); row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            writer.setValue(column - firstColumn, shownValue(dataSet, row, column));
+        packet.rows.push_back(Row{writer.finish(), nullptr});
+    }
+    return packet;
+}
+
 } // namespace lirko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/CellRange.h"
+#include "data/dataset/DataPacket.h"
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/TextBlock.h"
 #include "data/dataset/Value.h"
@@ -28,5 +29,10 @@ TextBlock rangeTexts(const ClientDataSet& dataSet, const CellRange& range, bool 
 
 // A shown row's value, the pending row's as its fields hold it now.
 Value shownValue(const ClientDataSet& dataSet, int row, int column);
+
+// The cells of a range as a packet of their own: the range's fields, one row per shown row with
+// the values as shown (the pending row's as its fields hold them), no change log. What an export
+// of the selected cells writes, through the same writers as the rows of a dataset.
+DataPacket rangePacket(const ClientDataSet& dataSet, const CellRange& range);
 
 } // namespace lirko
