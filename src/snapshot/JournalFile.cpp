@@ -67,6 +67,8 @@ public:
     }
     void bytes(const char* data, std::size_t size) {
         u32(static_cast<quint32>(size));
+        if (size == 0)
+            return; // an empty value may come without its bytes
         room(size);
         std::memcpy(bytes_.data() + at_, data, size);
         at_ += size;
