@@ -396,10 +396,12 @@ void TFormLirko::FormCreate() {
             EditHakuehto->setText(trimControl(SQLDataSetLir->statementText()));
             RunQuery(EditHakuehto->text());
         }
-        // A start on a database the user named, in a folder without a snapshot, has none to
-        // show and nothing to say about it; the start without arguments says so as it always
-        // has.
-        if (start_.databaseNamed && !QFileInfo::exists(snapshotPath_))
+        // A start on a database the user named, in a folder without a snapshot (no lir.xml, or
+        // an empty one), has none to show and nothing to say about it; the start without
+        // arguments says so as it always has.
+        const QFileInfo snapshotFile(snapshotPath_);
+        if (start_.databaseNamed &&
+            (!snapshotFile.exists() || (snapshotFile.isFile() && snapshotFile.size() == 0)))
             return;
         // The snapshot file has been read since the start; what is still to come is waited for
         // here, in a progress window when it takes long. The load itself is as without the read

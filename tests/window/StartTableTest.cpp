@@ -86,6 +86,18 @@ TEST_F(StartTableTest, ATableNamedOnTheCommandLineIsShownWhateverItsColumns) {
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
 }
 
+// A named database in a folder whose lir.xml is empty: no snapshot, and nothing said of it.
+TEST_F(StartTableTest, ANamedStartOverAnEmptyLirXmlSaysNothing) {
+    test::TestDatabase db(test::kEmployeeTables);
+    QFile empty(lirXml());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    auto form = startOn(db, {true, QStringLiteral("EMPLOYEE")});
+    EXPECT_EQ(gridRows(*form), 3);
+    EXPECT_FALSE(form->ClientDataSetXML->active());
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+}
+
 // Only a table or view of the database is queried: the text of anything else is said and never
 // run, and the chooser opens instead.
 TEST_F(StartTableTest, ATableTheDatabaseLacksIsSaidAndTheChooserOpens) {
