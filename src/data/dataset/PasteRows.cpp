@@ -64,8 +64,6 @@ bool holds(const Field& field, const TextCell& cell) {
         return field.isNull();
     if (field.isNull())
         return false;
-    if (field.editText() == *cell)
-        return true;
     // The carried form differs from the editing text only by bytes as lone surrogates, and by a
     // backslash or control character that the editing text escapes: a cell without them that is
     // not the editing text is not the carried text either.
@@ -73,6 +71,13 @@ bool holds(const Field& field, const TextCell& cell) {
         const char16_t u = c.unicode();
         return (u >= 0xDC00 && u <= 0xDFFF) || u == u'\\' || u < 0x20 || u == 0x7F;
     });
+    // A text or an exact number reads back as the very value its editing text shows: setting it
+    // is no change where the row holds it already, so it need not be compared as text first.
+    const FieldType type = field.dataType();
+    if (!carries && (isStringType(type) || isIntegerType(type) || isScaledType(type)))
+        return false;
+    if (field.editText() == *cell)
+        return true;
     return carries && cellText(field.def(), field.value(), CellForm::Carried) == cell;
 }
 

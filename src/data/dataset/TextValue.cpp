@@ -4,6 +4,7 @@
 #include "data/dataset/TextCharSet.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <optional>
 
 namespace lirko {
@@ -41,6 +42,9 @@ bool isCarriedByte(QChar c) {
 // The bytes a carried text stands for; none when it carries no byte, or holds a lone surrogate
 // that is not a carried byte.
 std::optional<std::string> carriedBytes(const QString& text) {
+    // Nearly every text carries no byte: it is looked at once, and nothing is built for it.
+    if (std::none_of(text.begin(), text.end(), isCarriedByte))
+        return std::nullopt;
     bool carries = false;
     std::string bytes;
     const qsizetype n = text.size();
