@@ -78,9 +78,11 @@ TEST_F(ServerFault, StoppedInTheMiddleOfAnApply) {
     killer.join();
 
     EXPECT_FALSE(message.isEmpty()) << "result " << result;
-    EXPECT_TRUE(message.contains(QStringLiteral("connection"), Qt::CaseInsensitive) ||
-                message.contains(QStringLiteral("network"), Qt::CaseInsensitive))
+    // Told as a lost connection, not as a failure of the row that waited.
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The connection to the database was lost during "
+                                                  "Update: nothing of it was written.")))
         << message.toStdString();
+    EXPECT_EQ(chain.dataSet.updateErrors().size(), 0u);
     EXPECT_EQ(chain.changeLogTexts(), logBefore);
     EXPECT_EQ(chain.dataSet.changeCount(), 2);
     // Still usable: browse and change in memory.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "data/dataset/FieldDef.h"
 #include "data/dataset/Record.h"
 #include "data/driver/DriverStatus.h"
@@ -20,6 +21,13 @@ class DriverErrorSource {
 public:
     virtual ~DriverErrorSource() = default;
     virtual DbxStatus errorMessage(std::string& text) = 0;
+    // The kind and the database's codes of the last failure; a driver that cannot tell leaves
+    // them unknown.
+    virtual DbxStatus errorDetail(ErrorKind& kind, DatabaseCodes& codes) {
+        kind = ErrorKind::Other;
+        codes = DatabaseCodes{};
+        return dbx::kNotSupported;
+    }
 };
 
 class DriverMetaData : public DriverErrorSource {

@@ -52,6 +52,7 @@ std::shared_ptr<const FbClient> open(const std::string& vendorLib) {
         resolve(library, "fb_cancel_operation", client->cancelOperation);
     if (!complete)
         return nullptr;
+    resolve(library, "fb_sqlstate", client->sqlstate);
     return client;
 }
 

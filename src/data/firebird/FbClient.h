@@ -34,6 +34,8 @@ struct FbClient {
     decltype(&::isc_blob_info) blobInfo;
     decltype(&::fb_interpret) interpret;
     decltype(&::isc_sqlcode) sqlcode;
+    // May be missing from an older client library: SQLSTATEs are then not told.
+    decltype(&::fb_sqlstate) sqlstate = nullptr;
     decltype(&::fb_cancel_operation) cancelOperation;
 };
 

@@ -54,6 +54,12 @@ DbxStatus FbConnection::errorMessage(std::string& text) {
     return dbx::kSuccess;
 }
 
+DbxStatus FbConnection::errorDetail(ErrorKind& kind, DatabaseCodes& codes) {
+    kind = error_.kind();
+    codes = error_.codes();
+    return dbx::kSuccess;
+}
+
 DbxStatus FbConnection::setOption(ConnectionOption option, const OptionValue& value) {
     const auto* text = std::get_if<std::string>(&value);
     const auto* on = std::get_if<bool>(&value);

@@ -18,6 +18,7 @@ public:
     FbConnection& operator=(const FbConnection&) = delete;
 
     DbxStatus errorMessage(std::string& text) override;
+    DbxStatus errorDetail(ErrorKind& kind, DatabaseCodes& codes) override;
     DbxStatus setOption(ConnectionOption option, const OptionValue& value) override;
     DbxStatus connect(const std::string& database, const std::string& user,
                       const std::string& password) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "data/driver/DriverStatus.h"
 #include "data/firebird/FbClient.h"
 
@@ -24,6 +25,9 @@ public:
     DbxStatus set(DbxStatus status, std::string text);
 
     const std::string& text() const { return text_; }
+    // The last failure's kind and the database's codes, as take() read them.
+    ErrorKind kind() const { return kind_; }
+    const DatabaseCodes& codes() const { return codes_; }
     // Where take() notes that the failure means the attachment is gone (the server stopped,
     // the network failed); the session that owns the flag outlives this object.
     void reportLossTo(bool* lost) { lost_ = lost; }
@@ -33,6 +37,8 @@ private:
     bool* lost_ = nullptr;
     ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
     std::string text_;
+    ErrorKind kind_ = ErrorKind::Other;
+    DatabaseCodes codes_;
 };
 
 } // namespace lirko::firebird

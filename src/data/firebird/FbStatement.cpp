@@ -41,6 +41,12 @@ DbxStatus FbStatement::errorMessage(std::string& text) {
     return dbx::kSuccess;
 }
 
+DbxStatus FbStatement::errorDetail(ErrorKind& kind, DatabaseCodes& codes) {
+    kind = error_.kind();
+    codes = error_.codes();
+    return dbx::kSuccess;
+}
+
 DbxStatus FbStatement::setRowsetSize(int) {
     // The client fetches in batches of its own choosing.
     return dbx::kSuccess;

@@ -24,6 +24,7 @@ public:
     FbStatement& operator=(const FbStatement&) = delete;
 
     DbxStatus errorMessage(std::string& text) override;
+    DbxStatus errorDetail(ErrorKind& kind, DatabaseCodes& codes) override;
     DbxStatus setRowsetSize(int rows) override;
     DbxStatus setBlobSizeLimit(int kilobytes) override;
     DbxStatus prepare(const std::string& text) override;

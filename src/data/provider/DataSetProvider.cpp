@@ -30,6 +30,16 @@ ReadBackRow readBackRow(const std::vector<FieldDef>& fields, const Row& row,
     return ReadBackRow{static_cast<int>(logIndex), writer.finish()};
 }
 
+// The connection went while the apply's statements ran: said as that, with the database's words.
+EDatabaseError lostDuringApply(const Exception& cause) {
+    EDatabaseError error(QStringLiteral("The connection to the database was lost during Update: "
+                                        "nothing of it was written.\n") +
+                         cause.message());
+    error.setKind(ErrorKind::ConnectionLost);
+    error.setCodes(cause.codes());
+    return error;
+}
+
 } // namespace
 
 DataSetProvider::DataSetProvider(QString name) : name_(std::move(name)) {
@@ -226,6 +236,10 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             if (returned && affected == 1)
                 result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
         } catch (const Exception& rowFailure) {
+            // A lost attachment is no failure of this row: nothing of the apply reaches the
+            // database any more, the rows before it neither.
+            if (rowFailure.kind() == ErrorKind::ConnectionLost)
+                throw lostDuringApply(rowFailure);
             failure = rowFailure.message();
         }
         if (tooMany) {
@@ -330,8 +344,14 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
         throw;
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
-        if (startedHere && !state.ended)
-            endTransaction(connection, false);
+        // The first failure is the one the user reads: a lost attachment takes its transaction
+        // with it, and the rollback then fails too.
+        if (startedHere && !state.ended) {
+            try {
+                endTransaction(connection, false);
+            } catch (const std::exception&) {
+            }
+        }
         throw;
     }
     ApplyResult result = std::move(state.result);

@@ -41,7 +41,18 @@ SQLConnection::~SQLConnection() {
 
 void SQLConnection::raise(DbxStatus status, DriverErrorSource* source, QString& lastMessage) {
     lastMessage = driverErrorMessage(status, source, lastMessage);
-    throw EDatabaseError(lastMessage);
+    EDatabaseError error(lastMessage);
+    tellDetail(error, source);
+    throw error;
+}
+
+void SQLConnection::tellDetail(Exception& error, DriverErrorSource* source) {
+    ErrorKind kind = ErrorKind::Other;
+    DatabaseCodes codes;
+    if (source != nullptr && source->errorDetail(kind, codes) == dbx::kSuccess) {
+        error.setKind(kind);
+        error.setCodes(std::move(codes));
+    }
 }
 
 void SQLConnection::check(DbxStatus status, DriverErrorSource* source) {

@@ -121,6 +121,8 @@ public:
     // Raises the EDatabaseError for a failed driver call and keeps its text in lastMessage.
     [[noreturn]] static void raise(DbxStatus status, DriverErrorSource* source,
                                    QString& lastMessage);
+    // The kind and the database's codes of the source's last failure, onto the error.
+    static void tellDetail(Exception& error, DriverErrorSource* source);
     void attach(SQLQuery* query);
     void detach(SQLQuery* query);
 

@@ -199,9 +199,11 @@ void SQLQuery::finishOpen(const OpenCalls& calls, const Param* missingValue) {
         } else if (message.isEmpty()) {
             message = driverErrorMessage(status, statement_.get(), lastError_);
         }
+        EDatabaseError error(message);
+        SQLConnection::tellDetail(error, statement_.get());
         statement_.reset();
         lastError_ = message;
-        throw EDatabaseError(message);
+        throw error;
     }
     if (missingValue)
         throw EDatabaseError(formatMessage("No value for parameter '%s'", missingValue->name));

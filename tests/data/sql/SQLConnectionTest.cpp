@@ -224,6 +224,43 @@ TEST_F(SQLConnectionTest, FailedStatementKeepsTheDriverMessage) {
     }
 }
 
+// A failure keeps its kind and the database's own codes beside its message.
+TEST_F(SQLConnectionTest, AFailedStatementKeepsItsKindAndTheDatabasesCodes) {
+    const struct {
+        const char* name;
+        const char* statement;
+        ErrorKind kind;
+        std::int64_t iscCode;
+        int sqlCode;
+        const char* sqlState;
+    } cases[] = {
+        {"a key taken", "insert into lir (id, nimi) values (1, 'toinen')", ErrorKind::Constraint,
+         335544665, -803, "23000"},
+        {"NULL where a value is needed", "insert into lir (id, nimi) values (2, null)",
+         ErrorKind::Constraint, 335544347, -625, "23000"},
+        {"a text for a number", "update lir set palkka = 'paljon' where id = 1",
+         ErrorKind::Conversion, 335544334, -413, "22018"},
+        {"an unknown table", "select * from ei_ole", ErrorKind::Other, 335544569, -204, "42S02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            connection.execute(QString::fromUtf8(c.statement));
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << error.what();
+            EXPECT_EQ(error.codes().iscCode, c.iscCode);
+            EXPECT_EQ(error.codes().sqlCode, c.sqlCode);
+            EXPECT_EQ(error.codes().sqlState, QString::fromLatin1(c.sqlState));
+        }
+    }
+    // Errors of the program's own keep the kind their class stands for.
+    EXPECT_EQ(EConvertError(QStringLiteral("x")).kind(), ErrorKind::Conversion);
+    EXPECT_EQ(EFOpenError(QStringLiteral("x")).kind(), ErrorKind::File);
+    EXPECT_EQ(EAbort(QStringLiteral("x")).kind(), ErrorKind::Cancelled);
+    EXPECT_EQ(EDatabaseError(QStringLiteral("x")).kind(), ErrorKind::Other);
+}
+
 TEST_F(SQLConnectionTest, UniqueIndexesInTheOrderTheDatabaseListsThem) {
     const auto all = connection.indexes(QStringLiteral("lir"));
     ASSERT_EQ(all.size(), 3u);
