@@ -80,7 +80,7 @@ void printGrowth(const RatioReporter& reporter) {
     }
     std::printf("\nProcess CPU per row (microseconds) by row count:\n");
     for (const auto& [name, sizes] : perRow) {
-        std::printf("  %-24s", name.c_str());
+        std::printf("  %-30s", name.c_str());
         for (const auto& [rows, seconds] : sizes)
             std::printf("  %8d: %8.3f", rows, seconds * 1e6);
         std::printf("\n");
@@ -101,7 +101,7 @@ void printGrowth(const RatioReporter& reporter) {
         return;
     std::printf("Heap bytes per row by row count:\n");
     for (const auto& [name, sizes] : heapPerRow) {
-        std::printf("  %-24s", name.c_str());
+        std::printf("  %-30s", name.c_str());
         for (const auto& [rows, bytes] : sizes)
             std::printf("  %8d: %8.1f", rows, bytes);
         std::printf("\n");
