@@ -24,6 +24,19 @@ std::string fillSql(int rows) {
            "i = i + 1; end end";
 }
 
+std::string fillNarrowSql(int rows) {
+    return "execute block as declare variable i integer = 1; begin while (i <= " +
+           std::to_string(rows) +
+           ") do begin "
+           "insert into LIR values (:i, 'Nimi ' || :i || ' M\xe4kel\xe4', "
+           "case when mod(:i, 10) = 0 then null else mod(:i * 37, 900000) end, "
+           "cast('01-JAN-1950' as date) + mod(:i, 20000)); "
+           "i = i + 1; end end";
+}
+
+const char* kCreateNarrowTable = "CREATE TABLE LIR (ID INTEGER NOT NULL PRIMARY KEY, "
+                                 "NIMI VARCHAR(40) NOT NULL, MAARA INTEGER, SYNTYNYT DATE)";
+
 const char* kCreateTable = "CREATE TABLE LIR (ID INTEGER NOT NULL PRIMARY KEY, "
                            "NIMI VARCHAR(40) NOT NULL, KOODI CHAR(10), PITUUS DOUBLE PRECISION, "
                            "PALKKA NUMERIC(9,2), SYNTYNYT DATE, HUOM VARCHAR(80), "
@@ -50,7 +63,7 @@ RunDirectory& runDirectory() {
     return directory;
 }
 
-void createDatabase(const std::string& path, int rows) {
+void createDatabase(const std::string& path, int rows, bool narrow = false) {
     const std::string create =
         "CREATE DATABASE '" + path + "' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
@@ -61,9 +74,9 @@ void createDatabase(const std::string& path, int rows) {
         checkStatus(status, create);
     isc_detach_database(status, &db);
     RawAttachment attachment(path, false);
-    attachment.execute(kCreateTable);
+    attachment.execute(narrow ? kCreateNarrowTable : kCreateTable);
     if (rows > 0)
-        attachment.execute(fillSql(rows));
+        attachment.execute(narrow ? fillNarrowSql(rows) : fillSql(rows));
 }
 
 } // namespace
@@ -128,6 +141,17 @@ const std::string& lirDatabase(int rows) {
         path = (runDirectory().path / ("lir-" + std::to_string(rows) + ".fdb")).string();
         std::fprintf(stderr, "making %d rows in %s\n", rows, path.c_str());
         createDatabase(path, rows);
+    }
+    return path;
+}
+
+const std::string& narrowDatabase(int rows) {
+    static std::map<int, std::string> made;
+    auto& path = made[rows];
+    if (path.empty()) {
+        path = (runDirectory().path / ("narrow-" + std::to_string(rows) + ".fdb")).string();
+        std::fprintf(stderr, "making %d narrow rows in %s\n", rows, path.c_str());
+        createDatabase(path, rows, true);
     }
     return path;
 }

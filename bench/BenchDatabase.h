@@ -34,6 +34,9 @@ private:
 // Databases with the demo table LIR filled with `rows` generated rows of its column types, made
 // once per run in a directory removed at exit.
 const std::string& lirDatabase(int rows);
+// Databases whose table LIR is narrow: ID INTEGER, NIMI VARCHAR(40), MAARA INTEGER, SYNTYNYT
+// DATE, the key and the name as the demo table's, a tenth of the amounts null.
+const std::string& narrowDatabase(int rows);
 // The demo database made by scripts/make-demo-db.sh when LIRKO_BENCH_DEMO_DB names it, otherwise
 // a generated one of 30 rows.
 std::string demoDatabase();

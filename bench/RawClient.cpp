@@ -164,6 +164,60 @@ std::size_t payloadBytes(const std::vector<RawRow>& rows) {
     return bytes;
 }
 
+std::vector<RawNarrowRow> rawFetchNarrow(RawAttachment& attachment) {
+    clearUpperVectorState();
+    constexpr int kColumns = 4;
+    static const short kTypes[kColumns] = {SQL_LONG, SQL_VARYING, SQL_LONG, SQL_TIMESTAMP};
+    isc_tr_handle tr = attachment.startTransaction();
+    Statement statement(attachment.handle());
+    Sqlda out = makeSqlda(kColumns);
+    isc_dsql_prepare(statement.status(), &tr, statement.handle(), 0, "select * from lir", kDialect,
+                     out.get());
+    checkStatus(statement.status(), "prepare");
+    if (out->sqld != kColumns)
+        throw std::runtime_error("LIR has not the narrow table's columns");
+    char buffers[kColumns][64] = {};
+    short nulls[kColumns] = {};
+    for (int i = 0; i < kColumns; ++i) {
+        XSQLVAR& var = out->sqlvar[i];
+        if ((var.sqltype & ~1) != kTypes[i] || var.sqllen > 60)
+            throw std::runtime_error("LIR has not the narrow table's column types");
+        var.sqldata = buffers[i];
+        var.sqlind = &nulls[i];
+    }
+    isc_dsql_execute(statement.status(), &tr, statement.handle(), SQLDA_VERSION1, nullptr);
+    checkStatus(statement.status(), "execute");
+    std::vector<RawNarrowRow> rows;
+    while (isc_dsql_fetch(statement.status(), statement.handle(), SQLDA_VERSION1, out.get()) == 0) {
+        RawNarrowRow& row = rows.emplace_back();
+        row.id = load<ISC_LONG>(buffers[0]);
+        row.nimi.assign(buffers[1] + 2, static_cast<std::size_t>(load<short>(buffers[1])));
+        for (int i = 2; i < kColumns; ++i) {
+            if (nulls[i] < 0)
+                row.nulls |= static_cast<std::uint8_t>(1u << i);
+        }
+        if (nulls[2] >= 0)
+            row.maara = load<ISC_LONG>(buffers[2]);
+        if (nulls[3] >= 0)
+            row.syntynyt = load<ISC_TIMESTAMP>(buffers[3]);
+    }
+    if (statement.status()[1] && statement.status()[1] != 100)
+        checkStatus(statement.status(), "fetch");
+    isc_dsql_free_statement(statement.status(), statement.handle(), DSQL_close);
+    attachment.commit(tr);
+    return rows;
+}
+
+std::size_t payloadBytes(const std::vector<RawNarrowRow>& rows) {
+    std::size_t bytes = 0;
+    for (const RawNarrowRow& row : rows) {
+        bytes += sizeof row.id + row.nimi.size();
+        bytes += (row.nulls & (1u << 2)) == 0 ? sizeof row.maara : 0;
+        bytes += (row.nulls & (1u << 3)) == 0 ? sizeof row.syntynyt : 0;
+    }
+    return bytes;
+}
+
 std::int64_t rawExecuteEach(RawAttachment& attachment,
                             const std::vector<RawStatement>& statements) {
     clearUpperVectorState();

@@ -24,6 +24,15 @@ struct RawRow {
     std::string kuvaus;
 };
 
+// One row of the narrow table (narrowDatabase) in plain members.
+struct RawNarrowRow {
+    std::int32_t id = 0;
+    std::uint8_t nulls = 0; // one bit per nullable column, in column order
+    std::int32_t maara = 0;
+    ISC_TIMESTAMP syntynyt = {};
+    std::string nimi;
+};
+
 // "select * from lir" fetched with isc_dsql_fetch, blobs read segment by segment.
 std::vector<RawRow> rawFetchAll(RawAttachment& attachment);
 
@@ -31,8 +40,12 @@ std::vector<RawRow> rawFetchAll(RawAttachment& attachment);
 // of any open through the client library; returns the rows fetched.
 std::size_t rawFetchCallsOnly(RawAttachment& attachment);
 
+// The same loop over the narrow table's four columns.
+std::vector<RawNarrowRow> rawFetchNarrow(RawAttachment& attachment);
+
 // The bytes of the values themselves: fixed-size columns at their size, texts at their length.
 std::size_t payloadBytes(const std::vector<RawRow>& rows);
+std::size_t payloadBytes(const std::vector<RawNarrowRow>& rows);
 
 struct RawStatement {
     std::string text;

@@ -8,8 +8,10 @@
 #include "snapshot/JournalFile.h"
 
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
+#include <utility>
 
 namespace lirko::bench {
 namespace {
@@ -72,6 +74,38 @@ void BM_dataset_open(benchmark::State& state) {
         state.PauseTiming();
         if (data.dataSet.recordCount() != rowsOf(state))
             throw std::runtime_error("dataset open: wrong row count");
+        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
+        data.dataSet.close();
+        state.ResumeTiming();
+    }
+}
+
+// --- the narrow table: four columns, where what each row costs besides its values shows most
+
+void BM_raw_fetch_narrow(benchmark::State& state) {
+    RawAttachment attachment(narrowDatabase(rowsOf(state)));
+    for (auto _ : state) {
+        const std::size_t before = heapBytesInUse();
+        std::vector<RawNarrowRow> rows = rawFetchNarrow(attachment);
+        state.PauseTiming();
+        if (static_cast<int>(rows.size()) != rowsOf(state))
+            throw std::runtime_error("raw narrow fetch: wrong row count");
+        rows.shrink_to_fit();
+        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
+        state.counters["payload_bytes"] = static_cast<double>(payloadBytes(rows));
+        std::vector<RawNarrowRow>().swap(rows);
+        state.ResumeTiming();
+    }
+}
+
+void BM_dataset_open_narrow(benchmark::State& state) {
+    DataComponents data(narrowDatabase(rowsOf(state)));
+    for (auto _ : state) {
+        const std::size_t before = heapBytesInUse();
+        data.dataSet.open();
+        state.PauseTiming();
+        if (data.dataSet.recordCount() != rowsOf(state))
+            throw std::runtime_error("narrow dataset open: wrong row count");
         state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
         data.dataSet.close();
         state.ResumeTiming();
@@ -154,6 +188,43 @@ LIRKO_GROWING_BENCHMARK(BM_raw_fetch_calls)->MeasureProcessCPUTime();
 LIRKO_GROWING_BENCHMARK(BM_driver_fetch)->MeasureProcessCPUTime();
 LIRKO_GROWING_BENCHMARK(BM_dataset_open)->MeasureProcessCPUTime();
 
+#define NARROW(bm)                                                                                 \
+    BENCHMARK(bm)                                                                                  \
+        ->Arg(kLarge)                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(3)                                                                           \
+        ->DisplayAggregatesOnly(true)                                                              \
+        ->MeasureProcessCPUTime()                                                                  \
+        ->UseRealTime()
+
+NARROW(BM_raw_fetch_narrow);
+NARROW(BM_dataset_open_narrow);
+
+// The scale curve, on demand (LIRKO_BENCH_SCALE=1): the open and its raw loop over the wide and
+// the narrow table at 100,000, 1,000,000 and 4,000,000 rows, one repetition each.
+const bool scaleCases = [] {
+    if (qEnvironmentVariableIsEmpty("LIRKO_BENCH_SCALE"))
+        return false;
+    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
+        {"BM_scale_raw_fetch", BM_raw_fetch},
+        {"BM_scale_dataset_open", BM_dataset_open},
+        {"BM_scale_raw_fetch_narrow", BM_raw_fetch_narrow},
+        {"BM_scale_dataset_open_narrow", BM_dataset_open_narrow},
+    };
+    for (const auto& [name, function] : cases) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Arg(kMedium)
+            ->Arg(kLarge)
+            ->Arg(4 * kLarge)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    }
+    return true;
+}();
+
 #define APPLYING(bm)                                                                               \
     BENCHMARK(bm)                                                                                  \
         ->Arg(1'000)                                                                               \
@@ -186,9 +257,19 @@ const bool dataRatios = [] {
                        true});
     addRatio("open_dataset_memory_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large, 2.0,
              "heap_bytes");
-    // The same figure against the bare value bytes, for reading only.
+    // The same figure against the bare value bytes, on the demo table's columns and on a narrow
+    // table, where what a row costs besides its values weighs most.
     addRatio("open_dataset_memory_vs_payload_1m", "BM_dataset_open" + large, "BM_raw_fetch" + large,
-             0, "heap_bytes", "payload_bytes");
+             1.3, "heap_bytes", "payload_bytes");
+    addRatio("open_dataset_narrow_memory_vs_payload_1m", "BM_dataset_open_narrow" + large,
+             "BM_raw_fetch_narrow" + large, 1.5, "heap_bytes", "payload_bytes");
+    addRatio(RatioLine{"open_dataset_narrow_1m",
+                       "BM_dataset_open_narrow" + large,
+                       "BM_raw_fetch_narrow" + large,
+                       0,
+                       {},
+                       {},
+                       true});
     // Alike rows share one prepared statement within an apply; the baseline still prepares
     // and frees one statement per row, as the apply once did. The CPU time is the process's:
     // the apply's statements run on a second thread.

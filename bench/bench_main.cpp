@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace lirko::bench {
@@ -79,9 +80,30 @@ void printGrowth(const RatioReporter& reporter) {
     }
     std::printf("\nProcess CPU per row (microseconds) by row count:\n");
     for (const auto& [name, sizes] : perRow) {
-        std::printf("  %-24s", name.c_str());
+        std::printf("  %-30s", name.c_str());
         for (const auto& [rows, seconds] : sizes)
             std::printf("  %8d: %8.3f", rows, seconds * 1e6);
+        std::printf("\n");
+    }
+    std::printf("\n");
+    // The heap each case holds per row at each size, where it counts it.
+    std::map<std::string, std::map<int, double>> heapPerRow;
+    for (const auto& [key, measured] : reporter.results) {
+        const auto slash = key.find('/');
+        const auto heap = measured.counters.find("heap_bytes");
+        if (slash == std::string::npos || heap == measured.counters.end())
+            continue;
+        const int rows = std::atoi(key.c_str() + slash + 1);
+        if (rows > 0)
+            heapPerRow[key.substr(0, slash)][rows] = heap->second / rows;
+    }
+    if (heapPerRow.empty())
+        return;
+    std::printf("Heap bytes per row by row count:\n");
+    for (const auto& [name, sizes] : heapPerRow) {
+        std::printf("  %-30s", name.c_str());
+        for (const auto& [rows, bytes] : sizes)
+            std::printf("  %8d: %8.1f", rows, bytes);
         std::printf("\n");
     }
     std::printf("\n");
@@ -126,28 +148,30 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printGrowth(reporter);
-    // The machine is shared: wall-clock ratios are shown for reading, the ratios compared with
-    // the targets use the process's CPU time, except where a line says it compares wall-clock
-    // time (work overlapped on two threads shows only there).
-    std::printf("Wall-clock ratios (for reading):");
+    // The machine is shared: the ratios compared with the targets use the process's CPU time,
+    // except where a line says it compares wall-clock time (work overlapped on two threads shows
+    // only there). A line compared by CPU time shows its wall-clock ratio beside it, for reading.
+    std::printf("\n");
+    std::set<std::string> printed;
     for (const RatioLine& line : ratioLines()) {
-        const double ours = value(reporter, line.ours, line.counter, true);
-        const double base = value(reporter, line.baseline, line.counter, true);
-        if (line.counter.empty() && ours > 0 && base > 0)
-            std::printf(" %s=%.2f", line.name.c_str(), ours / base);
-    }
-    std::printf("\n\n");
-    for (const RatioLine& line : ratioLines()) {
+        if (!printed.insert(line.name).second)
+            continue; // one line per name, however often it was registered
         const double ours = value(reporter, line.ours, line.counter, line.wallClock);
         const double base = value(
             reporter, line.baseline,
             line.baselineCounter.empty() ? line.counter : line.baselineCounter, line.wallClock);
         if (ours == 0 || base == 0)
             continue; // filtered out of this run
+        std::printf("%s ratio=%.2f", line.name.c_str(), ours / base);
         if (line.target > 0)
-            std::printf("%s ratio=%.2f target=%g\n", line.name.c_str(), ours / base, line.target);
+            std::printf(" target=%g", line.target);
         else
-            std::printf("%s ratio=%.2f target=report-only\n", line.name.c_str(), ours / base);
+            std::printf(" target=report-only");
+        const double oursWall = value(reporter, line.ours, line.counter, true);
+        const double baseWall = value(reporter, line.baseline, line.counter, true);
+        if (line.counter.empty() && !line.wallClock && oursWall > 0 && baseWall > 0)
+            std::printf(" wall=%.2f", oursWall / baseWall);
+        std::printf("\n");
     }
     std::fflush(stdout);
     QDir::setCurrent(home);

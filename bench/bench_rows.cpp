@@ -64,6 +64,42 @@ void BM_view_find(benchmark::State& state) {
     }
 }
 
+// --- filter: the rows whose display text holds a text some rows hold, every other row looked at
+// in every column
+
+const QString kSome = QStringLiteral("numero 7");
+
+void BM_bare_filter(benchmark::State& state) {
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
+    const std::vector<FieldDef>& fields = set.fieldDefs();
+    for (auto _ : state) {
+        std::vector<int> shown;
+        for (int row = 0; row < set.storedCount(); ++row) {
+            const Record& record = set.storedRow(row).current;
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                if (fieldDisplayText(fields[c],
+                                     record.value(static_cast<int>(c), slotKind(fields[c].type)))
+                        .contains(kSome, Qt::CaseInsensitive)) {
+                    shown.push_back(row);
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(shown.size());
+    }
+}
+
+void BM_view_filter(benchmark::State& state) {
+    const ClientDataSet& set = openDemoRows(rowsOf(state));
+    for (auto _ : state) {
+        DataSetView view(set);
+        view.setFilter(kSome);
+        if (view.count() == 0 || view.count() == set.storedCount())
+            throw std::logic_error("the filter should keep some rows");
+        benchmark::DoNotOptimize(view.count());
+    }
+}
+
 // --- sort by the text column: the same collation keys, one stable sort
 
 void BM_bare_sort(benchmark::State& state) {
@@ -128,6 +164,8 @@ void BM_csv_export(benchmark::State& state) {
 
 LIRKO_GROWING_BENCHMARK(BM_bare_find);
 LIRKO_GROWING_BENCHMARK(BM_view_find);
+LIRKO_GROWING_BENCHMARK(BM_bare_filter);
+LIRKO_GROWING_BENCHMARK(BM_view_filter);
 LIRKO_GROWING_BENCHMARK(BM_bare_sort);
 LIRKO_GROWING_BENCHMARK(BM_view_sort);
 LIRKO_GROWING_BENCHMARK(BM_bare_csv);
@@ -135,9 +173,12 @@ LIRKO_GROWING_BENCHMARK(BM_csv_export);
 
 const bool rowsRatios = [] {
     const std::string large = "/" + std::to_string(kLarge);
-    addRatio("find_1m", "BM_view_find" + large, "BM_bare_find" + large, 1.5);
+    // Texts and integers are looked at in their stored bytes; the baselines build every display
+    // string, as the search and the CSV text once did.
+    addRatio("find_1m", "BM_view_find" + large, "BM_bare_find" + large, 0.5);
+    addRatio("filter_1m", "BM_view_filter" + large, "BM_bare_filter" + large, 0.5);
     addRatio("sort_1m", "BM_view_sort" + large, "BM_bare_sort" + large, 1.5);
-    addRatio("csv_export_1m", "BM_csv_export" + large, "BM_bare_csv" + large, 1.3);
+    addRatio("csv_export_1m", "BM_csv_export" + large, "BM_bare_csv" + large, 0.6);
     return true;
 }();
 

@@ -3,6 +3,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
+#include "data/dataset/TextValue.h"
 #include "snapshot/ValueText.h"
 
 #include <QByteArray>
@@ -11,8 +12,13 @@
 namespace lirko::snapshot {
 namespace {
 
+// One look per byte: find_first_of would search the four characters once for each byte.
 bool needsQuotes(std::string_view text) {
-    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
 }
 
 void appendField(std::string_view text, std::string& out) {
@@ -25,11 +31,14 @@ void appendField(std::string_view text, std::string& out) {
         return;
     }
     out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    // The runs between quotes whole, each quote doubled.
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+         quote = text.find('"')) {
+        out.append(text.substr(0, quote + 1));
+        out += '"';
+        text.remove_prefix(quote + 1);
     }
+    out += text;
     out += '"';
 }
 
@@ -50,6 +59,11 @@ CsvWriter::CsvWriter(const ClientDataSet& dataSet, const DataSetView* view)
     for (const FieldDef& field : dataSet.fieldDefs()) {
         kinds_.push_back(static_cast<std::uint8_t>(cellKind(field)));
         slotKinds_.push_back(slotKind(field.type));
+        const CellKind kind = cellKind(field);
+        const StoredText stored = kind == CellKind::Memo    ? storedEditTextOf(field)
+                                  : kind == CellKind::Shown ? storedTextOf(field)
+                                                            : StoredText::Built;
+        stored_.push_back(static_cast<std::uint8_t>(stored));
     }
 }
 
@@ -78,7 +92,9 @@ void CsvWriter::appendRows(int begin, int end, std::string& out) const {
     const std::vector<FieldDef>& fields = dataSet.fieldDefs();
     const std::vector<std::uint8_t> kinds = kinds_;
     const std::vector<SlotKind> slotKinds = slotKinds_;
+    const std::vector<std::uint8_t> stored = stored_;
     std::string cell;
+    char ascii[kStoredAsciiSize];
     for (int position = begin; position < end; ++position) {
         const Record& record =
             dataSet.storedRow(view ? view->sourceRow(position) : position).current;
@@ -88,6 +104,23 @@ void CsvWriter::appendRows(int begin, int end, std::string& out) const {
                 out += ',';
             if (record.isNull(column))
                 continue; // NULL: nothing between the commas
+            // Where the shown text is the stored bytes, or ASCII written from the value, no string
+            // is built.
+            const auto from = static_cast<StoredText>(stored[c]);
+            if (from == StoredText::Ascii) {
+                if (const std::size_t length =
+                        formatStoredAscii(fields[c], record, column, ascii)) {
+                    appendField({ascii, length}, out);
+                    continue;
+                }
+            }
+            if (from == StoredText::Bytes) {
+                const std::string_view bytes = record.bytesValue(column);
+                if (!isRawText(bytes)) {
+                    appendField(bytes, out);
+                    continue;
+                }
+            }
             cell.clear();
             switch (static_cast<CellKind>(kinds[c])) {
             case CellKind::Shown:

@@ -41,6 +41,7 @@ private:
     const DataSetView* view_;
     std::vector<std::uint8_t> kinds_;
     std::vector<SlotKind> slotKinds_;
+    std::vector<std::uint8_t> stored_; // StoredText: where a cell is written from its stored value
 };
 std::string csvText(const ClientDataSet& dataSet, const DataSetView* view = nullptr);
 

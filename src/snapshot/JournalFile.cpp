@@ -20,7 +20,9 @@ namespace {
 
 constexpr char kMagic[] = "LirkoJnl";
 constexpr std::size_t kMagicBytes = 8;
-constexpr quint32 kJournalVersion = 1;
+// 2: the rows' blocks in the compact form (an end offset per column, numbers without the bytes
+// that repeat their sign).
+constexpr quint32 kJournalVersion = 2;
 // A record's frame: its payload's length and checksum.
 constexpr std::size_t kFrameBytes = 8;
 // Past this size, and four times what the log holds, the file is written anew.

@@ -4,8 +4,10 @@
 #include "data/dataset/Calendar.h"
 #include "data/dataset/TextValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -349,12 +351,15 @@ IntegerRange scaledRange(const FieldDef& def) {
     return integerRange(FieldType::ftLargeint);
 }
 
+// The shortest text that reads back as the same number, into buf (64 chars); its length.
+template <typename Real> std::size_t shortestChars(Real value, char* buf) {
+    const auto [end, ec] = std::to_chars(buf, buf + 64, value);
+    return ec != std::errc() ? 0 : static_cast<std::size_t>(end - buf);
+}
+
 template <typename Real> QString shortestText(Real value) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc())
-        return {};
-    return QString::fromLatin1(buffer, end - buffer);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(shortestChars(value, buffer)));
 }
 
 [[noreturn]] void floatRangeError(const QString& text, const FieldDef& def) {
@@ -381,21 +386,153 @@ QString formatFloat(const FieldDef& def, double value) {
     return shortestText(value);
 }
 
+namespace {
+
+// The largest scale whose text formatStoredNumber writes: a 64-bit number has at most 19 digits.
+constexpr int kLargestStoredScale = 19;
+
+// The sign, the digits of the magnitude and, with a scale, the point before the last `scale`
+// digits, padded with zeros so that one digit stands before it. buf holds kStoredNumberSize.
+std::size_t writeScaled(std::int64_t unscaled, int scale, char* buf) {
+    const bool negative = unscaled < 0;
+    // The magnitude as unsigned, so that the smallest value has one too.
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(unscaled) : static_cast<std::uint64_t>(unscaled);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const auto count = static_cast<int>(end - digits);
+    char* out = buf;
+    if (negative)
+        *out++ = '-';
+    if (scale <= 0) {
+        std::memcpy(out, digits, static_cast<std::size_t>(count));
+        return static_cast<std::size_t>(out - buf + count);
+    }
+    char padded[kStoredAsciiSize];
+    const int zeros = std::max(scale + 1 - count, 0);
+    std::memset(padded, '0', static_cast<std::size_t>(zeros));
+    std::memcpy(padded + zeros, digits, static_cast<std::size_t>(count));
+    const int before = zeros + count - scale;
+    std::memcpy(out, padded, static_cast<std::size_t>(before));
+    out += before;
+    *out++ = '.';
+    std::memcpy(out, padded + before, static_cast<std::size_t>(scale));
+    out += scale;
+    return static_cast<std::size_t>(out - buf);
+}
+
+char* putNumber(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+bool within(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// formatDateTime's text for the years 0 to 9999 (4-digit years, 2-digit parts), into buf; 0
+// for any other value.
+std::size_t writeDateTime(FieldType type, DateTime value, char* buf) {
+    const CivilDateTime c = civilFromDateTime(value);
+    if (!within(c.year, 0, 9999) || !within(c.month, 0, 99) || !within(c.day, 0, 99) ||
+        !within(c.hour, 0, 99) || !within(c.minute, 0, 99) || !within(c.second, 0, 99) ||
+        !within(c.millisecond, 0, 999) || !within(c.tenthMillisecond, 0, 9))
+        return 0;
+    char* out = buf;
+    const bool date = type != FieldType::ftTime;
+    const bool time =
+        type == FieldType::ftTime ||
+        (type != FieldType::ftDate && value.fraction % DateTime::kFractionsPerDay != 0);
+    if (date) {
+        out = putNumber(out, c.year, 4);
+        *out++ = '-';
+        out = putNumber(out, c.month, 2);
+        *out++ = '-';
+        out = putNumber(out, c.day, 2);
+    }
+    if (time) {
+        if (date)
+            *out++ = ' ';
+        out = putNumber(out, c.hour, 2);
+        *out++ = ':';
+        out = putNumber(out, c.minute, 2);
+        *out++ = ':';
+        out = putNumber(out, c.second, 2);
+        if (c.tenthMillisecond != 0) {
+            *out++ = '.';
+            out = putNumber(out, c.millisecond * 10 + c.tenthMillisecond, 4);
+        } else if (c.millisecond != 0) {
+            *out++ = '.';
+            out = putNumber(out, c.millisecond, 3);
+        }
+    }
+    return static_cast<std::size_t>(out - buf);
+}
+
+} // namespace
+
 QString formatScaled(std::int64_t unscaled, int scale) {
+    if (scale <= kLargestStoredScale) {
+        char buf[kStoredAsciiSize];
+        return QString::fromLatin1(buf, static_cast<qsizetype>(writeScaled(unscaled, scale, buf)));
+    }
     const bool negative = unscaled < 0;
     // The magnitude as unsigned, so that the smallest value has one too.
     std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(unscaled) : static_cast<std::uint64_t>(unscaled);
     QString digits = QString::number(magnitude);
-    if (scale > 0) {
-        if (digits.size() <= scale)
-            digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
-        digits.insert(digits.size() - scale, QLatin1Char('.'));
-    }
+    if (digits.size() <= scale)
+        digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
+    digits.insert(digits.size() - scale, QLatin1Char('.'));
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+StoredText storedTextOf(const FieldDef& def) {
+    if (showsTypeName(def.type))
+        return StoredText::Built;
+    switch (slotKind(def.type)) {
+    case SlotKind::Bytes:
+        return StoredText::Bytes;
+    case SlotKind::Int:
+        if (def.type == FieldType::ftBoolean)
+            return StoredText::Built;
+        if (isScaledType(def.type) && def.scale > kLargestStoredScale)
+            return StoredText::Built;
+        return StoredText::Ascii;
+    case SlotKind::Double:
+    case SlotKind::DateTime:
+        return StoredText::Ascii;
+    }
+    return StoredText::Built;
+}
+
+StoredText storedEditTextOf(const FieldDef& def) {
+    return isTextMemo(def.type) ? StoredText::Bytes : storedTextOf(def);
+}
+
+std::size_t formatStoredAscii(const FieldDef& def, const Record& record, int column, char* buf) {
+    switch (slotKind(def.type)) {
+    case SlotKind::Int:
+        return writeScaled(record.intValue(column), isScaledType(def.type) ? def.scale : 0, buf);
+    case SlotKind::Double:
+        if (isSingleFloat(def))
+            return shortestChars(static_cast<float>(record.doubleValue(column)), buf);
+        return shortestChars(record.doubleValue(column), buf);
+    case SlotKind::DateTime:
+        return writeDateTime(def.type, record.dateTimeValue(column), buf);
+    case SlotKind::Bytes:
+        break;
+    }
+    return 0;
+}
+
 QString formatDateTime(FieldType type, DateTime value) {
+    char buf[kStoredAsciiSize];
+    if (const std::size_t length = writeDateTime(type, value, buf))
+        return QString::fromLatin1(buf, static_cast<qsizetype>(length));
     const CivilDateTime c = civilFromDateTime(value);
     if (type == FieldType::ftDate)
         return formatDate(c);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/dataset/FieldDef.h"
+#include "data/dataset/Record.h"
 #include "data/dataset/Value.h"
 
 #include <QChar>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 
 namespace lirko {
 
@@ -33,6 +36,21 @@ bool isValidFieldChar(FieldType type, QChar c);
 // False for binary data, which shows a placeholder such as "(BLOB)": no text stands for its
 // value, so none may be written into it.
 bool fieldTakesText(FieldType type);
+
+// Where a field's display text can be had from its stored value without building the string:
+// a text's bytes are its display text when they are UTF-8 (TextValue.h); a number's or a date's
+// text is ASCII, written straight from the value (formatStoredAscii). Built: only
+// fieldDisplayText gives it.
+enum class StoredText : std::uint8_t { Built, Bytes, Ascii };
+StoredText storedTextOf(const FieldDef& def);
+// The same for the editing text (fieldEditText): a memo's is its bytes too.
+StoredText storedEditTextOf(const FieldDef& def);
+// Room for the longest text formatStoredAscii writes.
+constexpr std::size_t kStoredAsciiSize = 64;
+// The display text of the non-null value in `column` of an Ascii field, into buf; returns its
+// length, or 0 for a value whose text only fieldDisplayText makes (a date outside the years 0
+// to 9999).
+std::size_t formatStoredAscii(const FieldDef& def, const Record& record, int column, char* buf);
 
 // The parts used above, for reuse by writers of texts.
 // The shortest text that reads back as the same double.

@@ -20,16 +20,20 @@ inline constexpr std::uint64_t kMaxRecordBytes = 0xFFFF'FFFFu;
 // record whose other parts take `rowBytes`: a value of 4 GiB or more, or a row that reaches it.
 void checkRecordSpace(std::uint64_t rowBytes, std::uint64_t valueBytes, const QString& fieldName);
 
-// The values of one row in a single heap block: a small header, a null bitmap, one 8-byte slot
-// per column and the bytes of variable-length values behind them. A million rows cost a million
-// blocks and nothing per cell. Records are immutable; a change builds a new one.
+// The values of one row in one block of bytes, near the size of the values themselves: a header
+// byte, a null bitmap (only in a row with nulls), one end offset per column (one, two or four
+// bytes wide, as the row's size needs) and the values one after the other. A number, a date and
+// a double keep their 64-bit word without the high bytes that repeat its sign (0 takes none, a
+// key below 8 million three); a text or binary value keeps its bytes. Records are immutable; a
+// change builds a new one.
 class Record {
 public:
     Record() = default;
-    Record(Record&&) noexcept = default;
-    Record& operator=(Record&&) noexcept = default;
+    Record(Record&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    Record& operator=(Record&& other) noexcept;
     Record(const Record&) = delete;
     Record& operator=(const Record&) = delete;
+    ~Record();
 
     explicit operator bool() const noexcept { return block_ != nullptr; }
     Record clone() const;
@@ -53,10 +57,12 @@ public:
 
 private:
     friend class RecordWriter;
-    explicit Record(std::unique_ptr<std::byte[]> block) : block_(std::move(block)) {}
-    const std::byte* slot(int column) const noexcept;
+    explicit Record(std::byte* block) : block_(block) {}
+    // The stored bytes of a column's value.
+    std::string_view stored(int column) const noexcept;
+    std::int64_t word(int column) const noexcept;
 
-    std::unique_ptr<std::byte[]> block_;
+    std::byte* block_ = nullptr;
 };
 
 // Builds records column by column; reused for many rows so that building allocates only the
@@ -69,8 +75,8 @@ public:
     // The names the length check reports (by field position); without them it names the column
     // by its number.
     void setFieldNames(std::vector<QString> names) { names_ = std::move(names); }
-    // What a record of this width takes before its variable-length values.
-    std::size_t fixedBytes() const noexcept { return fixed_.size(); }
+    // The most a record of this width takes besides its text and binary values.
+    std::size_t fixedBytes() const noexcept { return fixedBytes_; }
     void setNull(int column);
     void setInt(int column, std::int64_t value);
     void setDouble(int column, double value);
@@ -84,14 +90,16 @@ public:
     Record finish();
 
 private:
+    enum class Cell : std::uint8_t { Null, Word, Bytes };
     void clear();
-    std::byte* slot(int column) noexcept;
-    void markNotNull(int column) noexcept;
+    void setWord(int column, std::uint64_t word);
+    void putBytes(int column, std::string_view bytes);
 
     int columns_;
-    std::size_t headerBytes_;
-    std::vector<std::byte> fixed_;   // header, null bitmap and slots
-    std::vector<std::byte> varying_; // bytes of variable-length values
+    std::size_t fixedBytes_;
+    std::vector<Cell> cells_;
+    std::vector<std::uint64_t> words_; // a word, or a bytes value's offset and length in varying_
+    std::vector<char> varying_;
     std::vector<QString> names_;
 };
 
