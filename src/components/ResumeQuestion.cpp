@@ -55,13 +55,14 @@ ResumeAnswer askToResume(QWidget* parent, const ResumeOffer& offer) {
                  offer.count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Changes not sent"), text,
                     QMessageBox::NoButton, parent);
-    box.setInformativeText(
-        offer.onPageXml
-            ? QStringLiteral("Resume makes them pending changes of the current rows again, to be "
-                             "sent with Update.")
-            : QStringLiteral("Resume makes them pending changes of the current rows again, to be "
-                             "sent with Update. They are kept in %1.")
-                  .arg(offer.file));
+    const bool one = offer.count == 1;
+    QString info = QStringLiteral("Resume makes %1 again, to be sent with Update.")
+                       .arg(one ? QStringLiteral("it a pending change of the current rows")
+                                : QStringLiteral("them pending changes of the current rows"));
+    if (!offer.onPageXml)
+        info += QStringLiteral(" %1 kept in %2.")
+                    .arg(one ? QStringLiteral("It is") : QStringLiteral("They are"), offer.file);
+    box.setInformativeText(info);
     QPushButton* resume = box.addButton(QStringLiteral("&Resume"), QMessageBox::AcceptRole);
     QPushButton* keep = box.addButton(offer.onPageXml ? QStringLiteral("&Keep on page XML")
                                                       : QStringLiteral("&Keep the file"),
