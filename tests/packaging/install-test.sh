@@ -99,8 +99,11 @@ for name in employee.fdb EMPLOYEE.FDB Old.Gdb; do
     type=$(in_desktop gio info -a standard::content-type "$desktop/files/$name" | sed -n 's/^ *standard::content-type: //p')
     [ "$type" = application/x-firebird-database ] || fail "$name is taken as '$type'"
 done
-in_desktop gio mime application/x-firebird-database | grep -q '^Default application .*: lirko.desktop$' ||
-    fail "Lirko does not open database files: $(in_desktop gio mime application/x-firebird-database)"
+# Read whole first: grep -q ends at its match, and with pipefail the writer it leaves behind could
+# fail the pipe on a busy machine.
+opener=$(in_desktop gio mime application/x-firebird-database)
+grep -q '^Default application .*: lirko.desktop$' <<<"$opener" ||
+    fail "Lirko does not open database files: $opener"
 grep -qx 'License: MIT' "$root/usr/share/doc/lirko/copyright" || fail "the copyright file names no MIT licence"
 grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/lirko.metainfo.xml" ||
     fail "the metainfo names no licence"
