@@ -5,6 +5,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/NumberTextLength.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <algorithm>
 #include <utility>
@@ -36,6 +37,7 @@ ColumnFit::ColumnFit(DBGrid* grid) : QObject(grid), grid_(grid) {
             [this](const QModelIndex& first, const QModelIndex& last) {
                 widenNumbers(first.row(), last.row());
             });
+    grid->installEventFilter(this);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int /*old*/, int width) {
                 if (!applying_ && column >= 0 && column < static_cast<int>(widths_.size()))
@@ -102,7 +104,21 @@ int ColumnFit::fittedWidth(int column) const {
     return std::min(width, cellMetrics.averageCharWidth() * maxAverageChars + kCellPadding);
 }
 
+bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Show && std::exchange(fitWhenShown_, false))
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
 void ColumnFit::fit() {
+    // A grid not shown yet is fitted when it shows: the start opens its rows twice before the
+    // window shows, and a million rows' number widths take a moment each time.
+    if (!grid_->isVisible()) {
+        fitWhenShown_ = true;
+        widths_.clear();
+        return;
+    }
+    fitWhenShown_ = false;
     widths_.clear();
     rows_ = grid_->dataModel()->rowCount();
     const int columns = grid_->dataModel()->columnCount();

@@ -28,6 +28,9 @@ public:
     // column, its title and its longest value.
     int fittedWidth(int column) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The width for numbers of so many characters, and at least for this one text.
     int numberWidth(int characters, const QString& text) const;
@@ -40,6 +43,7 @@ private:
     std::vector<int> widths_;
     bool applying_ = false;
     int rows_ = 0; // the rows when the widths last followed them
+    bool fitWhenShown_ = false;
 };
 
 } // namespace lirko
