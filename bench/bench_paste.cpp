@@ -91,15 +91,17 @@ void BM_paste_grid(benchmark::State& state) {
     }
 }
 
+// A paste takes some 15 ms, a disk's sync among them: the median of eleven, not three, so that
+// one slow sync or a burst of load elsewhere does not decide the ratio.
 BENCHMARK(BM_bare_paste)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(11)
     ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_paste)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(11)
     ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_paste_grid)
     ->Unit(benchmark::kMillisecond)

@@ -71,10 +71,11 @@ bool holds(const Field& field, const TextCell& cell) {
         const char16_t u = c.unicode();
         return (u >= 0xDC00 && u <= 0xDFFF) || u == u'\\' || u < 0x20 || u == 0x7F;
     });
-    // A text or an exact number reads back as the very value its editing text shows: setting it
-    // is no change where the row holds it already, so it need not be compared as text first.
+    // A text or a number reads back as the very value its editing text shows (a floating one's
+    // is the shortest text that does): setting it is no change where the row holds it already,
+    // so it need not be compared as text first.
     const FieldType type = field.dataType();
-    if (!carries && (isStringType(type) || isIntegerType(type) || isScaledType(type)))
+    if (!carries && (isStringType(type) || isNumericType(type)))
         return false;
     if (field.editText() == *cell)
         return true;
