@@ -48,7 +48,6 @@
 #include "snapshot/JournalFile.h"
 #include "snapshot/PacketPreload.h"
 #include "snapshot/SnapshotExit.h"
-#include "snapshot/UnreadableCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -373,18 +372,6 @@ void TFormLirko::loaded() {
     ScrollBoxLomake->setLoaded(true);
 }
 
-void TFormLirko::keepSnapshotNotTaken() {
-    if (!QFileInfo(snapshotPath_).isFile())
-        return;
-    const QString kept = snapshot::keepUntakenFile(snapshotPath_);
-    if (kept.isEmpty())
-        qWarning("Lirko: %s was not loaded, and could not be kept under another name",
-                 qUtf8Printable(snapshotPath_));
-    else
-        qWarning("Lirko: %s was not loaded; its content was kept as %s",
-                 qUtf8Printable(snapshotPath_), qUtf8Printable(kept));
-}
-
 void TFormLirko::FormCreate() {
     // A table named at the start that the database does not have: said before the chooser opens.
     if (chooseTableAtStart_ && !start_.table.isEmpty())
@@ -502,58 +489,6 @@ void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     }
 }
 
-void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
-    if (atWork())
-        return;
-    // Posted first, as the apply would, so that the count and the progress know every row.
-    if (ClientDataSetLir->active())
-        ClientDataSetLir->checkBrowseMode();
-    const int sending = ClientDataSetLir->active() ? ClientDataSetLir->changeCount() : 0;
-    applyProgress_->setTotal(sending);
-    // Which row a statement waits for, by its key: the log stands still while the apply runs.
-    applyProgress_->setRowNames([this](std::int64_t row) {
-        const std::vector<const Row*> log = ClientDataSetLir->changeLog();
-        return row >= 1 && row <= static_cast<std::int64_t>(log.size())
-                   ? rowKeyText(ClientDataSetLir->fieldDefs(), DataSetProviderLir->keyColumns(),
-                                *log[static_cast<std::size_t>(row - 1)])
-                   : QString();
-    });
-    int failed = 0;
-    try {
-        failed = ClientDataSetLir->applyUpdates(0);
-    } catch (const EAbort&) {
-        statusLine_->setOutcome(cancelledText());
-        throw;
-    } catch (const Exception& error) {
-        if (sending > 0)
-            statusLine_->setOutcome(failedText(StatusLine::now()));
-        // The connection is gone: corrected, the same changes go out again.
-        if (sending > 0 && ReconnectAsking(error.message())) {
-            ButtonUpdateClick(ButtonUpdate);
-            return;
-        }
-        throw;
-    } catch (const std::exception&) {
-        if (sending > 0)
-            statusLine_->setOutcome(failedText(StatusLine::now()));
-        throw;
-    }
-    if (sending == 0)
-        return; // nothing was pending: nothing to tell
-    if (failed == 0) {
-        statusLine_->setOutcome(sentText(sending, StatusLine::now()));
-        return;
-    }
-    statusLine_->setOutcome(failedText(StatusLine::now()));
-    // A failed row rolls everything back; saying so keeps a click that wrote nothing from
-    // looking like one that wrote everything. A row someone else changed or deleted is also
-    // asked about, beside the window, once the message is read.
-    if (!ClientDataSetLir->updateErrors().empty()) {
-        offerConflict(ClientDataSetLir->updateErrors().front());
-        throw EDatabaseError(ClientDataSetLir->updateErrors().front().message);
-    }
-}
-
 void TFormLirko::ScrollBoxLomakeResize(QObject* /*sender*/) {
     if (!FKentat)
         return;
@@ -568,38 +503,6 @@ void TFormLirko::ShowPendingChanges() {
         new PendingChangesDialog(pendingChangesText(entries, ClientDataSetLir->fieldDefs()), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-}
-
-void TFormLirko::FormDestroy() {
-    destroyed_ = true;
-    if (auto* app = Application::instance())
-        app->setTerminating(true);
-    // The application is ending: the error box shows nothing, but a terminal user can read it.
-    switch (savedAtClose_) {
-    case SavedAtClose::No:
-        try {
-            SaveSnapshot(snapshotPath_);
-            snapshotSaved_ = true;
-        } catch (const std::exception& error) {
-            qWarning("Lirko: the snapshot was not saved: %s", error.what());
-            saveFallback();
-        }
-        break;
-    case SavedAtClose::Saved: // by the close, just before
-        snapshotSaved_ = true;
-        break;
-    case SavedAtClose::Failed: // and the user closed without it; the journal keeps its changes
-        qWarning("Lirko: the snapshot was not saved: %s", qUtf8Printable(closeSaveError_));
-        break;
-    case SavedAtClose::Elsewhere:
-        break;
-    }
-    // Its changes are in lir.xml now. Anywhere else, or nowhere, the journal stays for the next
-    // start to offer them again.
-    if (snapshotSaved_ && journal_)
-        journal_->remove();
-    // Its edits are bound to the cache: they go before it, whether the save worked or not.
-    FKentat.reset();
 }
 
 void TFormLirko::SaveSnapshot(const QString& path) {

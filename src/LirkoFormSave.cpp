@@ -3,8 +3,12 @@
 #include "components/FileChooser.h"
 #include "components/SaveFailedQuestion.h"
 #include "data/dataset/ClientDataSet.h"
+#include "dynkent.h"
 #include "snapshot/JournalFile.h"
 #include "snapshot/SnapshotExit.h"
+#include "snapshot/UnreadableCopy.h"
+
+#include <QFileInfo>
 
 namespace lirko {
 
@@ -59,6 +63,50 @@ bool TFormLirko::SaveBeforeClose() {
             return true;
         }
     }
+}
+
+void TFormLirko::keepSnapshotNotTaken() {
+    if (!QFileInfo(snapshotPath_).isFile())
+        return;
+    const QString kept = snapshot::keepUntakenFile(snapshotPath_);
+    if (kept.isEmpty())
+        qWarning("Lirko: %s was not loaded, and could not be kept under another name",
+                 qUtf8Printable(snapshotPath_));
+    else
+        qWarning("Lirko: %s was not loaded; its content was kept as %s",
+                 qUtf8Printable(snapshotPath_), qUtf8Printable(kept));
+}
+
+void TFormLirko::FormDestroy() {
+    destroyed_ = true;
+    if (auto* app = Application::instance())
+        app->setTerminating(true);
+    // The application is ending: the error box shows nothing, but a terminal user can read it.
+    switch (savedAtClose_) {
+    case SavedAtClose::No:
+        try {
+            SaveSnapshot(snapshotPath_);
+            snapshotSaved_ = true;
+        } catch (const std::exception& error) {
+            qWarning("Lirko: the snapshot was not saved: %s", error.what());
+            saveFallback();
+        }
+        break;
+    case SavedAtClose::Saved: // by the close, just before
+        snapshotSaved_ = true;
+        break;
+    case SavedAtClose::Failed: // and the user closed without it; the journal keeps its changes
+        qWarning("Lirko: the snapshot was not saved: %s", qUtf8Printable(closeSaveError_));
+        break;
+    case SavedAtClose::Elsewhere:
+        break;
+    }
+    // Its changes are in lir.xml now. Anywhere else, or nowhere, the journal stays for the next
+    // start to offer them again.
+    if (snapshotSaved_ && journal_)
+        journal_->remove();
+    // Its edits are bound to the cache: they go before it, whether the save worked or not.
+    FKentat.reset();
 }
 
 } // namespace lirko
