@@ -18,12 +18,10 @@ bool writesBack(const ClientDataSet& snapshot) {
 ExitPending pendingAtExit(ClientDataSet& cache, const ClientDataSet& snapshot) {
     ExitPending pending;
     if (cache.active()) {
-        try {
-            cache.checkBrowseMode();
-        } catch (const std::exception& error) {
-            pending.rowNotSaved = QString::fromUtf8(error.what());
-        }
-        pending.changeCount = cache.changeCount() + (pending.rowNotSaved.isEmpty() ? 0 : 1);
+        // Asked without posting: Cancel at the question leaves the row in edit as it was.
+        pending.rowNotSaved = cache.postRefusal();
+        const bool changedRow = cache.editing() && cache.modified();
+        pending.changeCount = cache.changeCount() + (changedRow ? 1 : 0);
     }
     pending.snapshotChanged = cache.active() && writesBack(snapshot);
     return pending;

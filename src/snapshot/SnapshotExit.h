@@ -30,8 +30,9 @@ enum class WriteBack {
     Snapshot, // the page's changes are written back over the cache's save
 };
 
-// Completes the cache's current row as its save would (posted when a value changed, else
-// cancelled); a row that cannot be posted stays as it is, and the reason is told.
+// What the exit would keep out of the database, asked without changing anything: a changed row
+// still in edit counts as a change, and when its post would be refused the reason is told. The
+// row stays in edit either way; the save itself completes it (dropRowThatCannotBeSaved).
 ExitPending pendingAtExit(ClientDataSet& cache, const ClientDataSet& snapshot);
 
 // Before the cache's save: a current row that cannot be posted loses its edit, so that the rest

@@ -166,6 +166,30 @@ TEST_F(CloseQuestionTest, ARowThatCannotBeSavedCostsOnlyItsOwnEdit) {
     }
 }
 
+// The question only asks: a row still in edit counts as a change, and Cancel leaves it in edit
+// as it was, posted by nothing (no change-log entry).
+TEST_F(CloseQuestionTest, CancelLeavesARowInEditAsItWas) {
+    test::TestDatabase db(test::kWindowLirTable);
+    answer = {CloseAnswer::Cancel, snapshot::WriteBack::AsBefore};
+    auto form = start(db);
+    errorBoxes.clear();
+    ClientDataSet& cds = *form->ClientDataSetLir;
+    cds.first();
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NIMI")).setText(QStringLiteral("Kesken"));
+    EXPECT_FALSE(closeBox(*form));
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->changeCount, 1);
+    EXPECT_TRUE(asked->rowNotSaved.isEmpty());
+    EXPECT_EQ(cds.state(), DataSetState::dsEdit);
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NIMI")).displayText(), QStringLiteral("Kesken"));
+    // The edit goes on, and its post is the change.
+    cds.post();
+    EXPECT_EQ(cds.changeCount(), 1);
+    form->ClientDataSetLir->revertAll();
+}
+
 // The page "XML" and the cache both have something to keep: the answer decides which is
 // written; unasked, the order of before holds and standard error says what was not written.
 TEST_F(CloseQuestionTest, ThePageXmlOrTheCacheIsWrittenAsChosen) {

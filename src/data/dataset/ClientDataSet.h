@@ -102,6 +102,10 @@ public:
     void deleteRecord();
     // Posts when a value of the pending row was changed, otherwise cancels.
     void checkBrowseMode();
+    // What a post of the pending row would refuse, without posting it: the controls write their
+    // input into the row and the post's checks run, and the row stays in edit. Empty when it
+    // would post, when nothing was changed, or when no row is pending.
+    QString postRefusal();
     // A value of the pending row differs from the row's as its column would store it; for a new
     // row, a value was set.
     bool modified() const;

@@ -278,6 +278,19 @@ void ClientDataSet::checkBrowseMode() {
     d_->completePending();
 }
 
+QString ClientDataSet::postRefusal() {
+    if (!d_->active() || !d_->editing())
+        return {};
+    try {
+        d_->notifyUpdateData();
+        if (d_->editing() && d_->modified)
+            d_->checkRequired();
+    } catch (const std::exception& refusal) {
+        return QString::fromUtf8(refusal.what());
+    }
+    return {};
+}
+
 void ClientDataSet::Impl::completePending() {
     if (!editing())
         return;
