@@ -17,7 +17,7 @@ struct InstallationSettings {
     // The SQL dialect the connection uses, as written; none when the file does not name it, and
     // the connection then takes the database's own dialect.
     std::optional<QString> sqlDialect = std::nullopt;
-    // The SQL role (none named: the window description's "RoleName"), the connection's
+    // The SQL role (none named: the connection's built-in "RoleName"), the connection's
     // character set (empty: the database's own) and whether the wire to a server must be
     // encrypted (WireCrypt "Required"; empty: as the client library is configured).
     std::optional<QString> roleName = std::nullopt;

@@ -46,7 +46,7 @@ TEST_F(ReadOnlyModeTest, NoControlChangesARowAndTheWindowSaysSo) {
     auto form = startReadOnly(db, true);
     ClientDataSet& cds = *form->ClientDataSetLir;
 
-    // The title and every specified component as without the mode; a label says it.
+    // The title and every component of the window as without the mode; a label says it.
     EXPECT_EQ(form->windowTitle(), plain->windowTitle());
     for (const char* name : {"ButtonUpdate", "EditHakuehto", "ButtonHAE", "DBEditNimi"}) {
         SCOPED_TRACE(name);
