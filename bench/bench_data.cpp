@@ -18,21 +18,43 @@ namespace {
 
 // --- fetch
 
-void BM_raw_fetch(benchmark::State& state) {
-    RawAttachment attachment(lirDatabase(rowsOf(state)));
+// The raw loop's rows of a table, with the heap they take and the bytes of their values.
+template <typename Fetch>
+void measureRawFetch(benchmark::State& state, const std::string& database, Fetch fetch,
+                     const char* what) {
+    RawAttachment attachment(database);
     for (auto _ : state) {
         const std::size_t before = heapBytesInUse();
-        std::vector<RawRow> rows = rawFetchAll(attachment);
+        auto rows = fetch(attachment);
         state.PauseTiming();
         if (static_cast<int>(rows.size()) != rowsOf(state))
-            throw std::runtime_error("raw fetch: wrong row count");
+            throw std::runtime_error(std::string(what) + ": wrong row count");
         // The structs as they would be kept: no spare capacity.
         rows.shrink_to_fit();
         state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
         state.counters["payload_bytes"] = static_cast<double>(payloadBytes(rows));
-        std::vector<RawRow>().swap(rows);
+        decltype(rows)().swap(rows);
         state.ResumeTiming();
     }
+}
+
+// The cached dataset's open of a table, with the heap its rows take.
+void measureDataSetOpen(benchmark::State& state, const std::string& database, const char* what) {
+    DataComponents data(database);
+    for (auto _ : state) {
+        const std::size_t before = heapBytesInUse();
+        data.dataSet.open();
+        state.PauseTiming();
+        if (data.dataSet.recordCount() != rowsOf(state))
+            throw std::runtime_error(std::string(what) + ": wrong row count");
+        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
+        data.dataSet.close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_raw_fetch(benchmark::State& state) {
+    measureRawFetch(state, lirDatabase(rowsOf(state)), rawFetchAll, "raw fetch");
 }
 
 void BM_raw_fetch_calls(benchmark::State& state) {
@@ -67,49 +89,17 @@ void BM_driver_fetch(benchmark::State& state) {
 // --- open the cached dataset
 
 void BM_dataset_open(benchmark::State& state) {
-    DataComponents data(lirDatabase(rowsOf(state)));
-    for (auto _ : state) {
-        const std::size_t before = heapBytesInUse();
-        data.dataSet.open();
-        state.PauseTiming();
-        if (data.dataSet.recordCount() != rowsOf(state))
-            throw std::runtime_error("dataset open: wrong row count");
-        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
-        data.dataSet.close();
-        state.ResumeTiming();
-    }
+    measureDataSetOpen(state, lirDatabase(rowsOf(state)), "dataset open");
 }
 
 // --- the narrow table: four columns, where what each row costs besides its values shows most
 
 void BM_raw_fetch_narrow(benchmark::State& state) {
-    RawAttachment attachment(narrowDatabase(rowsOf(state)));
-    for (auto _ : state) {
-        const std::size_t before = heapBytesInUse();
-        std::vector<RawNarrowRow> rows = rawFetchNarrow(attachment);
-        state.PauseTiming();
-        if (static_cast<int>(rows.size()) != rowsOf(state))
-            throw std::runtime_error("raw narrow fetch: wrong row count");
-        rows.shrink_to_fit();
-        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
-        state.counters["payload_bytes"] = static_cast<double>(payloadBytes(rows));
-        std::vector<RawNarrowRow>().swap(rows);
-        state.ResumeTiming();
-    }
+    measureRawFetch(state, narrowDatabase(rowsOf(state)), rawFetchNarrow, "raw narrow fetch");
 }
 
 void BM_dataset_open_narrow(benchmark::State& state) {
-    DataComponents data(narrowDatabase(rowsOf(state)));
-    for (auto _ : state) {
-        const std::size_t before = heapBytesInUse();
-        data.dataSet.open();
-        state.PauseTiming();
-        if (data.dataSet.recordCount() != rowsOf(state))
-            throw std::runtime_error("narrow dataset open: wrong row count");
-        state.counters["heap_bytes"] = static_cast<double>(heapBytesInUse() - before);
-        data.dataSet.close();
-        state.ResumeTiming();
-    }
+    measureDataSetOpen(state, narrowDatabase(rowsOf(state)), "narrow dataset open");
 }
 
 // --- apply

@@ -33,13 +33,12 @@ const char* const kAsCreated = "1|Aalto Aino|HKI-01|3250.00|Arkkitehti / "
                                "2|Bäckström Björn|TKU-02|2890.50|<null> / "
                                "3|Čelić Željko|<null>|<null>|Muuttanut";
 
-class CellRangeTest : public test::WindowFixture {
+class CellRangeTest : public test::ShownWindowFixture {
 public:
-    std::unique_ptr<TFormLirko> form;
     QStringList questions;
 
     void SetUp() override {
-        WindowFixture::SetUp();
+        ShownWindowFixture::SetUp();
         setConfirmHook([this](const QString& text) {
             questions << text;
             return true;
@@ -48,18 +47,9 @@ public:
     void TearDown() override {
         form.reset();
         setConfirmHook({});
-        WindowFixture::TearDown();
+        ShownWindowFixture::TearDown();
     }
 
-    void startShown(const test::TestDatabase& db) {
-        form = start(db);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        errorBoxes.clear();
-    }
-    DBGrid& grid() const { return *form->DBGrid1; }
-    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
     QPoint cellCenter(int row, int column) const {
         return grid().visualRect(grid().model()->index(row, column)).center();
     }

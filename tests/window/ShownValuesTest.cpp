@@ -37,23 +37,8 @@ std::vector<std::string> manyRows() {
     return table;
 }
 
-class ShownValuesTest : public test::WindowFixture {
+class ShownValuesTest : public test::ShownWindowFixture {
 public:
-    std::unique_ptr<TFormLirko> form;
-
-    void TearDown() override {
-        form.reset();
-        WindowFixture::TearDown();
-    }
-    void startShown(const test::TestDatabase& db) {
-        form = start(db);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        errorBoxes.clear();
-    }
-    DBGrid& grid() const { return *form->DBGrid1; }
-    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
     QModelIndex cell(int row, int column) const { return grid().model()->index(row, column); }
     // The widest text of a column among all its rows.
     int widestText(int column) const {

@@ -55,14 +55,13 @@ std::string rows(std::initializer_list<const char*> items) {
     return text;
 }
 
-class ViewEditingTest : public test::WindowFixture {
+class ViewEditingTest : public test::ShownWindowFixture {
 public:
     // Public: the cases' actions use them.
-    std::unique_ptr<TFormLirko> form;
     int confirmations = 0;
 
     void SetUp() override {
-        WindowFixture::SetUp();
+        ShownWindowFixture::SetUp();
         setConfirmHook([this](const QString&) {
             ++confirmations;
             return true;
@@ -71,18 +70,9 @@ public:
     void TearDown() override {
         form.reset();
         setConfirmHook({});
-        WindowFixture::TearDown();
+        ShownWindowFixture::TearDown();
     }
 
-    void startShown(const test::TestDatabase& db) {
-        form = start(db);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        errorBoxes.clear();
-    }
-    DBGrid& grid() const { return *form->DBGrid1; }
-    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
     int currentId() const { return cds().field(kId).displayText().toInt(); }
     int rowOfId(int id) const {
         for (int row = 0; row < grid().model()->rowCount(); ++row) {

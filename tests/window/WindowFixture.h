@@ -2,13 +2,17 @@
 
 #include "LirkoForm.h"
 #include "components/Application.h"
+#include "components/DBGrid.h"
 #include "components/PendingQuestion.h"
+#include "data/dataset/ClientDataSet.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -125,6 +129,27 @@ protected:
     }
 
     QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
+};
+
+// The window shown and active, as the user has it, with its grid and cached rows at hand; the
+// window goes before the fixture's working directory.
+class ShownWindowFixture : public WindowFixture {
+public:
+    std::unique_ptr<TFormLirko> form;
+
+    void TearDown() override {
+        form.reset();
+        WindowFixture::TearDown();
+    }
+    void startShown(const TestDatabase& db) {
+        form = start(db);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        errorBoxes.clear();
+    }
+    DBGrid& grid() const { return *form->DBGrid1; }
+    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
 };
 
 } // namespace lirko::test

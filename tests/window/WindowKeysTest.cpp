@@ -26,23 +26,8 @@ namespace {
 
 using enum test::LirColumn;
 
-class WindowKeysTest : public test::WindowFixture {
+class WindowKeysTest : public test::ShownWindowFixture {
 public:
-    std::unique_ptr<TFormLirko> form;
-
-    void TearDown() override {
-        form.reset();
-        WindowFixture::TearDown();
-    }
-    void startShown(const test::TestDatabase& db) {
-        form = start(db);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        errorBoxes.clear();
-    }
-    DBGrid& grid() const { return *form->DBGrid1; }
-    ClientDataSet& cds() const { return *form->ClientDataSetLir; }
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }

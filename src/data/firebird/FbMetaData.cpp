@@ -1,5 +1,6 @@
 #include "data/firebird/FbMetaData.h"
 
+#include "core/Identifier.h"
 #include "data/firebird/FbStatement.h"
 
 namespace lirko::firebird {
@@ -43,16 +44,12 @@ TableTriggerInfo triggerKind(std::int64_t type) {
 }
 
 std::string storedName(const std::string& name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-        // A doubled quote inside a delimited name stands for one.
-        std::string stored;
-        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
-            stored.push_back(name[i]);
-            if (name[i] == '"' && i + 2 < name.size() && name[i + 1] == '"')
-                ++i;
-        }
-        return stored;
-    }
+    // A delimited name by the identifiers' own rule: a doubled quote inside stands for one.
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return Identifier::fromSql(QString::fromLocal8Bit(name), u"\"")
+            .name()
+            .toLocal8Bit()
+            .toStdString();
     std::string upper = name;
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z')
