@@ -3,7 +3,7 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "RawClient.h"
-#include "components/ApplyProgress.h"
+#include "components/progress/ApplyProgress.h"
 #include "data/provider/UpdateSql.h"
 #include "snapshot/JournalFile.h"
 

@@ -2,7 +2,7 @@
 #include "BenchSupport.h"
 #include "data/dataset/ImportRows.h"
 #include "data/dataset/PasteRows.h"
-#include "snapshot/CsvReader.h"
+#include "export/text/CsvReader.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The benchmark program: Google Benchmark's table, the cost per row of each growing case, then
 // one ratio line per case against its baseline measured in the same run.
 #include "BenchSupport.h"
-#include "components/Application.h"
+#include "components/application/Application.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // A paste of many rows into a dataset, and into one sorted and shown in a grid as in the window,
 // beside setting the same texts through the fields of a dataset in a plain loop.
 #include "BenchSupport.h"
-#include "components/DBGrid.h"
+#include "components/controls/DBGrid.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/PasteRows.h"
 #include "snapshot/JournalFile.h"

@@ -4,7 +4,7 @@
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowSearch.h"
-#include "snapshot/CsvText.h"
+#include "export/text/CsvText.h"
 
 #include <QCollator>
 #include <algorithm>

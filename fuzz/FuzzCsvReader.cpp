@@ -1,7 +1,7 @@
 // The CSV reader of an import on any file's bytes.
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
-#include "snapshot/CsvReader.h"
+#include "export/text/CsvReader.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "components/ApplyProgress.h"
+#include "components/progress/ApplyProgress.h"
 
 #include "components/ManualProgressClock.h"
-#include "components/ProgressWindow.h"
+#include "components/progress/ProgressWindow.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

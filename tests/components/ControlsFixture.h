@@ -4,11 +4,11 @@
 // dataset opened from a data packet, shown offscreen. Error boxes and confirmations are answered
 // by recorders so that no modal box blocks.
 
-#include "components/Application.h"
-#include "components/Confirm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/DBNavigator.h"
+#include "components/application/Application.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/DBNavigator.h"
+#include "components/dialogs/Confirm.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/FieldText.h"

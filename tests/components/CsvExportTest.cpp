@@ -1,11 +1,11 @@
 // Writing the CSV file: whole or not at all, in pieces that let a progress window cancel.
-#include "components/CsvExport.h"
+#include "components/transfer/CsvExport.h"
 
-#include "components/ProgressWindow.h"
+#include "components/progress/ProgressWindow.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
-#include "snapshot/CsvText.h"
+#include "export/text/CsvText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

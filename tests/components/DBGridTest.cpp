@@ -1,5 +1,5 @@
 #include "ControlsFixture.h"
-#include "components/DataSetModel.h"
+#include "components/controls/DataSetModel.h"
 #include "core/Exceptions.h"
 
 #include <QFocusEvent>

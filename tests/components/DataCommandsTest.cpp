@@ -1,7 +1,7 @@
 // The commands on a control's data, through the grid's and an edit's menus alike: text typed into
 // the control and not yet written is the latest change.
 #include "ControlsFixture.h"
-#include "components/ValueEditorDialog.h"
+#include "components/dialogs/ValueEditorDialog.h"
 
 namespace lirko::test {
 namespace {

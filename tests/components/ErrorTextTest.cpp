@@ -1,4 +1,4 @@
-#include "components/ErrorText.h"
+#include "components/dialogs/ErrorText.h"
 
 #include <gtest/gtest.h>
 

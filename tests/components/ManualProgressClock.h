@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ProgressWindow.h"
+#include "components/progress/ProgressWindow.h"
 
 #include <atomic>
 

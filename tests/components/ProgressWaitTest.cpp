@@ -1,7 +1,7 @@
-#include "components/ProgressWait.h"
+#include "components/progress/ProgressWait.h"
 
 #include "components/ManualProgressClock.h"
-#include "components/ProgressWindow.h"
+#include "components/progress/ProgressWindow.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "components/ProgressWindow.h"
+#include "components/progress/ProgressWindow.h"
 
 #include "components/ManualProgressClock.h"
 

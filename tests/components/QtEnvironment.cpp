@@ -1,6 +1,6 @@
 // The widget tests need one application object for the whole program.
 
-#include "components/Application.h"
+#include "components/application/Application.h"
 
 #include <gtest/gtest.h>
 

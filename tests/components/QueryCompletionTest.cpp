@@ -1,4 +1,4 @@
-#include "components/QueryCompletion.h"
+#include "components/queryedit/QueryCompletion.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "components/QueryEditAssist.h"
+#include "components/queryedit/QueryEditAssist.h"
 
 #include "support/QtPrinters.h"
 

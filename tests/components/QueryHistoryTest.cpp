@@ -1,4 +1,4 @@
-#include "components/QueryHistory.h"
+#include "components/queryedit/QueryHistory.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "components/StatusLine.h"
+#include "components/controls/StatusLine.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

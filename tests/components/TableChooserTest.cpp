@@ -1,4 +1,4 @@
-#include "components/TableChooser.h"
+#include "components/dialogs/TableChooser.h"
 
 #include "support/QtPrinters.h"
 

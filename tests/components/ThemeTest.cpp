@@ -1,8 +1,8 @@
 // The themes: every look the grid gives a cell (tinted changes, NULL, raw bytes) stays readable
 // on the light palettes and on the dark one.
-#include "components/Theme.h"
+#include "components/application/Theme.h"
 
-#include "components/DataSetModel.h"
+#include "components/controls/DataSetModel.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
 #include "data/dataset/TextValue.h"

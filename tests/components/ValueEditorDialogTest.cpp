@@ -1,9 +1,9 @@
 // The whole-value editor with real widgets: texts come back exactly, binary data through files.
-#include "components/ValueEditorDialog.h"
+#include "components/dialogs/ValueEditorDialog.h"
 
-#include "components/Application.h"
-#include "components/FileChooser.h"
-#include "components/KeptText.h"
+#include "components/application/Application.h"
+#include "components/controls/KeptText.h"
+#include "components/dialogs/FileChooser.h"
 #include "core/Exceptions.h"
 #include "support/QtPrinters.h"
 

@@ -2,8 +2,8 @@
 // connect dialog instead of leaving the user with a box only; the cached rows and their changes
 // stay, and once the server is back the connect goes through and the work is done as asked.
 #include "FaultServer.h"
-#include "LirkoForm.h"
-#include "components/ConnectDialog.h"
+#include "app/LirkoForm.h"
+#include "components/dialogs/ConnectDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/sql/SQLConnection.h"

@@ -2,10 +2,10 @@
 // window shows (only a shown modal window is closed by the signal itself), so that the program
 // ends instead of waiting for a locked row. Other work behaves as before: an open runs to its
 // end, and the program ends after it.
-#include "components/ApplyProgress.h"
 #include "components/ManualProgressClock.h"
-#include "components/ProgressWait.h"
-#include "components/TerminationSignal.h"
+#include "components/progress/ApplyProgress.h"
+#include "components/progress/ProgressWait.h"
+#include "components/progress/TerminationSignal.h"
 
 #include <QApplication>
 #include <QTimer>

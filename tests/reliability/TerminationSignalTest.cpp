@@ -1,5 +1,5 @@
 // SIGTERM ends the event loop even when another library had claimed the signal before.
-#include "components/TerminationSignal.h"
+#include "components/progress/TerminationSignal.h"
 
 #include <QCoreApplication>
 #include <QTimer>

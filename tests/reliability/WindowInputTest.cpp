@@ -2,15 +2,15 @@
 // cannot take, values too long or of the wrong kind, NULLs, non-ASCII and control characters,
 // very wide results and a very long snapshot. The user gets a clear message, nothing half-done
 // reaches the database and nothing typed is lost.
-#include "InstallationSettings.h"
-#include "LirkoForm.h"
-#include "components/Application.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/Memo.h"
+#include "app/InstallationSettings.h"
+#include "app/LirkoForm.h"
+#include "app/dynkent.h"
+#include "components/application/Application.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/Memo.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
-#include "dynkent.h"
 #include "snapshot/PacketFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

@@ -5,9 +5,9 @@
 // and no row is left half-edited; at the end Update writes exactly the rows the cache shows.
 //
 // LIRKO_MODEL_SEED and LIRKO_MODEL_STEPS choose another run, as for the model of user actions.
-#include "LirkoForm.h"
-#include "components/Confirm.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/Confirm.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/FieldText.h"
 #include "support/TestDatabase.h"

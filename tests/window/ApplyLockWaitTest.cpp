@@ -2,12 +2,12 @@
 // window keeps repainting, the progress window says that the apply waits for a locked row, and
 // nothing the user does meanwhile reaches the database or the cached rows. Cancel leaves
 // everything as before the click; the other transaction's end lets the apply end as it would.
-#include "LirkoForm.h"
-#include "components/ApplyProgress.h"
-#include "components/CloseQuestion.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
 #include "components/ManualProgressClock.h"
-#include "components/ProgressWindow.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/CloseQuestion.h"
+#include "components/progress/ApplyProgress.h"
+#include "components/progress/ProgressWindow.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"

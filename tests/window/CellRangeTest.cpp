@@ -1,9 +1,9 @@
 // Ranges of cells in the window's grid: selected by keys and by the mouse, then given one value,
 // filled down, set to NULL, pasted into, deleted or copied, each one undo step; what Update then
 // writes is read back from the database.
-#include "LirkoForm.h"
-#include "components/Confirm.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/Confirm.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"

@@ -1,11 +1,11 @@
 // Taking changes back, NULL on demand and the pending-changes listing, through the window's
 // grid and edits on a real database.
-#include "LirkoForm.h"
-#include "components/Confirm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/DataSetModel.h"
-#include "components/PendingChangesDialog.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/DataSetModel.h"
+#include "components/dialogs/Confirm.h"
+#include "components/dialogs/PendingChangesDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/provider/PendingChanges.h"

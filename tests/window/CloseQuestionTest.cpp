@@ -1,10 +1,10 @@
 // Closing the window with work that is not in the database: the question, what each answer
 // leaves in the database and in lir.xml, and the same exit unasked, as a termination signal
 // ends the program.
-#include "components/CloseQuestion.h"
+#include "components/dialogs/CloseQuestion.h"
 
-#include "LirkoForm.h"
-#include "components/Application.h"
+#include "app/LirkoForm.h"
+#include "components/application/Application.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "support/QtPrinters.h"

@@ -1,8 +1,8 @@
 // Two users, each with a window of their own, on one database of the test server: the second
 // "&Update" meets the row the first one changed, its user resolves the conflict, and the
 // database read back holds what was chosen.
-#include "LirkoForm.h"
-#include "components/ConflictDialog.h"
+#include "app/LirkoForm.h"
+#include "components/dialogs/ConflictDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/sql/SQLConnection.h"

@@ -2,10 +2,10 @@
 // so in the error box and writes nothing; beside the window the conflict question names the row
 // by its key and shows the values as read, now, and the user's; the choice changes only the
 // cache, and the next "&Update" sends it. Refresh row and the navigator's Refresh, likewise.
-#include "LirkoForm.h"
-#include "components/ConflictDialog.h"
-#include "components/DBGrid.h"
-#include "components/DBNavigator.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/DBNavigator.h"
+#include "components/dialogs/ConflictDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "support/MenuItems.h"

@@ -1,11 +1,11 @@
 // A connect that fails asks instead of ending: at a start that named a database, and from the
 // window with Open database (Ctrl+O). The dialog is answered through its test hook; the rows and
 // the database are read back.
-#include "components/ConnectDialog.h"
+#include "components/dialogs/ConnectDialog.h"
 
-#include "LirkoForm.h"
-#include "StartConnect.h"
-#include "components/RecentDatabases.h"
+#include "app/LirkoForm.h"
+#include "app/StartConnect.h"
+#include "components/dialogs/RecentDatabases.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"

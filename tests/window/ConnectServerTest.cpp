@@ -1,8 +1,8 @@
 // A start on a server database with a wrong password asks with the focus for the password, and
 // goes on with the corrected one; the wire encryption asked for reaches the server.
-#include "LirkoForm.h"
-#include "StartConnect.h"
-#include "components/ConnectDialog.h"
+#include "app/LirkoForm.h"
+#include "app/StartConnect.h"
+#include "components/dialogs/ConnectDialog.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/sql/SQLConnection.h"

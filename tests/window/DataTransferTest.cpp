@@ -1,10 +1,10 @@
 // CSV import and the exports through the grid's menu on a real database: files written and read
 // back, the database read back after "&Update".
-#include "LirkoForm.h"
-#include "components/CsvExport.h"
-#include "components/CsvImport.h"
-#include "components/DBGrid.h"
-#include "components/ProgressWindow.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/progress/ProgressWindow.h"
+#include "components/transfer/CsvExport.h"
+#include "components/transfer/CsvImport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"

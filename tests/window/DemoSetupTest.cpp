@@ -1,4 +1,4 @@
-#include "DemoSetup.h"
+#include "app/DemoSetup.h"
 
 #include "core/Exceptions.h"
 #include "data/dataset/TextValue.h"

@@ -1,10 +1,10 @@
 // The window's end: the field form goes with the exit save whether the save worked or not, and
 // the data components outlive what they reach while they go.
-#include "LirkoForm.h"
-#include "components/DBEdit.h"
+#include "app/LirkoForm.h"
+#include "app/dynkent.h"
+#include "components/controls/DBEdit.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
-#include "dynkent.h"
 #include "snapshot/DataSetPacketFile.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"

@@ -1,8 +1,8 @@
-#include "components/DBEdit.h"
-#include "components/ScrollBox.h"
+#include "app/dynkent.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/ScrollBox.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSource.h"
-#include "dynkent.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Find, filter, title-click sort, fitted columns and CSV export through the window's grids on a
 // real database.
-#include "LirkoForm.h"
-#include "components/ColumnFit.h"
-#include "components/CsvExport.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/FindBar.h"
+#include "app/LirkoForm.h"
+#include "components/controls/ColumnFit.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/FindBar.h"
+#include "components/transfer/CsvExport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
-#include "InstallationSettings.h"
+#include "app/InstallationSettings.h"
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,18 +1,18 @@
 // A long open through the window: the progress window appears, the window keeps repainting,
 // and Cancel leaves the window as a failed open leaves it, without an error box. While it is up,
 // the window takes no other command, and a termination signal stops the open as Cancel does.
-#include "components/OpenProgress.h"
+#include "components/progress/OpenProgress.h"
 
-#include "LirkoForm.h"
-#include "components/CloseQuestion.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/ProgressWindow.h"
-#include "components/TerminationSignal.h"
+#include "app/LirkoForm.h"
+#include "app/dynkent.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/CloseQuestion.h"
+#include "components/progress/ProgressWindow.h"
+#include "components/progress/TerminationSignal.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "data/sql/SQLQuery.h"
-#include "dynkent.h"
 #include "support/QtPrinters.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"

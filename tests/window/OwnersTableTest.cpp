@@ -2,9 +2,9 @@
 // table's name as the command line names it: what the database fills, works out and keeps to the
 // last byte and the last tenth of a millisecond shows in the grid after "&Update", and lir.xml
 // holds exactly what the database holds.
-#include "LirkoForm.h"
-#include "StartTable.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "app/StartTable.h"
+#include "components/controls/DBGrid.h"
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/PacketPreload.h"
 #include "support/QtPrinters.h"

@@ -1,9 +1,9 @@
 // Values of bytes that did not decode (an OCTETS column) through the window's grid on a real
 // database: how they look, and copy and paste that carries their bytes; and a paste into the
 // open cell editor that the column cannot hold.
-#include "LirkoForm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/TextValue.h"
 #include "support/MenuItems.h"

@@ -1,9 +1,9 @@
 // The read-only mode on a real database: nothing the window offers changes a row, the database
 // refuses what a statement would write, and the page "XML" stays editable.
-#include "LirkoForm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/DBNavigator.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/DBNavigator.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"

@@ -1,7 +1,7 @@
 // Text a grid cell cannot take, however the cell editor is left: the error box says why, the
 // editor stays open with the text, and the row keeps its value. A BOOLEAN cell as every other.
-#include "LirkoForm.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

@@ -2,9 +2,9 @@
 // not end and from lir.xml, resumed on the rows as the database holds them now and sent by
 // "&Update"; a row someone else changed meanwhile is reported by the apply, a row that is gone
 // keeps its change in a file of its own.
-#include "LirkoForm.h"
-#include "components/Application.h"
-#include "components/ResumeQuestion.h"
+#include "app/LirkoForm.h"
+#include "components/application/Application.h"
+#include "components/dialogs/ResumeQuestion.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"

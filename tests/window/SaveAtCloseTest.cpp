@@ -1,9 +1,9 @@
 // Closing the window when lir.xml cannot be written: the window stays with the error and the
 // choices, and nothing of the pending work goes unasked.
-#include "LirkoForm.h"
-#include "components/CloseQuestion.h"
-#include "components/FileChooser.h"
-#include "components/SaveFailedQuestion.h"
+#include "app/LirkoForm.h"
+#include "components/dialogs/CloseQuestion.h"
+#include "components/dialogs/FileChooser.h"
+#include "components/dialogs/SaveFailedQuestion.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "snapshot/DataSetPacketFile.h"

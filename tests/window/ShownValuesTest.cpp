@@ -1,9 +1,9 @@
 // Columns and cells that show their values: number columns as wide as their longest value among
 // all rows, a cut text whole in its tip, a memo's text beginning in its tip, and the listing of
 // pending changes with line breaks marked on one line; Update then writes what was shown.
-#include "LirkoForm.h"
-#include "components/DBGrid.h"
-#include "components/PendingChangesDialog.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/PendingChangesDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

@@ -1,9 +1,9 @@
 // The start with the snapshot file read ahead, as the program starts: every case must end as the
 // start that reads the file only when the create sequence loads it.
-#include "LirkoForm.h"
-#include "components/DBGrid.h"
-#include "components/Memo.h"
-#include "components/ProgressWindow.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/Memo.h"
+#include "components/progress/ProgressWindow.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/sql/SQLQuery.h"

@@ -1,7 +1,7 @@
 // How a start from the command line reads the database: the start's shape and the table's name
 // in the start query, on dialect-1 and dialect-3 connections.
-#include "StartTable.h"
-#include "components/TableChooser.h"
+#include "app/StartTable.h"
+#include "components/dialogs/TableChooser.h"
 #include "data/sql/SchemaCatalog.h"
 #include "support/ConnectionSetup.h"
 #include "support/QtPrinters.h"

@@ -1,7 +1,7 @@
 // The status line beside the page tabs, on the real window and database: where the cursor
 // stands, what is pending, how the last "&Update" ended, and whose rows a failed query left.
-#include "LirkoForm.h"
-#include "components/StatusLine.h"
+#include "app/LirkoForm.h"
+#include "components/controls/StatusLine.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/Field.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 // The theme remembered in its own file, beside the installation settings.
-#include "ThemeSetting.h"
+#include "app/ThemeSetting.h"
 
-#include "InstallationSettings.h"
+#include "app/InstallationSettings.h"
 
 #include <QFile>
 #include <QScopeGuard>

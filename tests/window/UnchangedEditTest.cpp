@@ -1,8 +1,8 @@
 // Values typed into the window's grid that the row holds already, as the database stores them:
 // no tint, no question at "&Hae" or at close, nothing sent by "&Update", no undo step.
-#include "LirkoForm.h"
-#include "components/CloseQuestion.h"
-#include "components/DBGrid.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/CloseQuestion.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 // A lir.xml that the start cannot load is kept under a name of its own before the exit replaces
 // it, and the start's error box says where; the box's message stays as it was.
-#include "LirkoForm.h"
-#include "components/Application.h"
+#include "app/LirkoForm.h"
+#include "components/application/Application.h"
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/PacketPreload.h"
 #include "support/TestDatabase.h"

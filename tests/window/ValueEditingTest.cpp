@@ -1,11 +1,11 @@
 // The whole-value editor and copy and paste through the window's grid on a real database: what
 // the user gives arrives in the database exactly.
-#include "LirkoForm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/FileChooser.h"
-#include "components/ScrollBox.h"
-#include "components/ValueEditorDialog.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/ScrollBox.h"
+#include "components/dialogs/FileChooser.h"
+#include "components/dialogs/ValueEditorDialog.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"

@@ -1,12 +1,12 @@
 // The row the user acts on in a sorted or filtered grid is the row that changes: clicks, keys,
 // deletes, pastes and edits that move their row, through the real window on a real database,
 // and what Update then writes.
-#include "LirkoForm.h"
-#include "components/Confirm.h"
-#include "components/DBGrid.h"
-#include "components/DBNavigator.h"
-#include "components/FindBar.h"
-#include "components/ProgressWindow.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/DBNavigator.h"
+#include "components/controls/FindBar.h"
+#include "components/dialogs/Confirm.h"
+#include "components/progress/ProgressWindow.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LirkoForm.h"
-#include "components/Application.h"
-#include "components/DBGrid.h"
-#include "components/PendingQuestion.h"
+#include "app/LirkoForm.h"
+#include "components/application/Application.h"
+#include "components/controls/DBGrid.h"
+#include "components/dialogs/PendingQuestion.h"
 #include "data/dataset/ClientDataSet.h"
 #include "support/TestDatabase.h"
 

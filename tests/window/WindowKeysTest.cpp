@@ -1,10 +1,10 @@
 // The window's keys from anywhere: the focus between the statement and the grid, the menu of what
 // has the focus, the pages, the find, filter and sort keys, posting a row, the list of keys and a
 // grid menu that names every command with its key; what Update then writes is read back.
-#include "LirkoForm.h"
-#include "components/DBEdit.h"
-#include "components/DBGrid.h"
-#include "components/FindBar.h"
+#include "app/LirkoForm.h"
+#include "components/controls/DBEdit.h"
+#include "components/controls/DBGrid.h"
+#include "components/controls/FindBar.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/DataSetView.h"
 #include "support/QtPrinters.h"

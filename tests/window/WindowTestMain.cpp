@@ -1,4 +1,4 @@
-#include "components/Application.h"
+#include "components/application/Application.h"
 
 #include <QFile>
 #include <QTemporaryDir>
