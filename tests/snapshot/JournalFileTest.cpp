@@ -158,6 +158,49 @@ TEST(JournalFile, AfterEveryStepItHoldsTheChangeLog) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A command on a range is one undo step of many entries: taken back by Undo, or by the command
+// itself when a line is refused part-way, every entry it made or replaced is told again.
+TEST(JournalFile, ACommandOnARangeTakenBackLeavesTheLogAsBeforeIt) {
+    const struct {
+        const char* name;
+        Step step;
+    } steps[] = {
+        {"an edit before the commands", [](ClientDataSet& s) { setNimi(s, 2, text("ensin")); }},
+        {"a fill down",
+         [](ClientDataSet& s) {
+             fillDown(s, CellRange{0, 3, 1, 1});
+         }},
+        {"undo of the fill down", [](ClientDataSet& s) { s.undo(); }},
+        {"a range paste with a new row",
+         [](ClientDataSet& s) {
+             pasteIntoRange(s, CellRange{3, 4, 0, 1},
+                            {{QStringLiteral("4"), QStringLiteral("neljas")},
+                             {QStringLiteral("5"), QStringLiteral("viides")},
+                             {QStringLiteral("6"), QStringLiteral("kuudes")}});
+         }},
+        {"undo of the range paste", [](ClientDataSet& s) { s.undo(); }},
+        {"a range paste refused at its second line",
+         [](ClientDataSet& s) {
+             EXPECT_ANY_THROW(pasteIntoRange(s, CellRange{0, 2, 1, 2},
+                                             {{QStringLiteral("yksi"), QStringLiteral("1.5")},
+                                              {QStringLiteral("kaksi"), QStringLiteral("ei luku")},
+                                              {QStringLiteral("kolme"), QStringLiteral("3.5")}}));
+         }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
+    JournalFile journal(path);
+    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+    set.setJournal(&journal);
+    set.openPacket(journalRows());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.step(set);
+        expectJournalHolds(set, path);
+    }
+    set.setJournal(nullptr);
+}
+
 // A step's operations are held in blocks of their own until it is written: a paste of thousands
 // of rows fills many, a value larger than a block takes one of its size, and a small step after
 // them reuses what is left. Each step reads back whole.
