@@ -1,6 +1,7 @@
 #include "snapshot/JournalFile.h"
 
 #include "data/dataset/FieldType.h"
+#include "snapshot/ByteChunks.h"
 #include "snapshot/Crc32c.h"
 
 #include <QDataStream>
@@ -43,22 +44,32 @@ public:
     }
 };
 
+// Writes an unsigned number big-endian, as QDataStream does.
+void putBigEndian(char* out, quint64 value, int width) {
+    for (int i = 0; i < width; ++i)
+        out[i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+}
+
 // Appends values as QDataStream (Qt 6.0, big-endian) writes them, without a stream per entry:
-// a paste puts thousands of entries at once. Room is made once per operation.
+// a paste puts thousands of entries at once. Room is made once per operation, in one piece.
 class Encoder {
 public:
-    explicit Encoder(QByteArray& bytes) : bytes_(bytes) {}
-    ~Encoder() { bytes_.resize(static_cast<qsizetype>(at_)); }
+    explicit Encoder(ByteChunks& bytes) : bytes_(bytes) {}
+    ~Encoder() { take(); }
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
 
     void room(std::size_t more) {
-        if (at_ + more > static_cast<std::size_t>(bytes_.size()))
-            bytes_.resize(static_cast<qsizetype>(at_ + more));
+        if (granted_ - filled_ >= more)
+            return;
+        take();
+        out_ = bytes_.room(more);
+        granted_ = more;
+        filled_ = 0;
     }
     void u8(quint8 value) {
         room(1);
-        bytes_.data()[at_++] = static_cast<char>(value);
+        out_[filled_++] = static_cast<char>(value);
     }
     void u32(quint32 value) { bigEndian(value, 4); }
     void u64(quint64 value) { bigEndian(value, 8); }
@@ -72,20 +83,24 @@ public:
         if (size == 0)
             return; // an empty value may come without its bytes
         room(size);
-        std::memcpy(bytes_.data() + at_, data, size);
-        at_ += size;
+        std::memcpy(out_ + filled_, data, size);
+        filled_ += size;
     }
 
 private:
+    void take() {
+        if (filled_ > 0)
+            bytes_.used(filled_);
+    }
     void bigEndian(quint64 value, int width) {
         room(static_cast<std::size_t>(width));
-        char* out = bytes_.data() + at_;
-        for (int i = 0; i < width; ++i)
-            out[i] = static_cast<char>(value >> (8 * (width - 1 - i)));
-        at_ += static_cast<std::size_t>(width);
+        putBigEndian(out_ + filled_, value, width);
+        filled_ += static_cast<std::size_t>(width);
     }
-    QByteArray& bytes_;
-    std::size_t at_ = static_cast<std::size_t>(bytes_.size());
+    ByteChunks& bytes_;
+    char* out_ = nullptr;
+    std::size_t granted_ = 0; // the room asked for last, from out_ on
+    std::size_t filled_ = 0;  // of it, what is written
 };
 
 // A record as its block: its length (0: none) and its bytes.
@@ -114,12 +129,14 @@ class RecordOutput {
 public:
     explicit RecordOutput(int fd) : fd_(fd) {}
 
-    void add(const QByteArray& bytes) {
-        if (bytes.isEmpty())
+    void add(const char* data, std::size_t size) {
+        if (size == 0)
             return;
-        pieces_.push_back(
-            {const_cast<char*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-        written_ += bytes.size();
+        pieces_.push_back({const_cast<char*>(data), size});
+        written_ += static_cast<std::int64_t>(size);
+    }
+    void add(const QByteArray& bytes) {
+        add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     // Everything added reaches the file and the disk; the pieces must live until then.
     bool sync() {
@@ -151,23 +168,24 @@ private:
     std::int64_t written_ = 0;
 };
 
+// A record's frame and the time it was written, the first bytes of its payload.
+constexpr std::size_t kTimeBytes = 8;
+using RecordStart = std::array<char, kFrameBytes + kTimeBytes>;
+
 // One record of the operations: its frame (the payload's length and checksum) and the time it
-// was written, in `frame`, which must live until the output is synced; then the operations.
-void addRecord(RecordOutput& out, QByteArray& frame, const QByteArray& operations) {
-    QByteArray time;
-    Encoder(time).u64(static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
-    qsizetype length = time.size();
-    std::uint32_t sum = crc32c(0, time.constData(), static_cast<std::size_t>(time.size()));
-    length += operations.size();
-    sum = crc32c(sum, operations.constData(), static_cast<std::size_t>(operations.size()));
-    {
-        Encoder encode(frame);
-        encode.u32(static_cast<quint32>(length));
-        encode.u32(static_cast<quint32>(sum));
-    }
-    frame += time;
-    out.add(frame);
-    out.add(operations);
+// was written, in `start`, which must live until the output is synced, as must the operations.
+void addRecord(RecordOutput& out, RecordStart& start, const ByteChunks& operations) {
+    char* time = start.data() + kFrameBytes;
+    putBigEndian(time, static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()), kTimeBytes);
+    const std::vector<ByteChunks::Piece> pieces = operations.pieces();
+    std::uint32_t sum = crc32c(0, time, kTimeBytes);
+    for (const ByteChunks::Piece& piece : pieces)
+        sum = crc32c(sum, piece.data, piece.size);
+    putBigEndian(start.data(), kTimeBytes + operations.size(), 4);
+    putBigEndian(start.data() + 4, sum, 4);
+    out.add(start.data(), start.size());
+    for (const ByteChunks::Piece& piece : pieces)
+        out.add(piece.data, piece.size);
 }
 
 QByteArray header() {
@@ -297,13 +315,14 @@ void JournalFile::begin(const std::vector<FieldDef>& fields, const QString& stat
         out << def.name << quint8(def.type) << qint32(def.size) << qint32(def.precision)
             << qint32(def.scale) << quint8(def.required) << quint8(def.readOnly);
     }
-    pending_ = begin_;
+    pending_.clear();
+    pending_.append(begin_.constData(), static_cast<std::size_t>(begin_.size()));
 }
 
 void JournalFile::put(const Row& row) {
     if (!row.change)
         return;
-    const qsizetype start = pending_.size();
+    const std::size_t start = pending_.size();
     {
         Encoder out(pending_);
         out.room(22 + row.change->assigned.size() + row.change->original.byteSize() +
@@ -338,7 +357,8 @@ void JournalFile::drop(std::uint64_t sequence) {
 void JournalFile::clear() {
     entries_.clear();
     entryBytes_ = 0;
-    pending_.append(static_cast<char>(OpClear));
+    const char op = OpClear;
+    pending_.append(&op, 1);
 }
 
 void JournalFile::setRetell(std::function<void()> retell) {
@@ -364,7 +384,7 @@ bool JournalFile::openFile(const QString& path, int& fd) {
     return true;
 }
 
-bool JournalFile::rewrite(QByteArray state) {
+bool JournalFile::rewrite(const ByteChunks* state) {
     // In a file of its own, renamed over the old one once it is on disk: a crash meanwhile
     // leaves the old file whole.
     if (fd_ < 0) {
@@ -386,19 +406,20 @@ bool JournalFile::rewrite(QByteArray state) {
         failed("the file cannot be made");
         return false;
     }
-    if (state.isEmpty()) {
+    ByteChunks told;
+    if (!state || state->empty()) {
         // The whole log, told again by the dataset.
         pending_.clear();
         if (retell_)
             retell_();
-        state = std::exchange(pending_, QByteArray());
+        told = std::move(pending_);
+        state = &told;
     }
-    const QByteArray operations = std::move(state);
     RecordOutput out(fd);
     const QByteArray start = header();
-    QByteArray frame;
+    RecordStart record{};
     out.add(start);
-    addRecord(out, frame, operations);
+    addRecord(out, record, *state);
     if (!out.sync() || ::rename(QFile::encodeName(temporary).constData(),
                                 QFile::encodeName(path_).constData()) != 0) {
         failed("the file cannot be written");
@@ -422,26 +443,40 @@ bool JournalFile::rewrite(QByteArray state) {
 }
 
 void JournalFile::commit() {
-    if (removed_ || pending_.isEmpty())
+    if (removed_ || pending_.empty())
         return;
-    QByteArray operations = std::exchange(pending_, QByteArray());
+    ByteChunks operations = std::move(pending_);
+    // The next step's operations go where these were.
+    const auto reuse = [this, &operations] {
+        if (pending_.empty()) {
+            operations.clear();
+            pending_ = std::move(operations);
+        }
+    };
     if (fd_ < 0 && !broken_) {
         // Until the log holds something there is nothing a crash could lose. Without a file the
         // operations since the begin are the whole log, and they stay so.
-        if (entries_.isEmpty())
-            pending_ = begin_;
-        else
-            rewrite(std::move(operations));
+        if (entries_.isEmpty()) {
+            operations.clear();
+            operations.append(begin_.constData(), static_cast<std::size_t>(begin_.size()));
+            pending_ = std::move(operations);
+        } else {
+            rewrite(&operations);
+            reuse();
+        }
         return;
     }
     if (broken_ || (fileBytes_ > kCompactFrom && fileBytes_ > 4 * entryBytes_)) {
         rewrite();
+        reuse();
         return;
     }
     RecordOutput out(fd_);
-    QByteArray frame;
-    addRecord(out, frame, operations);
-    if (!out.sync()) {
+    RecordStart record{};
+    addRecord(out, record, operations);
+    const bool synced = out.sync();
+    reuse();
+    if (!synced) {
         failed("the file cannot be written");
         return;
     }

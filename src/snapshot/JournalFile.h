@@ -2,6 +2,7 @@
 
 #include "data/dataset/ChangeJournal.h"
 #include "data/dataset/DataPacket.h"
+#include "snapshot/ByteChunks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,7 +53,7 @@ private:
     bool openFile(const QString& path, int& fd);
     // The whole log in a new file that replaces the old one: `state` when given (the operations
     // since the begin), else as the dataset tells it again.
-    bool rewrite(QByteArray state = QByteArray());
+    bool rewrite(const ByteChunks* state = nullptr);
     void failed(const char* what);
 
     QString path_;
@@ -69,7 +70,7 @@ private:
     std::int64_t entryBytes_ = 0;
     std::function<void()> retell_;
     // The operations of the step in progress.
-    QByteArray pending_;
+    ByteChunks pending_;
 };
 
 // What a journal held: the fields and statement of its result, its entries as a packet's rows

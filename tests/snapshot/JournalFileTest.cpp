@@ -158,6 +158,107 @@ TEST(JournalFile, AfterEveryStepItHoldsTheChangeLog) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A command on a range is one undo step of many entries: taken back by Undo, or by the command
+// itself when a line is refused part-way, every entry it made or replaced is told again.
+TEST(JournalFile, ACommandOnARangeTakenBackLeavesTheLogAsBeforeIt) {
+    const struct {
+        const char* name;
+        Step step;
+    } steps[] = {
+        {"an edit before the commands", [](ClientDataSet& s) { setNimi(s, 2, text("ensin")); }},
+        {"a fill down",
+         [](ClientDataSet& s) {
+             fillDown(s, CellRange{0, 3, 1, 1});
+         }},
+        {"undo of the fill down", [](ClientDataSet& s) { s.undo(); }},
+        {"a range paste with a new row",
+         [](ClientDataSet& s) {
+             pasteIntoRange(s, CellRange{3, 4, 0, 1},
+                            {{QStringLiteral("4"), QStringLiteral("neljas")},
+                             {QStringLiteral("5"), QStringLiteral("viides")},
+                             {QStringLiteral("6"), QStringLiteral("kuudes")}});
+         }},
+        {"undo of the range paste", [](ClientDataSet& s) { s.undo(); }},
+        {"a range paste refused at its second line",
+         [](ClientDataSet& s) {
+             EXPECT_ANY_THROW(pasteIntoRange(s, CellRange{0, 2, 1, 2},
+                                             {{QStringLiteral("yksi"), QStringLiteral("1.5")},
+                                              {QStringLiteral("kaksi"), QStringLiteral("ei luku")},
+                                              {QStringLiteral("kolme"), QStringLiteral("3.5")}}));
+         }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
+    JournalFile journal(path);
+    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
+    set.setJournal(&journal);
+    set.openPacket(journalRows());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.step(set);
+        expectJournalHolds(set, path);
+    }
+    set.setJournal(nullptr);
+}
+
+// A step's operations are held in blocks of their own until it is written: a paste of thousands
+// of rows fills many, a value larger than a block takes one of its size, and a small step after
+// them reuses what is left. Each step reads back whole.
+TEST(JournalFile, StepsOfManyBlocksAndValuesLargerThanABlockReadBackWhole) {
+    const auto notes = [] {
+        DataPacket packet;
+        packet.fields = {field("ID", FieldType::ftInteger, 0, true),
+                         field("HUOM", FieldType::ftMemo)};
+        packet.statement = QStringLiteral("select ID, HUOM from MUISTIOT");
+        for (int id = 1; id <= 3000; ++id) {
+            packet.rows.push_back(
+                plainRow({std::int64_t{id}, text("muistio " + std::to_string(id))}));
+        }
+        return packet;
+    };
+    const auto setHuom = [](ClientDataSet& s, int recNo, std::string value) {
+        s.setRecNo(recNo);
+        s.edit();
+        s.fieldByName(QStringLiteral("HUOM")).setValue(Value{std::move(value)});
+        s.post();
+    };
+    const struct {
+        const char* name;
+        Step step;
+    } steps[] = {
+        {"a paste into every row",
+         [](ClientDataSet& s) {
+             TextBlock block;
+             for (int i = 0; i < s.recordCount(); ++i)
+                 block.push_back({QStringLiteral("liitetty muistio numero %1").arg(i)});
+             pasteRows(s, 1, 1, block);
+         }},
+        {"a value of three blocks",
+         [&setHuom](ClientDataSet& s) { setHuom(s, 7, std::string(200 * 1024, 'x')); }},
+        {"a small edit after it", [&setHuom](ClientDataSet& s) { setHuom(s, 8, "pieni"); }},
+        {"a paste of new rows with large values",
+         [](ClientDataSet& s) {
+             TextBlock block;
+             for (int i = 0; i < 40; ++i)
+                 block.push_back({QString::number(5000 + i), QString(30 * 1024 + i, QChar(u'y'))});
+             pasteRows(s, s.recordCount() + 1, 0, block);
+         }},
+        {"undo of that paste", [](ClientDataSet& s) { s.undo(); }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
+    JournalFile journal(path);
+    ClientDataSet set(QStringLiteral("ClientDataSetMuistiot"));
+    set.setJournal(&journal);
+    set.openPacket(notes());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.step(set);
+        expectJournalHolds(set, path);
+    }
+    set.setJournal(nullptr);
+}
+
 // A crash in the middle of a write leaves a part of its record: whatever part it is, the journal
 // reads as the step before left it. A paste of many rows, or a command on a range, is one
 // record.

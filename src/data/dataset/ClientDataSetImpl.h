@@ -119,6 +119,9 @@ struct ClientDataSet::Impl {
     void checkCanModify() const;
     void checkNotApplying() const;
     UndoHistory::Target undoTarget() { return {rows, deleted, log}; }
+    // Takes steps back, last first, until `keep` are left, and tells the journal of each entry
+    // they give back or take away. Returns the shown index of the row taken back last (-1: none).
+    int undoSteps(int keep);
     // After rows were taken back: the row at index (or the one before, when it went) is current.
     void placeCursorNear(int index);
 

@@ -18,6 +18,17 @@ void ClientDataSet::Impl::placeCursorNear(int index) {
     viewRowsChanged();
 }
 
+int ClientDataSet::Impl::undoSteps(int keep) {
+    int index = -1;
+    while (history.size() > std::max(0, keep)) {
+        const UndoHistory::Kind kind = history.lastKind();
+        const std::uint64_t before = history.lastSequence(undoTarget());
+        index = history.undoTo(undoTarget(), history.size() - 1);
+        journalRow(before, kind == UndoHistory::Kind::Insertion ? nullptr : &rows.at(index));
+    }
+    return index;
+}
+
 bool ClientDataSet::canUndo() const {
     if (d_->state == DataSetState::dsInsert || (d_->state == DataSetState::dsEdit && d_->modified))
         return true;
@@ -36,10 +47,8 @@ bool ClientDataSet::undo() {
     }
     if (d_->history.empty())
         return false;
-    const UndoHistory::Kind kind = d_->history.lastKind();
-    const std::uint64_t before = d_->history.lastSequence(d_->undoTarget());
-    const int index = d_->history.undo(d_->undoTarget());
-    d_->journalRow(before, kind == UndoHistory::Kind::Insertion ? nullptr : &d_->rows.at(index));
+    // A group (a command on a range) is taken back whole, each of its entries told.
+    const int index = d_->undoSteps(d_->history.size() - d_->history.lastUndoSteps());
     d_->journalCommit();
     d_->placeCursorNear(index);
     d_->dataChanged = true;
@@ -127,7 +136,7 @@ void ClientDataSet::endChangeGroup(bool keep) {
         return; // an inner group leaves the taking back to the outer one, which the error reaches
     if (d_->editing())
         cancel();
-    const int index = d_->history.undoTo(d_->undoTarget(), start);
+    const int index = d_->undoSteps(start);
     if (index < 0)
         return;
     d_->placeCursorNear(index);

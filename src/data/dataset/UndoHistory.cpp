@@ -141,6 +141,16 @@ std::uint64_t UndoHistory::lastSequence(const Target& target) const {
     return 0;
 }
 
+int UndoHistory::lastUndoSteps() const {
+    const std::uint64_t group = steps_.back().group;
+    if (group == 0)
+        return 1;
+    int count = 0;
+    for (auto it = steps_.rbegin(); it != steps_.rend() && it->group == group; ++it)
+        ++count;
+    return count;
+}
+
 int UndoHistory::undo(Target target) {
     if (steps_.empty())
         return -1;

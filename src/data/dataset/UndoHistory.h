@@ -54,6 +54,10 @@ public:
     void resume(Target target, int index, RowStatus status, Record current, Record original,
                 std::vector<bool> assigned);
 
+    // How many steps the next undo takes back: the last one, or the whole group it belongs to;
+    // only when not empty.
+    int lastUndoSteps() const;
+
     // Takes back the last step, or the whole group it belongs to. Returns the shown index of the
     // row it concerned (for a row that went, the index it had; for a group, its first row's), or
     // -1 when there was no step.
