@@ -28,6 +28,10 @@ void OpenProgress::begin() {
         window_->keepScrollable(scrollable_.data());
 }
 
+void OpenProgress::setScrollable(QAbstractScrollArea* view) {
+    scrollable_ = view;
+}
+
 void OpenProgress::setTotal(std::int64_t rows) {
     total_ = rows;
     if (window_)

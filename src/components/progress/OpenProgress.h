@@ -34,7 +34,7 @@ public:
     void setTotal(std::int64_t rows) override;
     // While the work runs, `view` can still be scrolled (the grid that shows the rows read so
     // far); everything else stays blocked as under a modal window.
-    void setScrollable(QAbstractScrollArea* view) { scrollable_ = view; }
+    void setScrollable(QAbstractScrollArea* view);
 
 private:
     QPointer<QWidget> parent_;

@@ -3,14 +3,16 @@
 #include "core/Progress.h"
 #include "data/dataset/RowsSoFar.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 namespace lirko {
 
-// The progress sink a query reads its rows through while someone wants the rows so far: at
-// each step with more rows than told before, `listener` hears the rows kept until then; the
-// step then goes on to the sink of the work (none: no progress shown), which decides Cancel.
+// The progress sink a query reads its rows through while someone wants the rows so far: at a
+// step with more rows than told before, `listener` hears the rows kept until then (at every
+// step for the first rows, then as they grow by a quarter, at least every second); the step
+// then goes on to the sink of the work (none: no progress shown), which decides Cancel.
 class RowsSoFarSink final : public ProgressSink {
 public:
     RowsSoFarSink(ProgressSink* work, RowsSoFar& listener, const std::vector<FieldDef>& fields,
@@ -32,6 +34,7 @@ private:
     const std::vector<FieldDef>& fields_;
     const std::vector<Row>& rows_;
     std::int64_t told_ = 0;
+    std::chrono::steady_clock::time_point lastTold_;
 };
 
 } // namespace lirko
