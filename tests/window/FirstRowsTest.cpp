@@ -88,7 +88,8 @@ TEST_F(FirstRowsTest, TheFirstRowsShowWhileTheRestIsReadAndNothingChangesUntilTh
             bool datasetActive = true;
             bool editable = true;
             bool anyNavigatorButton = true;
-            int scrollBefore = 0, afterWheel = 0, afterBar = 0;
+            int scrollBefore = 0, afterWheel = 0, afterBar = 0, afterPageDown = 0;
+            int afterCtrlHome = -1;
             bool editorOpened = true;
             QString count;
             QString nameEditField = QStringLiteral("?");
@@ -132,6 +133,12 @@ TEST_F(FirstRowsTest, TheFirstRowsShowWhileTheRestIsReadAndNothingChangesUntilTh
             seen.afterBar = bar->value();
             wheelDown(grid.viewport());
             seen.afterWheel = bar->value();
+            // The keys that would move the current row scroll instead.
+            grid.setFocus();
+            QTest::keyClick(input, Qt::Key_PageDown);
+            seen.afterPageDown = bar->value();
+            QTest::keyClick(input, Qt::Key_Home, Qt::ControlModifier);
+            seen.afterCtrlHome = bar->value();
 
             // Changing: a double click on a cell, keys in the grid, clicks on the buttons.
             const QRect cell = grid.visualRect(model.index(grid.rowAt(10), 1));
@@ -176,6 +183,8 @@ TEST_F(FirstRowsTest, TheFirstRowsShowWhileTheRestIsReadAndNothingChangesUntilTh
         // Scrolled, by the bar and by the wheel.
         EXPECT_GT(seen.afterBar, seen.scrollBefore);
         EXPECT_GT(seen.afterWheel, seen.afterBar);
+        EXPECT_GT(seen.afterPageDown, seen.afterWheel);
+        EXPECT_EQ(seen.afterCtrlHome, 0);
         // Nothing could be changed or started.
         EXPECT_FALSE(seen.editable);
         EXPECT_FALSE(seen.editorOpened);

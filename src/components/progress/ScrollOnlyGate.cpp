@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -51,6 +52,34 @@ bool isMouse(QEvent::Type type) {
            type == QEvent::Wheel;
 }
 
+// The keys that scroll a view, as the slider action they are; none for every other key.
+QAbstractSlider::SliderAction scrollOfKey(const QKeyEvent& key, Qt::Orientation& orientation) {
+    orientation = Qt::Vertical;
+    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
+    switch (key.key()) {
+    case Qt::Key_Down:
+        return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_Up:
+        return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_PageDown:
+        return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_PageUp:
+        return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_End:
+        return ctrl ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderNoAction;
+    case Qt::Key_Home:
+        return ctrl ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderNoAction;
+    case Qt::Key_Right:
+        orientation = Qt::Horizontal;
+        return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_Left:
+        orientation = Qt::Horizontal;
+        return QAbstractSlider::SliderSingleStepSub;
+    default:
+        return QAbstractSlider::SliderNoAction;
+    }
+}
+
 } // namespace
 
 ScrollOnlyGate::ScrollOnlyGate(QWidget* window, QAbstractScrollArea* view)
@@ -76,9 +105,23 @@ bool ScrollOnlyGate::letThrough(const QObject* receiver, const QEvent& event) co
     return type == QEvent::Wheel && within(receiver, view_);
 }
 
+bool ScrollOnlyGate::scrollByKey(const QObject* receiver, const QEvent& event) {
+    if (event.type() != QEvent::KeyPress || !view_ || !within(receiver, view_))
+        return false;
+    // The keys that would move the current row scroll the view instead: there is none yet.
+    Qt::Orientation orientation = Qt::Vertical;
+    const auto action = scrollOfKey(static_cast<const QKeyEvent&>(event), orientation);
+    if (action == QAbstractSlider::SliderNoAction)
+        return false;
+    (orientation == Qt::Vertical ? view_->verticalScrollBar() : view_->horizontalScrollBar())
+        ->triggerAction(action);
+    return true;
+}
+
 bool ScrollOnlyGate::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type()) || !watched->isWidgetType() || letThrough(watched, *event))
         return false;
+    scrollByKey(watched, *event);
     // An override taken here keeps a window's shortcut from firing; the key is dropped next.
     event->accept();
     return true;
