@@ -301,6 +301,10 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLDataSetLir->setProgress(openProgress_.get());
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
+    // A long result shows its first rows in the grid while the rest is read; meanwhile the grid
+    // can be scrolled, and nothing else is let through.
+    DataSetProviderLir->setRowsSoFar(DBGrid1->dataModel());
+    openProgress_->setScrollable(DBGrid1);
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
     // The apply's statements run off this thread; after a moment it shows its progress, and
     // Cancel stops it.

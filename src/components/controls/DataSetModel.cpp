@@ -94,6 +94,9 @@ int DataSetModel::currentRow() const {
 
 void DataSetModel::reload() {
     beginResetModel();
+    // Whatever a read showed so far, the model shows the dataset from now on.
+    readFields_ = nullptr;
+    readRows_ = nullptr;
     const bool on = active();
     rows_ = on ? dataSet()->recordCount() : 0;
     columns_ = on ? dataSet()->fieldCount() : 0;
@@ -104,6 +107,8 @@ void DataSetModel::reload() {
 }
 
 void DataSetModel::refreshRows() {
+    if (showsRowsSoFar())
+        return; // the dataset has no rows to show until the read ends
     const bool on = active();
     const int rows = on ? dataSet()->recordCount() : 0;
     const int columns = on ? dataSet()->fieldCount() : 0;
@@ -173,17 +178,28 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !active() || index.row() >= rows_ || index.column() >= columns_)
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_)
+        return {};
+    const int column = index.column();
+    const auto at = static_cast<std::size_t>(column);
+    if (showsRowsSoFar())
+        return cellData((*readFields_)[at], (*readRows_)[static_cast<std::size_t>(index.row())],
+                        column, nullptr, role);
+    if (!active())
         return {};
     ClientDataSet& ds = *dataSet();
-    const int column = index.column();
-    const bool isCurrent = index.row() == currentRow();
-    const FieldDef& def = ds.fieldDefs()[static_cast<std::size_t>(column)];
+    const bool pending = index.row() == currentRow() && ds.editing();
+    return cellData(ds.fieldDefs()[at], ds.rowAt(index.row()), column,
+                    pending ? &ds.field(column) : nullptr, role);
+}
+
+QVariant DataSetModel::cellData(const FieldDef& def, const Row& row, int column,
+                                const Field* pending, int role) const {
     // The pending row is read through the fields; every other row straight from the store.
     auto value = [&]() -> Value {
-        if (isCurrent && ds.editing())
-            return ds.field(column).value();
-        return ds.rowAt(index.row()).current.value(column, slotKind(def.type));
+        if (pending != nullptr)
+            return pending->value();
+        return row.current.value(column, slotKind(def.type));
     };
     switch (role) {
     case Qt::DisplayRole:
@@ -194,8 +210,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return isNumericType(def.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return cellBackground(ds.rowAt(index.row()), column, isCurrent && ds.editing(),
-                              isNull(value()));
+        return cellBackground(row, column, pending != nullptr, isNull(value()));
     case Qt::ToolTipRole: {
         const Value shown = value();
         if (isNull(shown))
@@ -219,6 +234,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (showsRowsSoFar()) {
+        // No row is current while the rows are read.
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_)
+            return (*readFields_)[static_cast<std::size_t>(section)].name;
+        return role == Qt::DisplayRole && orientation == Qt::Vertical ? QVariant(QString())
+                                                                      : QVariant();
+    }
     if (!active())
         return {};
     if (orientation == Qt::Horizontal) {

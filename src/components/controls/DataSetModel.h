@@ -2,6 +2,7 @@
 
 #include "data/dataset/DataSource.h"
 #include "data/dataset/Field.h"
+#include "data/dataset/RowsSoFar.h"
 
 #include <QAbstractTableModel>
 #include <exception>
@@ -14,8 +15,10 @@ class ClientDataSet;
 
 // The rows of a data source's dataset as a table model: one column per field, titled with the
 // field name. Every cell is answered from the row store directly, so a million rows cost no
-// more than ten.
-class DataSetModel : public QAbstractTableModel {
+// more than ten. While the dataset's open reads a long result, the model shows the rows read so
+// far instead, none of them current and none editable, until the read ends and the model
+// shows the dataset again.
+class DataSetModel : public QAbstractTableModel, public RowsSoFar {
     Q_OBJECT
 
 public:
@@ -48,6 +51,12 @@ public:
     // changed cell goes into the row. A hook, not a signal: a refused value throws, which fails
     // the post, and one view edits through its model.
     void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
+
+    // The rows an open has read so far (DataSetModelRowsSoFar.cpp): shown as they come.
+    void rowsSoFar(const std::vector<FieldDef>& fields, const std::vector<Row>& rows) override;
+    void readEnded() override;
+    // The model shows the rows of a read in progress.
+    bool showsRowsSoFar() const { return readRows_ != nullptr; }
 
 signals:
     // The dataset's current row moved (or rows came or went): a view follows it.
@@ -82,6 +91,9 @@ private:
     void rowMoved();
     // The indicator column marks the current row: only the rows whose mark changed are redrawn.
     void updateIndicator();
+    // A cell's role, of `row` under `def`; `pending` is the field of the row being edited.
+    QVariant cellData(const FieldDef& def, const Row& row, int column, const Field* pending,
+                      int role) const;
 
     Link link_;
     std::function<void()> beforePost_;
@@ -89,6 +101,9 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     int indicatorRow_ = -1;
+    // The read in progress: its fields and rows, both the provider's until the read ends.
+    const std::vector<FieldDef>* readFields_ = nullptr;
+    const std::vector<Row>* readRows_ = nullptr;
 };
 
 } // namespace lirko

@@ -2,6 +2,8 @@
 
 #include "components/progress/ProgressWindow.h"
 
+#include <QAbstractScrollArea>
+
 namespace lirko {
 
 OpenProgress::OpenProgress(QWidget* parent, QString text)
@@ -22,6 +24,12 @@ void OpenProgress::begin() {
     window_ = new ProgressWindow(text_, true, parent_.data());
     window_->setShowAfter(showAfterMs_);
     window_->setTotal(total_);
+    if (scrollable_)
+        window_->keepScrollable(scrollable_.data());
+}
+
+void OpenProgress::setScrollable(QAbstractScrollArea* view) {
+    scrollable_ = view;
 }
 
 void OpenProgress::setTotal(std::int64_t rows) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace lirko {
@@ -31,6 +32,9 @@ public:
     void setShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
     // Its window shows the count against the total (an apply sends one statement per change).
     void setTotal(std::int64_t rows) override;
+    // While the work runs, `view` can still be scrolled (the grid that shows the rows read so
+    // far); everything else stays blocked as under a modal window.
+    void setScrollable(QAbstractScrollArea* view);
 
 private:
     QPointer<QWidget> parent_;
@@ -38,6 +42,7 @@ private:
     // Owned by its Qt parent where there is one (a parent that goes first takes it along), and
     // ended here with the work; the guard tells which of the two came first.
     QPointer<ProgressWindow> window_;
+    QPointer<QAbstractScrollArea> scrollable_;
     int depth_ = 0;
     int showAfterMs_;
     std::int64_t total_ = -1;

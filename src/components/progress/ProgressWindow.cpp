@@ -1,5 +1,7 @@
 #include "components/progress/ProgressWindow.h"
 
+#include "components/progress/ScrollOnlyGate.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -62,6 +64,13 @@ ProgressWindow::ProgressWindow(const QString& text, bool cancellable, QWidget* p
         layout->addWidget(buttons);
     }
     setMinimumWidth(320);
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::keepScrollable(QAbstractScrollArea* view) {
+    setWindowModality(Qt::NonModal);
+    gate_ = std::make_unique<ScrollOnlyGate>(this, view);
 }
 
 bool ProgressWindow::step(qint64 rows) {

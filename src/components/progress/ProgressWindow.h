@@ -2,12 +2,16 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+class QAbstractScrollArea;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace lirko {
+
+class ScrollOnlyGate;
 
 // The small modal window of long work (a big open, start-up, the exit save, an export). It
 // appears only once the work has taken longer than showAfterMs, so short work shows nothing; it
@@ -15,8 +19,9 @@ namespace lirko {
 //
 // The work calls step() on the GUI thread, from its own loop or from a loop that waits for
 // other threads. step() lets the windows repaint; until the window shows, no user input is let
-// through, and once it shows, its modality keeps every other window from being clicked, so no
-// other action can start in the middle of the work.
+// through, and once it shows, its modality keeps every other window from being clicked (or,
+// where it lets a view scroll, its gate drops every other input), so no other action can start
+// in the middle of the work.
 class ProgressWindow : public QDialog {
 public:
     static constexpr int showAfterMs = 300;
@@ -28,6 +33,11 @@ public:
     static void setClock(Clock clock);
 
     ProgressWindow(const QString& text, bool cancellable, QWidget* parent = nullptr);
+    ~ProgressWindow() override;
+
+    // The window is not modal: the user may still scroll `view` (a grid showing the first rows
+    // of the work) while it shows; every other input of the user is dropped as modality would.
+    void keepScrollable(QAbstractScrollArea* view);
 
     // Rows done so far (negative: no count shown). Returns false once Cancel was chosen.
     bool step(qint64 rows = -1);
@@ -69,6 +79,7 @@ private:
     qint64 lastEvents_;
     int showAfterMs_ = showAfterMs;
     bool cancelled_ = false;
+    std::unique_ptr<ScrollOnlyGate> gate_;
 };
 
 } // namespace lirko

@@ -1,5 +1,7 @@
 #include "components/progress/TerminationSignal.h"
 
+#include "components/progress/ProgressWindow.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
@@ -46,7 +48,9 @@ void endEventLoops() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
-            if (!window->isVisible() || !window->isModal())
+            // A progress window that lets a view scroll is not modal, and goes as well.
+            if (!window->isVisible() ||
+                (!window->isModal() && dynamic_cast<ProgressWindow*>(window) == nullptr))
                 continue;
             if (auto* dialog = qobject_cast<QDialog*>(window))
                 dialog->reject();

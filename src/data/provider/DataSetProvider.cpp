@@ -3,6 +3,7 @@
 #include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "data/provider/RowsSoFarSink.h"
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -77,6 +78,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
     DataPacket packet;
+    bool told = false; // the rows so far were told
     // One piece of work from the first execute to the last: one progress window, one Cancel.
     ProgressScope progress(query_->progress());
     try {
@@ -125,9 +127,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
                 target_ = std::move(target);
             }
         }
-        const std::int64_t written = query_->readRows(count, [&packet](Record record) {
-            packet.rows.push_back(Row{std::move(record), nullptr});
-        });
+        const std::int64_t written = readRows(count, packet, withMetaData ? &told : nullptr);
         if (written != count)
             reset();
     } catch (...) {
@@ -136,9 +136,34 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
             reset();
         } catch (const std::exception&) {
         }
+        endRowsSoFar(told);
         throw;
     }
+    // Told after the reset, which may execute the statement again: the rows stay in view.
+    endRowsSoFar(told);
     return packet;
+}
+
+std::int64_t DataSetProvider::readRows(int count, DataPacket& packet, bool* told) {
+    const auto keep = [&packet](Record record) {
+        packet.rows.push_back(Row{std::move(record), nullptr});
+    };
+    if (told == nullptr || rowsSoFar_ == nullptr)
+        return query_->readRows(count, keep);
+    // The query steps this sink instead of the work's own while it reads the rows.
+    ProgressSink* work = query_->progress();
+    RowsSoFarSink sink(work, *rowsSoFar_, packet.fields, packet.rows);
+    query_->setProgress(&sink);
+    const auto restore = qScopeGuard([&] {
+        query_->setProgress(work);
+        *told = sink.told();
+    });
+    return query_->readRows(count, keep);
+}
+
+void DataSetProvider::endRowsSoFar(bool told) {
+    if (told && rowsSoFar_ != nullptr)
+        rowsSoFar_->readEnded();
 }
 
 std::vector<FieldDef> DataSetProvider::describedFields(const WriteTarget& target) const {

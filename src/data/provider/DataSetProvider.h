@@ -13,6 +13,7 @@
 namespace lirko {
 
 class ProgressSink;
+class RowsSoFar;
 class SQLConnection;
 class SQLQuery;
 
@@ -33,6 +34,10 @@ public:
     // thread. A Cancel stops the running statement, rolls the apply's transaction back and
     // raises EAbort; the change log stays as it was.
     void setApplyProgress(ProgressSink* progress) { applyProgress_ = progress; }
+
+    // Who hears the rows so far while the dataset's open reads them (the grid that shows
+    // them at once); a refresh or a read without fields tells nobody.
+    void setRowsSoFar(RowsSoFar* listener) { rowsSoFar_ = listener; }
 
     DataPacket getRecords(int count, bool reset, bool withMetaData) override;
     DataPacket refreshRecords(const std::vector<FieldDef>& fields) override;
@@ -57,6 +62,11 @@ private:
     // `layout`: the fields the rows are read under; a result of other fields gives no rows.
     DataPacket fill(int count, bool resetFirst, bool withMetaData,
                     const std::vector<FieldDef>* layout);
+    // The query's rows from its current row into `packet`; with `told`, the rows so far go to
+    // their listener meanwhile, and `told` says whether it heard any.
+    std::int64_t readRows(int count, DataPacket& packet, bool* told);
+    // The read whose rows were told has ended.
+    void endRowsSoFar(bool told);
     // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
     void endTransaction(SQLConnection& connection, bool commit);
     // The query's fields as the write target marks them.
@@ -90,6 +100,7 @@ private:
     WriteTarget target_;
     std::function<void(bool)> busyHook_;
     ProgressSink* applyProgress_ = nullptr;
+    RowsSoFar* rowsSoFar_ = nullptr;
 };
 
 } // namespace lirko
