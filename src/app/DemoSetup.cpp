@@ -105,7 +105,7 @@ QString folderPath() {
 QStringList tableStatements() {
     QFile file(QStringLiteral(":/lirko/demo-lir.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(file.fileName()));
+        failOpen(file.fileName());
     return splitStatements(QString::fromUtf8(file.readAll()));
 }
 

@@ -50,6 +50,7 @@ void TFormLirko::OpenDatabase() {
             try {
                 switchDatabase(before);
             } catch (const Exception&) {
+                // The failure the user answers is the new database's, told just below.
             }
             ask = {*answer, error.message(), isLoginRefused(error.message()),
                    RecentDatabases::load()};

@@ -19,6 +19,7 @@ namespace lirko::snapshot {
 namespace {
 
 constexpr char kMagic[] = "LirkoJnl";
+constexpr char kNotWrittenText[] = "the file cannot be written";
 constexpr std::size_t kMagicBytes = 8;
 // 2: the rows' blocks in the compact form (an end offset per column, numbers without the bytes
 // that repeat their sign).
@@ -401,7 +402,7 @@ bool JournalFile::rewrite(QByteArray state) {
     addRecord(out, frame, operations);
     if (!out.sync() || ::rename(QFile::encodeName(temporary).constData(),
                                 QFile::encodeName(path_).constData()) != 0) {
-        failed("the file cannot be written");
+        failed(kNotWrittenText);
         ::close(fd);
         ::unlink(QFile::encodeName(temporary).constData());
         return false;
@@ -442,7 +443,7 @@ void JournalFile::commit() {
     QByteArray frame;
     addRecord(out, frame, operations);
     if (!out.sync()) {
-        failed("the file cannot be written");
+        failed(kNotWrittenText);
         return;
     }
     fileBytes_ += out.written();

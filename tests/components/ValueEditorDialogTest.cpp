@@ -226,6 +226,13 @@ TEST_F(ValueEditorDialogTest, CancelHandsNothingOn) {
     EXPECT_FALSE(handed);
 }
 
+// The size reads as the cell's tool tip and the edit's say it: one byte is "1 byte".
+TEST_F(ValueEditorDialogTest, OneByteIsSaidInTheSingular) {
+    ValueEditorDialog dialog(blob(), Value{std::string("\x80", 1)}, true);
+    dialog.show();
+    EXPECT_EQ(dialog.sizeLabel()->text(), QStringLiteral("1 byte"));
+}
+
 // NULL has a button of its own; a refusal is shown and the dialog stays open, as for OK.
 TEST_F(ValueEditorDialogTest, SetToNullHandsOnNullOrShowsWhyNot) {
     const struct {

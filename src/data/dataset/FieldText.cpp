@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/TextValue.h"
 
 #include <algorithm>
@@ -574,14 +575,14 @@ QString fieldEditText(const FieldDef& def, const Value& value) {
 
 Value fieldValueFromText(const FieldDef& def, const QString& text) {
     if (!fieldTakesText(def.type))
-        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", def.name));
+        throw EDatabaseError(formatMessage(kFieldReadOnlyText, def.name));
     if (text.isEmpty())
         return {};
     const FieldType type = def.type;
     if (isIntegerType(type)) {
         const auto parsed = parseInteger(trimmedLatin1(text));
         if (!parsed)
-            convertError("'%s' is not a valid integer value", text);
+            convertError(kInvalidIntegerText, text);
         const IntegerRange range = integerRange(type);
         if (*parsed < range.min || *parsed > range.max) {
             rangeError(QString::number(*parsed), def, QString::number(range.min),

@@ -3,6 +3,7 @@
 #include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -74,8 +75,7 @@ DataPacket DataSetProvider::refreshRecords(const std::vector<FieldDef>& fields) 
 DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
                                  const std::vector<FieldDef>* layout) {
     if (query_ == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     DataPacket packet;
     // One piece of work from the first execute to the last: one progress window, one Cancel.
     ProgressScope progress(query_->progress());
@@ -135,6 +135,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         try {
             reset();
         } catch (const std::exception&) {
+            // Hidden behind the first failure, which goes on.
         }
         throw;
     }
@@ -166,8 +167,7 @@ DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
 
 ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) const {
     if (query_ == nullptr || query_->connection() == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     ApplyContext context = makeApplyContext(target_, query_->connection()->quoteChar());
     if (target_.facts.known) {
         // Values the database sets itself are read back, so that the cache holds them too.
@@ -198,6 +198,7 @@ void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver
         if (current)
             error.currentValues = std::move(*current);
     } catch (const std::exception&) {
+        // The row's own failure is what the record tells; without the read it has no values now.
     }
 }
 
@@ -212,7 +213,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (state.onThread) {
             if (state.stop)
-                throw EAbort(QStringLiteral("Operation aborted"));
+                abortOperation();
             state.sent = static_cast<std::int64_t>(i + 1);
         }
         const Row& row = *changes[i];
@@ -232,7 +233,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             }
             tooMany = affected > 1;
             if (affected == 0)
-                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+                throw EDatabaseError(QLatin1String(kRecordChangedText));
             if (returned && affected == 1)
                 result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
         } catch (const Exception& rowFailure) {
@@ -254,7 +255,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             continue;
         // A statement that Cancel stopped has not failed: nothing more is sent.
         if (state.onThread && state.stop)
-            throw EAbort(QStringLiteral("Operation aborted"));
+            abortOperation();
         const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
         UpdateError error;
         error.logIndex = static_cast<int>(i);
@@ -308,14 +309,13 @@ void DataSetProvider::sendChangesOnThread(const ChangeResolver& statements,
     tell(0);
     // A Cancel chosen after the last statement still keeps the database as it was.
     if (thread.cancelled() || !progress.step(state.sent))
-        throw EAbort(QStringLiteral("Operation aborted"));
+        abortOperation();
 }
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                                           const std::vector<const Row*>& changes, int maxErrors) {
     if (query_ == nullptr || query_->connection() == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     SQLConnection& connection = *query_->connection();
     const bool startedHere = !connection.inTransaction();
     if (startedHere)
@@ -350,6 +350,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             try {
                 endTransaction(connection, false);
             } catch (const std::exception&) {
+                // Hidden behind the first failure, which goes on.
             }
         }
         throw;
@@ -376,6 +377,7 @@ void DataSetProvider::endTransaction(SQLConnection& connection, bool commit) {
         try {
             connection.rollback();
         } catch (const std::exception&) {
+            // Hidden behind the commit's failure, which goes on.
         }
         throw;
     }

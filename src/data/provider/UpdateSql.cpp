@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Identifier.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/provider/TableName.h"
 #include "data/provider/WriteTarget.h"
 
@@ -109,7 +110,7 @@ void addWhere(StatementText& text, std::vector<SqlParam>& params, const ApplyCon
         text.endLine();
     }
     if (!any)
-        throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
+        throw EDatabaseError(QLatin1String(kNoKeyText));
     text.chopLastLine(4);
 }
 
@@ -272,7 +273,7 @@ GeneratedStatement buildChangeStatement(const ApplyContext& context,
                                         const std::vector<ResolverColumn>& columns,
                                         const Row& row) {
     if (context.tableName.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to resolve records.  Table name not found."));
+        throw EDatabaseError(QLatin1String(kNoTableNameText));
     switch (row.change->status) {
     case RowStatus::Inserted:
         return buildInsert(context, columns, row);

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Identifier.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
@@ -31,7 +32,7 @@ bool isTextField(FieldType type) {
 
 QString tableName(const SqlTable& table) {
     if (table.name.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to resolve records.  Table name not found."));
+        throw EDatabaseError(QLatin1String(kNoTableNameText));
     return Identifier(table.name).quoted(table.quote);
 }
 
@@ -168,7 +169,7 @@ QString updateStatements(const ClientDataSet& dataSet, const CellRange& range,
     const std::vector<FieldDef>& defs = dataSet.fieldDefs();
     if (table.key.size() != defs.size() ||
         std::find(table.key.begin(), table.key.end(), true) == table.key.end())
-        throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
+        throw EDatabaseError(QLatin1String(kNoKeyText));
     const RangeRows rows = rangeRows(dataSet, range);
     checkWritable(defs, rows.columns, &table.key);
     QString text;
