@@ -5,6 +5,7 @@
 #include "core/PrivateFile.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/DataSetProvider.h"
+#include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "snapshot/DataSetPacketFile.h"
@@ -51,25 +52,21 @@ QStringList splitStatements(const QString& script) {
     return statements;
 }
 
-void configure(SQLConnection& connection, const QString& path,
-               const InstallationSettings& settings) {
-    connection.connectionName = QStringLiteral("IBConnection");
-    connection.driverName = QStringLiteral("Interbase");
-    connection.libraryName = QStringLiteral("dbexpint.dll");
-    connection.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    connection.vendorLib = QStringLiteral("gds32.dll");
-    connection.params().setLines({
-        QStringLiteral("Database=") + path,
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("SQLDialect=1"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-    });
+// The window's own connection, on the demo's database.
+void configure(SQLConnection& connection, const QString& path, const InstallationSettings& settings,
+               bool create = false) {
+    ConnectionSettings values = connectionSettingsOf(settings);
+    values.database = path;
+    // The demo's table is made in dialect 1, whatever the settings came to name since.
+    if (create)
+        values.sqlDialect = QStringLiteral("1");
+    setProgramDriver(connection);
+    setProgramParams(connection, values);
 }
 
 void fill(const QString& path, const InstallationSettings& settings) {
     SQLConnection connection(QStringLiteral("SQLConnectionDemo"));
-    configure(connection, path, settings);
+    configure(connection, path, settings, true);
     connection.createDatabase();
     // The table is committed on its own; the rows then go in one transaction.
     for (const QString& statement : tableStatements()) {
@@ -134,10 +131,6 @@ void writeFirstSnapshot(const QString& databasePath, const InstallationSettings&
     // exit would write after a start that changed nothing.
     SQLConnection connection(QStringLiteral("SQLConnectionDemo"));
     configure(connection, databasePath, settings);
-    connection.params().setLines(
-        connection.params().lines() +
-        QStringList{QStringLiteral("BlobSize=-1"), QStringLiteral("Trim Char=True")});
-    connection.textEncoding = settings.textEncoding;
     connection.open();
     SQLQuery query(QStringLiteral("SQLDataSetDemo"));
     query.setConnection(&connection);

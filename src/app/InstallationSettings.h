@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sql/ProgramConnection.h"
+
 #include <QString>
 #include <optional>
 
@@ -37,6 +39,9 @@ struct InstallationSettings {
     // $XDG_CONFIG_HOME/Lirko/Lirko.conf, by default under ~/.config.
     static QString settingsFilePath();
 };
+
+// What the connection takes of them.
+ConnectionSettings connectionSettingsOf(const InstallationSettings& settings);
 
 // For a start that failed to connect: what the settings file lacks, naming the file, when it
 // names no usable Database; empty otherwise.

@@ -39,6 +39,7 @@
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
 #include "data/provider/RowConflict.h"
+#include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -280,11 +281,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         [this] { return applyTableOf(*DataSetProviderLir, *ClientDataSetLir); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
-    SQLConnectionLir->connectionName = QStringLiteral("IBConnection");
-    SQLConnectionLir->driverName = QStringLiteral("Interbase");
-    SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
-    SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
+    setProgramDriver(*SQLConnectionLir);
     applyConnectionSettings(settings);
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
     // Read-only: the connection only reads, and nothing changes the cached rows; the page "XML"
@@ -338,29 +335,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
 void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
     connectSettings_ = settings;
-    QStringList params{
-        QStringLiteral("DriverName=Interbase"),
-        QStringLiteral("Database=") + settings.database,
-        QStringLiteral("RoleName=") + settings.roleName.value_or(QStringLiteral("RoleName")),
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("ServerCharSet=") + settings.characterSet,
-        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
-        QStringLiteral("ErrorResourceFile="),
-        QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("BlobSize=-1"),
-        QStringLiteral("CommitRetain=False"),
-        QStringLiteral("WaitOnLocks=True"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("Trim Char=True"),
-    };
-    // Only when asked for: without it the client library's own setting applies.
-    if (!settings.wireCrypt.isEmpty())
-        params << QStringLiteral("WireCrypt=") + settings.wireCrypt;
-    SQLConnectionLir->params().setLines(params);
-    SQLConnectionLir->textEncoding = settings.textEncoding;
-    // The parameters' dialect 1 stands for the database's own unless the installation names one.
-    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+    setProgramParams(*SQLConnectionLir, connectionSettingsOf(settings));
 }
 
 void TFormLirko::loaded() {
