@@ -26,10 +26,6 @@ QString hexLiteral(std::string_view bytes) {
     return QStringLiteral("x'") + QString::fromLatin1(data.toHex().toUpper()) + QLatin1Char('\'');
 }
 
-bool isTextField(FieldType type) {
-    return isStringType(type) || type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
-}
-
 QString tableName(const SqlTable& table) {
     if (table.name.isEmpty())
         throw EDatabaseError(QLatin1String(kNoTableNameText));
@@ -98,7 +94,7 @@ QString sqlLiteral(const FieldDef& def, const Value& value) {
         return quotedText(text);
     }
     const std::string& bytes = std::get<std::string>(value);
-    if (!isTextField(def.type))
+    if (!isTextType(def.type))
         return hexLiteral(bytes);
     if (isRawText(bytes))
         return hexLiteral(rawTextBytes(bytes));
