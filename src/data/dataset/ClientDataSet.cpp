@@ -423,9 +423,9 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         // becomes the rows' values, and with the merge their old values.
         for (ReadBackRow& readBack : result.readBack) {
             const auto at = static_cast<std::size_t>(readBack.logIndex);
-            if (at < entries.size() && entries[at].shownIndex >= 0 &&
+            if (at < entries.size() && entries[at].storedIndex >= 0 &&
                 readBack.values.columnCount() == static_cast<int>(d_->defs.size()))
-                d_->rows.at(entries[at].shownIndex).current = std::move(readBack.values);
+                d_->rows.at(entries[at].storedIndex).current = std::move(readBack.values);
         }
         d_->merge();
     } else {
@@ -435,8 +435,8 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         if (!d_->updateErrors.empty()) {
             const int logIndex = d_->updateErrors.front().logIndex;
             if (logIndex >= 0 && logIndex < static_cast<int>(entries.size()) &&
-                entries[static_cast<std::size_t>(logIndex)].shownIndex >= 0) {
-                d_->current = entries[static_cast<std::size_t>(logIndex)].shownIndex;
+                entries[static_cast<std::size_t>(logIndex)].storedIndex >= 0) {
+                d_->current = entries[static_cast<std::size_t>(logIndex)].storedIndex;
                 d_->bof = d_->eof = false;
             }
         }
