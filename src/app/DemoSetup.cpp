@@ -55,7 +55,7 @@ QStringList splitStatements(const QString& script) {
 // The window's own connection, on the demo's database.
 void configure(SQLConnection& connection, const QString& path, const InstallationSettings& settings,
                bool create = false) {
-    ConnectionSettings values = connectionSettingsOf(settings);
+    ConnectionSettings values = settings;
     values.database = path;
     // The demo's table is made in dialect 1, whatever the settings came to name since.
     if (create)

@@ -57,11 +57,6 @@ InstallationSettings InstallationSettings::load(const QString& filePath) {
     return result;
 }
 
-ConnectionSettings connectionSettingsOf(const InstallationSettings& settings) {
-    return {settings.database,   settings.userName, settings.password,     settings.textEncoding,
-            settings.sqlDialect, settings.roleName, settings.characterSet, settings.wireCrypt};
-}
-
 QString databaseSettingNote(const InstallationSettings& settings) {
     if (settings.filePath.isEmpty())
         return {};

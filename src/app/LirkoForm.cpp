@@ -335,7 +335,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
 void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
     connectSettings_ = settings;
-    setProgramParams(*SQLConnectionLir, connectionSettingsOf(settings));
+    setProgramParams(*SQLConnectionLir, settings);
 }
 
 void TFormLirko::loaded() {

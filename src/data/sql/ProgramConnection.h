@@ -15,13 +15,14 @@ struct ConnectionSettings {
     QString password;
     // The encoding of text values in a database without a character set of its own.
     QString textEncoding = QStringLiteral("UTF-8");
-    // None: the database's own dialect is used (the parameters say 1).
+    // As written; none: the database's own dialect is used (the parameters say 1).
     std::optional<QString> sqlDialect = std::nullopt;
     // None: the connection's built-in "RoleName".
     std::optional<QString> roleName = std::nullopt;
     // Empty: the database's own character set.
     QString characterSet = QString();
-    // Empty: as the client library is configured.
+    // Whether the wire to a server must be encrypted ("Required"); empty: as the client library
+    // is configured.
     QString wireCrypt = QString();
 };
 
