@@ -22,19 +22,8 @@ bool isTextMemo(FieldType type) {
 
 // Types shown by their name in parentheses rather than by their value.
 bool showsTypeName(FieldType type) {
-    switch (type) {
-    case FieldType::ftUnknown:
-    case FieldType::ftBytes:
-    case FieldType::ftVarBytes:
-    case FieldType::ftCursor:
-    case FieldType::ftADT:
-    case FieldType::ftArray:
-    case FieldType::ftReference:
-    case FieldType::ftDataSet:
-        return true;
-    default:
-        return isBlobType(type);
-    }
+    return type == FieldType::ftBytes || type == FieldType::ftVarBytes || isBlobType(type) ||
+           isStructuredType(type);
 }
 
 bool isDateTimeType(FieldType type) {
