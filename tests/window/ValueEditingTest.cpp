@@ -115,12 +115,6 @@ protected:
         auto dialogs = form.findChildren<ValueEditorDialog*>();
         return dialogs.isEmpty() ? nullptr : dialogs.back();
     }
-    void update(TFormLirko& form) {
-        errorBoxes.clear();
-        form.ButtonUpdate->click();
-        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-        EXPECT_EQ(form.ClientDataSetLir->changeCount(), 0);
-    }
 };
 
 TEST_F(ValueEditingTest, TheWholeValueEditorWritesLongTextsExactly) {
