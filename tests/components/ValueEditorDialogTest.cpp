@@ -6,6 +6,7 @@
 #include "components/dialogs/FileChooser.h"
 #include "core/Exceptions.h"
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,9 +22,7 @@
 namespace lirko {
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 const QChar kParagraph(0x2029);
 

@@ -9,6 +9,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
@@ -32,9 +33,7 @@ namespace {
 
 using test::triggerItem;
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
