@@ -44,6 +44,14 @@ inline void modify(ClientDataSet& dataSet, int id, const char* field, const char
     dataSet.post();
 }
 
+// Sets the NIMI of the row at recNo and posts it.
+inline void setNimi(ClientDataSet& dataSet, int recNo, const Value& value) {
+    dataSet.setRecNo(recNo);
+    dataSet.edit();
+    dataSet.fieldByName(QStringLiteral("NIMI")).setValue(value);
+    dataSet.post();
+}
+
 inline void remove(ClientDataSet& dataSet, int id) {
     goToId(dataSet, id);
     dataSet.deleteRecord();

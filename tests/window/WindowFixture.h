@@ -144,15 +144,9 @@ protected:
         return form.close();
     }
     // The first row's NIMI, or that of the row at recNo, changed and posted.
-    static void changeNimi(ClientDataSet& cds, const QString& nimi) {
-        cds.first();
-        setNimi(cds, nimi);
-    }
+    static void changeNimi(ClientDataSet& cds, const QString& nimi) { changeNimi(cds, 1, nimi); }
     static void changeNimi(ClientDataSet& cds, int recNo, const QString& nimi) {
         cds.setRecNo(recNo);
-        setNimi(cds, nimi);
-    }
-    static void setNimi(ClientDataSet& cds, const QString& nimi) {
         cds.edit();
         cds.fieldByName(QStringLiteral("NIMI")).setText(nimi);
         cds.post();
