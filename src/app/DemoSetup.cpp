@@ -1,6 +1,7 @@
 #include "app/DemoSetup.h"
 
 #include "app/PlainSettingsFormat.h"
+#include "app/WindowDescription.h"
 #include "core/Exceptions.h"
 #include "core/PrivateFile.h"
 #include "data/dataset/ClientDataSet.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString kDatabaseName = QStringLiteral("lirko-demo.fdb");
 const QString kSettingsName = QStringLiteral("Lirko.conf");
-const QString kSnapshotName = QStringLiteral("lir.xml");
 
 // Splits at each ";" outside quotes; "--" lines are comments.
 QStringList splitStatements(const QString& script) {
@@ -134,7 +134,7 @@ void writeFirstSnapshot(const QString& databasePath, const InstallationSettings&
     connection.open();
     SQLQuery query(QStringLiteral("SQLDataSetDemo"));
     query.setConnection(&connection);
-    query.setSql({QStringLiteral("select * from lir")});
+    query.setSql({kDefaultQueryText});
     DataSetProvider provider(QStringLiteral("DataSetProviderDemo"));
     provider.setDataSet(&query);
     snapshot::DataSetPacketFile packetFile;
@@ -161,7 +161,7 @@ InstallationSettings start() {
     if (!QFile::exists(database)) {
         createDatabase(database, settings);
         // The first start shows the demo's rows on every page instead of a missing file.
-        const QString snapshot = folder + u'/' + kSnapshotName;
+        const QString snapshot = folder + u'/' + kSnapshotFileName;
         if (!QFile::exists(snapshot))
             writeFirstSnapshot(database, settings, snapshot);
     }

@@ -3,6 +3,7 @@
 #include "app/GridSqlTable.h"
 #include "app/GridTransfer.h"
 #include "app/ThemeSetting.h"
+#include "app/WindowDescription.h"
 #include "app/dynkent.h"
 #include "components/application/Application.h"
 #include "components/controls/AlignLayout.h"
@@ -292,7 +293,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         markReadOnly(PanelControls, ButtonUpdate);
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
-    SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
+    SQLDataSetLir->setSql({kDefaultQueryText});
     SQLDataSetLir->maxBlobSize = -1;
     // Reading a result shows its progress after a moment and can be cancelled.
     SQLDataSetLir->setProgress(openProgress_.get());
@@ -312,7 +313,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
     // Resolved once, in the working directory of the start: should that folder go while the
     // program runs, the exit's saves fail instead of writing the file somewhere else.
-    snapshotPath_ = QDir::current().absoluteFilePath(QStringLiteral("lir.xml"));
+    snapshotPath_ = QDir::current().absoluteFilePath(kSnapshotFileName);
     ClientDataSetXML->setFileName(snapshotPath_);
     ClientDataSetXML->setPacketFile(&o.packetFile);
     // The exit replaces lir.xml: one that cannot be loaded is kept first.

@@ -67,7 +67,7 @@ void TFormLirko::OpenDatabase() {
             this, [this] { runHandled([this] { ShowTableChooser(); }); }, Qt::QueuedConnection);
         return;
     }
-    EditHakuehto->setText(QStringLiteral("select * from lir"));
+    EditHakuehto->setText(kDefaultQueryText);
     queryAssist_->remember(EditHakuehto->text());
     RunQuery(EditHakuehto->text());
 }

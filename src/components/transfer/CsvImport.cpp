@@ -16,7 +16,7 @@ namespace {
 class ImportDialogQuestions final : public CsvImportQuestions {
 public:
     QString fileName(QWidget* parent) override {
-        return chooseFile(parent, FileChoice::Open, QStringLiteral("Import CSV"),
+        return chooseFile(parent, FileChoice::Open, csvImportTitle(),
                           QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     }
 
@@ -24,7 +24,7 @@ public:
 
     void reportSkipped(QWidget* parent, const ImportResult& result) override {
         QMessageBox::information(
-            parent, QStringLiteral("Import CSV"),
+            parent, csvImportTitle(),
             QStringLiteral("%1 lines were imported, %2 left out. The first left out:\n%3")
                 .arg(result.added + result.updated)
                 .arg(result.skipped)
