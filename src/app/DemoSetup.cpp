@@ -1,10 +1,12 @@
 #include "app/DemoSetup.h"
 
 #include "app/PlainSettingsFormat.h"
+#include "app/WindowDescription.h"
 #include "core/Exceptions.h"
 #include "core/PrivateFile.h"
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/DataSetProvider.h"
+#include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "snapshot/DataSetPacketFile.h"
@@ -19,7 +21,6 @@ namespace {
 
 const QString kDatabaseName = QStringLiteral("lirko-demo.fdb");
 const QString kSettingsName = QStringLiteral("Lirko.conf");
-const QString kSnapshotName = QStringLiteral("lir.xml");
 
 // Splits at each ";" outside quotes; "--" lines are comments.
 QStringList splitStatements(const QString& script) {
@@ -51,25 +52,21 @@ QStringList splitStatements(const QString& script) {
     return statements;
 }
 
-void configure(SQLConnection& connection, const QString& path,
-               const InstallationSettings& settings) {
-    connection.connectionName = QStringLiteral("IBConnection");
-    connection.driverName = QStringLiteral("Interbase");
-    connection.libraryName = QStringLiteral("dbexpint.dll");
-    connection.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    connection.vendorLib = QStringLiteral("gds32.dll");
-    connection.params().setLines({
-        QStringLiteral("Database=") + path,
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("SQLDialect=1"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-    });
+// The window's own connection, on the demo's database.
+void configure(SQLConnection& connection, const QString& path, const InstallationSettings& settings,
+               bool create = false) {
+    ConnectionSettings values = settings;
+    values.database = path;
+    // The demo's table is made in dialect 1, whatever the settings came to name since.
+    if (create)
+        values.sqlDialect = QStringLiteral("1");
+    setProgramDriver(connection);
+    setProgramParams(connection, values);
 }
 
 void fill(const QString& path, const InstallationSettings& settings) {
     SQLConnection connection(QStringLiteral("SQLConnectionDemo"));
-    configure(connection, path, settings);
+    configure(connection, path, settings, true);
     connection.createDatabase();
     // The table is committed on its own; the rows then go in one transaction.
     for (const QString& statement : tableStatements()) {
@@ -105,7 +102,7 @@ QString folderPath() {
 QStringList tableStatements() {
     QFile file(QStringLiteral(":/lirko/demo-lir.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(file.fileName()));
+        failOpen(file.fileName());
     return splitStatements(QString::fromUtf8(file.readAll()));
 }
 
@@ -134,14 +131,10 @@ void writeFirstSnapshot(const QString& databasePath, const InstallationSettings&
     // exit would write after a start that changed nothing.
     SQLConnection connection(QStringLiteral("SQLConnectionDemo"));
     configure(connection, databasePath, settings);
-    connection.params().setLines(
-        connection.params().lines() +
-        QStringList{QStringLiteral("BlobSize=-1"), QStringLiteral("Trim Char=True")});
-    connection.textEncoding = settings.textEncoding;
     connection.open();
     SQLQuery query(QStringLiteral("SQLDataSetDemo"));
     query.setConnection(&connection);
-    query.setSql({QStringLiteral("select * from lir")});
+    query.setSql({kDefaultQueryText});
     DataSetProvider provider(QStringLiteral("DataSetProviderDemo"));
     provider.setDataSet(&query);
     snapshot::DataSetPacketFile packetFile;
@@ -168,7 +161,7 @@ InstallationSettings start() {
     if (!QFile::exists(database)) {
         createDatabase(database, settings);
         // The first start shows the demo's rows on every page instead of a missing file.
-        const QString snapshot = folder + u'/' + kSnapshotName;
+        const QString snapshot = folder + u'/' + kSnapshotFileName;
         if (!QFile::exists(snapshot))
             writeFirstSnapshot(database, settings, snapshot);
     }

@@ -5,6 +5,7 @@
 #include "app/LirkoForm.h"
 #include "app/StartConnect.h"
 #include "app/ThemeSetting.h"
+#include "app/WindowDescription.h"
 #include "components/application/Application.h"
 #include "components/progress/TerminationSignal.h"
 #include "snapshot/PacketPreload.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     // runs; the create sequence's load of lir.xml takes the result. The demo works in a folder of
     // its own, which its settings make: its snapshot is read from there once they exist.
     const auto preloadSnapshot = [] {
-        return std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml"));
+        return std::make_unique<snapshot::PacketPreload>(kSnapshotFileName);
     };
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload;
     if (!demoRun)

@@ -3,6 +3,7 @@
 #include "app/GridSqlTable.h"
 #include "app/GridTransfer.h"
 #include "app/ThemeSetting.h"
+#include "app/WindowDescription.h"
 #include "app/dynkent.h"
 #include "components/application/Application.h"
 #include "components/controls/AlignLayout.h"
@@ -39,6 +40,7 @@
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
 #include "data/provider/RowConflict.h"
+#include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -280,11 +282,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         [this] { return applyTableOf(*DataSetProviderLir, *ClientDataSetLir); });
     DBEditNimi->setPendingChangesHandler([this] { ShowPendingChanges(); });
 
-    SQLConnectionLir->connectionName = QStringLiteral("IBConnection");
-    SQLConnectionLir->driverName = QStringLiteral("Interbase");
-    SQLConnectionLir->libraryName = QStringLiteral("dbexpint.dll");
-    SQLConnectionLir->getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    SQLConnectionLir->vendorLib = QStringLiteral("gds32.dll");
+    setProgramDriver(*SQLConnectionLir);
     applyConnectionSettings(settings);
     SQLConnectionLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
     // Read-only: the connection only reads, and nothing changes the cached rows; the page "XML"
@@ -295,7 +293,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
         markReadOnly(PanelControls, ButtonUpdate);
 
     SQLDataSetLir->setConnection(SQLConnectionLir);
-    SQLDataSetLir->setSql({QStringLiteral("select * from lir")});
+    SQLDataSetLir->setSql({kDefaultQueryText});
     SQLDataSetLir->maxBlobSize = -1;
     // Reading a result shows its progress after a moment and can be cancelled.
     SQLDataSetLir->setProgress(openProgress_.get());
@@ -319,7 +317,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
     // Resolved once, in the working directory of the start: should that folder go while the
     // program runs, the exit's saves fail instead of writing the file somewhere else.
-    snapshotPath_ = QDir::current().absoluteFilePath(QStringLiteral("lir.xml"));
+    snapshotPath_ = QDir::current().absoluteFilePath(kSnapshotFileName);
     ClientDataSetXML->setFileName(snapshotPath_);
     ClientDataSetXML->setPacketFile(&o.packetFile);
     // The exit replaces lir.xml: one that cannot be loaded is kept first.
@@ -342,29 +340,7 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
 
 void TFormLirko::applyConnectionSettings(const InstallationSettings& settings) {
     connectSettings_ = settings;
-    QStringList params{
-        QStringLiteral("DriverName=Interbase"),
-        QStringLiteral("Database=") + settings.database,
-        QStringLiteral("RoleName=") + settings.roleName.value_or(QStringLiteral("RoleName")),
-        QStringLiteral("User_Name=") + settings.userName,
-        QStringLiteral("Password=") + settings.password,
-        QStringLiteral("ServerCharSet=") + settings.characterSet,
-        QStringLiteral("SQLDialect=") + settings.sqlDialect.value_or(QStringLiteral("1")),
-        QStringLiteral("ErrorResourceFile="),
-        QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("BlobSize=-1"),
-        QStringLiteral("CommitRetain=False"),
-        QStringLiteral("WaitOnLocks=True"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("Trim Char=True"),
-    };
-    // Only when asked for: without it the client library's own setting applies.
-    if (!settings.wireCrypt.isEmpty())
-        params << QStringLiteral("WireCrypt=") + settings.wireCrypt;
-    SQLConnectionLir->params().setLines(params);
-    SQLConnectionLir->textEncoding = settings.textEncoding;
-    // The parameters' dialect 1 stands for the database's own unless the installation names one.
-    SQLConnectionLir->databaseDialect = !settings.sqlDialect.has_value();
+    setProgramParams(*SQLConnectionLir, settings);
 }
 
 void TFormLirko::loaded() {

@@ -52,6 +52,8 @@ void TFormLirko::offerConflict(const UpdateError& error) {
     try {
         now = readRowNow(*DataSetProviderLir, *ClientDataSetLir, row);
     } catch (const Exception&) {
+        // The row cannot be read now: the apply's failure already told stands without the
+        // question, which could not say what the database holds.
         return;
     }
     openConflict(describeConflict(ClientDataSetLir->fieldDefs(), keys, row, std::move(now)));

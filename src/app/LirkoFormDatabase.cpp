@@ -1,6 +1,7 @@
 // The window's wiring of Open database: another database without a restart.
 #include "app/LirkoForm.h"
 #include "app/StartConnect.h"
+#include "app/WindowDescription.h"
 #include "app/dynkent.h"
 #include "components/application/Application.h"
 #include "components/controls/DBEdit.h"
@@ -50,6 +51,7 @@ void TFormLirko::OpenDatabase() {
             try {
                 switchDatabase(before);
             } catch (const Exception&) {
+                // The failure the user answers is the new database's, told just below.
             }
             ask = {*answer, error.message(), isLoginRefused(error.message()),
                    RecentDatabases::load()};
@@ -66,7 +68,7 @@ void TFormLirko::OpenDatabase() {
             this, [this] { runHandled([this] { ShowTableChooser(); }); }, Qt::QueuedConnection);
         return;
     }
-    EditHakuehto->setText(QStringLiteral("select * from lir"));
+    EditHakuehto->setText(kDefaultQueryText);
     queryAssist_->remember(EditHakuehto->text());
     RunQuery(EditHakuehto->text());
 }

@@ -11,6 +11,13 @@
 #include <QFileInfo>
 
 namespace lirko {
+namespace {
+
+void warnNotSaved(const char* why) {
+    qWarning("Lirko: the snapshot was not saved: %s", why);
+}
+
+} // namespace
 
 bool TFormLirko::SaveBeforeClose() {
     savedAtClose_ = SavedAtClose::No;
@@ -88,7 +95,7 @@ void TFormLirko::FormDestroy() {
             SaveSnapshot(snapshotPath_);
             snapshotSaved_ = true;
         } catch (const std::exception& error) {
-            qWarning("Lirko: the snapshot was not saved: %s", error.what());
+            warnNotSaved(error.what());
             saveFallback();
         }
         break;
@@ -96,7 +103,7 @@ void TFormLirko::FormDestroy() {
         snapshotSaved_ = true;
         break;
     case SavedAtClose::Failed: // and the user closed without it; the journal keeps its changes
-        qWarning("Lirko: the snapshot was not saved: %s", qUtf8Printable(closeSaveError_));
+        warnNotSaved(qUtf8Printable(closeSaveError_));
         break;
     case SavedAtClose::Elsewhere:
         break;

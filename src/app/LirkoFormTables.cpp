@@ -3,6 +3,7 @@
 #include "app/LirkoForm.h"
 #include "components/application/Application.h"
 #include "components/controls/DBEdit.h"
+#include "components/controls/GridToolsMenu.h"
 #include "components/dialogs/TableChooser.h"
 #include "components/queryedit/QueryEditAssist.h"
 #include "core/Identifier.h"
@@ -20,7 +21,7 @@ namespace lirko {
 void TFormLirko::buildTableTools(const InstallationSettings& settings) {
     catalog_ = std::make_unique<SchemaCatalog>(*SQLConnectionLir);
 
-    tableChooserAction_ = new QAction(QStringLiteral("Open table..."), this);
+    tableChooserAction_ = new QAction(openTableText(), this);
     tableChooserAction_->setObjectName(QStringLiteral("ActionOpenTable"));
     tableChooserAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     tableChooserAction_->setShortcutContext(Qt::WindowShortcut);

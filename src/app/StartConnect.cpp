@@ -54,7 +54,7 @@ buildWindowAsking(InstallationSettings settings, const StartRequest& start,
                                      isLoginRefused(error.message()), RecentDatabases::load()};
             const std::optional<ConnectValues> answer = askToConnect(nullptr, ask);
             if (!answer)
-                throw EAbort(QStringLiteral("Operation aborted"));
+                abortOperation();
             settings = withConnectValues(std::move(settings), *answer);
         }
     }

@@ -30,4 +30,16 @@ void failCreate(const QString& path) {
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
 }
 
+void failOpen(const QString& path, const QString& reason) {
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
+void failOpen(const QString& path) {
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(path));
+}
+
+void abortOperation() {
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
+
 } // namespace lirko

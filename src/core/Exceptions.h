@@ -91,6 +91,14 @@ QString componentMessage(const QString& componentName, const QString& message);
 [[noreturn]] void failCreate(const QString& path, const QString& reason);
 [[noreturn]] void failCreate(const QString& path);
 
+// `Cannot open file "<path>". <reason>`: a file that could not be read, whatever reads it;
+// without a reason, `Cannot open file "<path>".`.
+[[noreturn]] void failOpen(const QString& path, const QString& reason);
+[[noreturn]] void failOpen(const QString& path);
+
+// The user's cancel: the silent EAbort "Operation aborted".
+[[noreturn]] void abortOperation();
+
 // Qt-style %1 substitution for the system's fixed "%s" texts: each "%s" takes the next argument.
 QString formatMessage(const char* format, const QString& arg);
 

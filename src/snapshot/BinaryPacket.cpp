@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "snapshot/PacketSource.h"
+#include "snapshot/XmlPacketNames.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -10,6 +11,8 @@
 
 namespace lirko::snapshot {
 namespace {
+
+constexpr char kDamagedText[] = "the packet ends early or is damaged";
 
 // XML 1.0 allows no control characters but tab, line feed and carriage return, no U+FFFE or
 // U+FFFF, and no surrogate that is not part of a pair.
@@ -103,7 +106,7 @@ public:
             check();
             // The name must survive a save in the XML form, where it is an attribute.
             if (field.name.isEmpty())
-                fail(QStringLiteral("a field has an empty name"));
+                fail(QLatin1String(kEmptyFieldNameText));
             if (!xmlCanCarry(field.name))
                 fail(QStringLiteral("a field name holds a character XML cannot carry"));
             const quint8 type = take<quint8>();
@@ -152,7 +155,7 @@ private:
 
     void check() {
         if (in_.status() != QDataStream::Ok)
-            fail(QStringLiteral("the packet ends early or is damaged"));
+            fail(QLatin1String(kDamagedText));
     }
 
     template <typename T> T take() {
@@ -207,7 +210,7 @@ private:
             case SlotKind::Bytes: {
                 const quint32 length = take<quint32>();
                 if (length > buffer_.bytesAvailable())
-                    fail(QStringLiteral("the packet ends early or is damaged"));
+                    fail(QLatin1String(kDamagedText));
                 const qint64 at = buffer_.pos();
                 writer_->setBytes(i, std::string_view(content_.constData() + at, length));
                 buffer_.seek(at + length);

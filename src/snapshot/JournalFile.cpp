@@ -20,6 +20,7 @@ namespace lirko::snapshot {
 namespace {
 
 constexpr char kMagic[] = "LirkoJnl";
+constexpr char kNotWrittenText[] = "the file cannot be written";
 constexpr std::size_t kMagicBytes = 8;
 // 2: the rows' blocks in the compact form (an end offset per column, numbers without the bytes
 // that repeat their sign).
@@ -422,7 +423,7 @@ bool JournalFile::rewrite(const ByteChunks* state) {
     addRecord(out, record, *state);
     if (!out.sync() || ::rename(QFile::encodeName(temporary).constData(),
                                 QFile::encodeName(path_).constData()) != 0) {
-        failed("the file cannot be written");
+        failed(kNotWrittenText);
         ::close(fd);
         ::unlink(QFile::encodeName(temporary).constData());
         return false;
@@ -477,7 +478,7 @@ void JournalFile::commit() {
     const bool synced = out.sync();
     reuse();
     if (!synced) {
-        failed("the file cannot be written");
+        failed(kNotWrittenText);
         return;
     }
     fileBytes_ += out.written();

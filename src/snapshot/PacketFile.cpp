@@ -28,8 +28,7 @@ QString systemErrorText(int error) {
 }
 
 [[noreturn]] void failOpen(const QString& path, int error) {
-    throw EFOpenError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(error)));
+    lirko::failOpen(path, systemErrorText(error));
 }
 
 class FileDescriptor {

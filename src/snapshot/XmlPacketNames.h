@@ -7,6 +7,9 @@ namespace lirko::snapshot {
 // The version written into the root element; readers refuse higher ones.
 constexpr int kXmlPacketVersion = 1;
 
+// A field without a name cannot be an attribute of the XML form: both forms' readers refuse it.
+inline constexpr char kEmptyFieldNameText[] = "a field has an empty name";
+
 } // namespace lirko::snapshot
 
 namespace lirko::snapshot::xmlnames {

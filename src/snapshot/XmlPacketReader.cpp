@@ -18,6 +18,8 @@ namespace {
 using namespace xmlnames;
 using Token = QXmlStreamReader::TokenType;
 
+constexpr char kUnexpectedText[] = "unexpected text";
+
 // The digits of the largest 64-bit integer, less one: what a NUMERIC column can have after its
 // point.
 constexpr int kMaxScale = 18;
@@ -64,6 +66,9 @@ private:
                             .arg(xml_.columnNumber() + 1) // counted from 1, as editors do
                             .arg(what));
     }
+    [[noreturn]] void invalidAttribute(const QString& name, QStringView text) const {
+        fail(QStringLiteral("attribute \"%1\" has the invalid value \"%2\"").arg(name, text));
+    }
 
     // A wide packet stops within its fields or a row's cells too, not only between rows.
     void stopWhenAsked() const {
@@ -78,7 +83,7 @@ private:
         case Token::EndElement:
             fail(QStringLiteral("unexpected end of element <%1>").arg(xml_.name()));
         case Token::Characters:
-            fail(QStringLiteral("unexpected text"));
+            fail(QLatin1String(kUnexpectedText));
         default:
             fail(QStringLiteral("unexpected content"));
         }
@@ -104,7 +109,7 @@ private:
             case Token::Characters:
                 if (xml_.isWhitespace())
                     continue;
-                fail(QStringLiteral("unexpected text"));
+                fail(QLatin1String(kUnexpectedText));
             case Token::DTD:
                 fail(QStringLiteral("a document type declaration is not allowed"));
             case Token::EntityReference:
@@ -149,7 +154,7 @@ private:
         if (appendAscii(text, raw_))
             value = parseInt(raw_);
         if (!value || *value < min || *value > max)
-            fail(QStringLiteral("attribute \"%1\" has the invalid value \"%2\"").arg(name, text));
+            invalidAttribute(name, text);
         return *value;
     }
 
@@ -158,7 +163,7 @@ private:
         if (text == kTrue)
             return true;
         if (text != kFalse)
-            fail(QStringLiteral("attribute \"%1\" has the invalid value \"%2\"").arg(name, text));
+            invalidAttribute(name, text);
         return false;
     }
 
@@ -187,7 +192,7 @@ private:
             FieldDef field;
             field.name = requiredAttribute(attributes, kName).toString();
             if (field.name.isEmpty())
-                fail(QStringLiteral("a field has an empty name"));
+                fail(QLatin1String(kEmptyFieldNameText));
             // One look-up per field: a packet may have hundreds of thousands of them.
             QString folded = field.name.toCaseFolded();
             if (foldedNames_.contains(folded))
@@ -271,8 +276,7 @@ private:
         else if (!deleted && kind == kUnchanged)
             change->status = RowStatus::Unchanged;
         else
-            fail(
-                QStringLiteral("attribute \"%1\" has the invalid value \"%2\"").arg(kChange, kind));
+            invalidAttribute(kChange, kind);
         change->sequence = static_cast<std::uint64_t>(
             integerAttribute(requiredAttribute(attributes, kSequence), kSequence, 0, INT64_MAX));
         // The sequence orders the change log: two entries in one place have no order.

@@ -6,6 +6,7 @@
 #include "components/dialogs/FileChooser.h"
 #include "core/Exceptions.h"
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,9 +22,7 @@
 namespace lirko {
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 const QChar kParagraph(0x2029);
 
@@ -224,6 +223,13 @@ TEST_F(ValueEditorDialogTest, CancelHandsNothingOn) {
     EXPECT_EQ(dialog.sizeLabel()->text(), QStringLiteral("3 bytes"));
     dialog.reject();
     EXPECT_FALSE(handed);
+}
+
+// The size reads as the cell's tool tip and the edit's say it: one byte is "1 byte".
+TEST_F(ValueEditorDialogTest, OneByteIsSaidInTheSingular) {
+    ValueEditorDialog dialog(blob(), Value{std::string("\x80", 1)}, true);
+    dialog.show();
+    EXPECT_EQ(dialog.sizeLabel()->text(), QStringLiteral("1 byte"));
 }
 
 // NULL has a button of its own; a refusal is shown and the dialog stays open, as for OK.

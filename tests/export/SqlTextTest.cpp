@@ -7,6 +7,7 @@
 #include "data/dataset/Record.h"
 #include "data/dataset/TextValue.h"
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@
 namespace lirko::snapshot {
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 FieldDef field(const char* name, FieldType type, int size = 0, int scale = 0) {
     FieldDef def{QString::fromUtf8(name), type, size};

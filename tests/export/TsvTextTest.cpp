@@ -1,15 +1,14 @@
 #include "export/text/TsvText.h"
 
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 
 #include <gtest/gtest.h>
 
 namespace lirko::snapshot {
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 TEST(TsvTextTest, AwkwardValuesRoundTripByteForByte) {
     const TextCell null;

@@ -8,6 +8,7 @@
 #include "data/dataset/PasteRows.h"
 #include "data/dataset/RangeEdits.h"
 #include "snapshot/Crc32c.h"
+#include "support/DataSetSteps.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,12 +44,7 @@ std::optional<JournalContents> readCopy(const QString& path) {
     return readJournal(copy);
 }
 
-void setNimi(ClientDataSet& set, int recNo, Value value) {
-    set.setRecNo(recNo);
-    set.edit();
-    set.fieldByName(QStringLiteral("NIMI")).setValue(value);
-    set.post();
-}
+using test::setNimi;
 
 // The change log as the journal keeps it: every entry with its kind, place and values.
 void expectJournalHolds(const ClientDataSet& set, const QString& path) {

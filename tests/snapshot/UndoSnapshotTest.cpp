@@ -3,6 +3,7 @@
 #include "PacketTestSupport.h"
 #include "data/dataset/ClientDataSet.h"
 #include "snapshot/DataSetPacketFile.h"
+#include "support/DataSetSteps.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,12 +26,7 @@ DataPacket undoneAsRead() {
 
 using Steps = std::function<void(ClientDataSet&)>;
 
-void setNimi(ClientDataSet& set, int recNo, Value value) {
-    set.setRecNo(recNo);
-    set.edit();
-    set.fieldByName(QStringLiteral("NIMI")).setValue(value);
-    set.post();
-}
+using test::setNimi;
 
 QByteArray snapshotAfter(const QString& path, const Steps& steps) {
     DataSetPacketFile file;

@@ -1,37 +1,23 @@
 #pragma once
 
+#include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 
-#include <QStringList>
 #include <string>
 
 namespace lirko::test {
 
-// The settings the program's connection has, pointed at a database; callers link lirko_sql.
+// The program's own connection settings, pointed at a database; callers link lirko_sql. The
+// tests' installation names SQLDialect 1, so that a test may set the parameter and have it
+// used, and leaves texts in UTF-8 without naming the encoding, which a fake driver would refuse.
 inline void applyProgramSettings(SQLConnection& connection, const std::string& database,
                                  const QString& user = QStringLiteral("sysdba"),
                                  const QString& password = QStringLiteral("testpass")) {
-    connection.connectionName = QStringLiteral("IBConnection");
-    connection.driverName = QStringLiteral("Interbase");
-    connection.libraryName = QStringLiteral("dbexpint.dll");
-    connection.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    connection.vendorLib = QStringLiteral("gds32.dll");
-    connection.params().setLines({
-        QStringLiteral("DriverName=Interbase"),
-        QStringLiteral("Database=") + QString::fromStdString(database),
-        QStringLiteral("RoleName=RoleName"),
-        QStringLiteral("User_Name=") + user,
-        QStringLiteral("Password=") + password,
-        QStringLiteral("ServerCharSet="),
-        QStringLiteral("SQLDialect=1"),
-        QStringLiteral("ErrorResourceFile="),
-        QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("BlobSize=-1"),
-        QStringLiteral("CommitRetain=False"),
-        QStringLiteral("WaitOnLocks=True"),
-        QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("Trim Char=True"),
-    });
+    ConnectionSettings settings{QString::fromStdString(database), user, password};
+    settings.textEncoding.clear();
+    settings.sqlDialect = QStringLiteral("1");
+    setProgramDriver(connection);
+    setProgramParams(connection, settings);
 }
 
 } // namespace lirko::test

@@ -64,13 +64,6 @@ QString shownState(TFormLirko& form) {
     return text;
 }
 
-void changeNimi(ClientDataSet& cds, int recNo, const QString& nimi) {
-    cds.setRecNo(recNo);
-    cds.edit();
-    cds.fieldByName(QStringLiteral("NIMI")).setText(nimi);
-    cds.post();
-}
-
 TEST_F(ApplyLockWaitTest, TheWindowWaitsVisiblyAndCancelLeavesEverythingAsBefore) {
     const auto server = test::TestServer::fromEnvironment();
     ASSERT_NE(server.port, 0);

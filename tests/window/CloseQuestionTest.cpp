@@ -39,19 +39,6 @@ protected:
         setCloseQuestionHook({});
         WindowFixture::TearDown();
     }
-
-    // Closes the window as its close box does; true when it closed.
-    static bool closeBox(TFormLirko& form) {
-        form.show();
-        return form.close();
-    }
-
-    static void changeNimi(ClientDataSet& cds, const QString& nimi) {
-        cds.first();
-        cds.edit();
-        cds.fieldByName(QStringLiteral("NIMI")).setText(nimi);
-        cds.post();
-    }
 };
 
 TEST_F(CloseQuestionTest, EachAnswerLeavesTheDatabaseTheFileAndTheWindowAsItSays) {

@@ -30,12 +30,6 @@ protected:
         errorBoxes.clear();
         return form;
     }
-    void update(TFormLirko& form) {
-        errorBoxes.clear();
-        form.ButtonUpdate->click();
-        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-        EXPECT_EQ(form.ClientDataSetLir->changeCount(), 0);
-    }
     // A column of a row as the database holds it, as text (a timestamp to 1/10000 s).
     static std::string held(const test::TestDatabase& db, const char* column, int id) {
         return db.queryText(std::string("select ") + column +

@@ -51,12 +51,6 @@ protected:
             db.queryRaw("select TAVUT from LIR where ID = " + std::to_string(id));
         return raw.null ? std::string("<null>") : raw.bytes;
     }
-    void update(TFormLirko& form) {
-        errorBoxes.clear();
-        form.ButtonUpdate->click();
-        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-        EXPECT_EQ(form.ClientDataSetLir->changeCount(), 0);
-    }
 };
 
 TEST_F(RawBytesTest, BytesKeepEveryByteAndLookUnlikeText) {

@@ -56,18 +56,6 @@ protected:
         WindowFixture::TearDown();
     }
 
-    static bool closeBox(TFormLirko& form) {
-        form.show();
-        return form.close();
-    }
-
-    static void changeNimi(ClientDataSet& cds, const QString& nimi) {
-        cds.first();
-        cds.edit();
-        cds.fieldByName(QStringLiteral("NIMI")).setText(nimi);
-        cds.post();
-    }
-
     // The packet a file holds, as the next start would load it.
     static std::optional<int> changesIn(const QString& path) {
         snapshot::DataSetPacketFile file;

@@ -9,6 +9,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "support/MenuItems.h"
 #include "support/QtPrinters.h"
+#include "support/RowsText.h"
 #include "support/TestDatabase.h"
 #include "window/WindowFixture.h"
 
@@ -32,9 +33,7 @@ namespace {
 
 using test::triggerItem;
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
@@ -114,12 +113,6 @@ protected:
     static ValueEditorDialog* openEditor(TFormLirko& form) {
         auto dialogs = form.findChildren<ValueEditorDialog*>();
         return dialogs.isEmpty() ? nullptr : dialogs.back();
-    }
-    void update(TFormLirko& form) {
-        errorBoxes.clear();
-        form.ButtonUpdate->click();
-        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
-        EXPECT_EQ(form.ClientDataSetLir->changeCount(), 0);
     }
 };
 

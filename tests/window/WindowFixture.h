@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,27 @@ protected:
     }
 
     QString lirXml() const { return workDir.filePath(QStringLiteral("lir.xml")); }
+
+    // "&Update" as its click sends it: no error box, and nothing is left pending.
+    void update(TFormLirko& form) {
+        errorBoxes.clear();
+        form.ButtonUpdate->click();
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(form.ClientDataSetLir->changeCount(), 0);
+    }
+    // Closes the window as its close box does; true when it closed.
+    static bool closeBox(TFormLirko& form) {
+        form.show();
+        return form.close();
+    }
+    // The first row's NIMI, or that of the row at recNo, changed and posted.
+    static void changeNimi(ClientDataSet& cds, const QString& nimi) { changeNimi(cds, 1, nimi); }
+    static void changeNimi(ClientDataSet& cds, int recNo, const QString& nimi) {
+        cds.setRecNo(recNo);
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NIMI")).setText(nimi);
+        cds.post();
+    }
 };
 
 // The window shown and active, as the user has it, with its grid and cached rows at hand; the

@@ -44,6 +44,10 @@ void copyRows(const TextBlock& shown, const TextBlock& carried) {
     setCells(snapshot::tsvText(shown), carried);
 }
 
+QString pastingRowsText() {
+    return QStringLiteral("Pasting rows…");
+}
+
 TextBlock pastedCells() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data == nullptr)

@@ -15,5 +15,7 @@ void copyRows(const TextBlock& shown, const TextBlock& carried);
 // The clipboard's cells: Lirko's own form when there, else its text read as tab-separated text;
 // empty when the clipboard holds no text.
 TextBlock pastedCells();
+// The progress window's title while a paste goes on: "Pasting rows…".
+QString pastingRowsText();
 
 } // namespace lirko

@@ -33,8 +33,7 @@ QString sizeText(const Field& field) {
     const auto* bytes = std::get_if<std::string>(&value);
     if (bytes == nullptr)
         return {};
-    return bytes->size() == 1 ? QStringLiteral("1 byte")
-                              : QStringLiteral("%1 bytes").arg(bytes->size());
+    return byteCountText(bytes->size());
 }
 
 } // namespace

@@ -434,7 +434,7 @@ void DBGrid::deleteRow() {
     ClientDataSet* ds = activeDataSet();
     if (ds->isEmpty() || !ds->canModify())
         return;
-    if (confirm(window(), QStringLiteral("Delete record?")))
+    if (confirmDeleteRecord(window()))
         runStep([ds] { ds->deleteRecord(); });
 }
 

@@ -61,7 +61,7 @@ void DBGrid::pasteCells() {
     }
     const int column = currentColumn();
     // A long paste shows its progress, with Cancel: the rows pasted so far stay.
-    OpenProgress progress(window(), QStringLiteral("Pasting rows…"));
+    OpenProgress progress(window(), pastingRowsText());
     runStep([this, ds, column, &block, &progress] {
         writeCell();
         hideEditor();

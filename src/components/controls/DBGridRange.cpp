@@ -158,7 +158,7 @@ void DBGrid::setRangeNull() {
 
 void DBGrid::pasteIntoSelection(const TextBlock& block) {
     // One value goes into every cell; a block fills from the range's top-left cell on.
-    OpenProgress progress(window(), QStringLiteral("Pasting rows…"));
+    OpenProgress progress(window(), pastingRowsText());
     runRangeCommand([&block, &progress](ClientDataSet& ds, const CellRange& range) {
         if (block.size() == 1 && block.front().size() == 1)
             setRangeCell(ds, range, block.front().front());

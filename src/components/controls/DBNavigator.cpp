@@ -89,7 +89,7 @@ void DBNavigator::btnClick(Button which) {
         dataSet->insert();
         break;
     case nbDelete:
-        if (!confirmDelete_ || confirm(window(), QStringLiteral("Delete record?")))
+        if (!confirmDelete_ || confirmDeleteRecord(window()))
             dataSet->deleteRecord();
         break;
     case nbEdit:

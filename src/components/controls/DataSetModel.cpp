@@ -22,29 +22,6 @@ QString textStart(const FieldDef& def, const Value& value) {
     return text;
 }
 
-// Types whose cells cannot be changed in a grid.
-bool isGridEditable(FieldType type) {
-    switch (type) {
-    case FieldType::ftBytes:
-    case FieldType::ftVarBytes:
-    case FieldType::ftBlob:
-    case FieldType::ftMemo:
-    case FieldType::ftGraphic:
-    case FieldType::ftFmtMemo:
-    case FieldType::ftParadoxOle:
-    case FieldType::ftDBaseOle:
-    case FieldType::ftTypedBinary:
-    case FieldType::ftCursor:
-    case FieldType::ftADT:
-    case FieldType::ftArray:
-    case FieldType::ftReference:
-    case FieldType::ftDataSet:
-        return false;
-    default:
-        return true;
-    }
-}
-
 // Unapplied changes and NULLs are told apart by look only; their texts stay as they are: the
 // pending row and posted new rows in one tint, changed rows in another with their changed cells
 // stronger, and NULL a shade darker than its row.
@@ -287,7 +264,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || !active())
         return result;
     const Field& field = dataSet()->field(index.column());
-    if (field.canModify() && isGridEditable(field.dataType()))
+    if (field.canModify() && isGridEditableType(field.dataType()))
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/Field.h"
 
 namespace lirko {
@@ -28,7 +29,7 @@ void FieldDataLink::bind() {
         if (field_ == nullptr) {
             emit fieldDataChanged();
             throw EDatabaseError(
-                componentMessage(ownerName_, formatMessage("Field '%s' not found", fieldName_)));
+                componentMessage(ownerName_, formatMessage(kFieldNotFoundText, fieldName_)));
         }
     }
     emit fieldDataChanged();

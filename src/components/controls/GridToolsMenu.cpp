@@ -20,6 +20,10 @@ void addItem(QMenu& menu, const QString& text, const QString& keys,
 
 } // namespace
 
+QString openTableText() {
+    return QStringLiteral("Open table...");
+}
+
 void addGridToolItems(QMenu& menu, DBGrid& grid, const std::function<void()>& openTable,
                       const std::function<void()>& keyList) {
     menu.addSeparator();
@@ -33,7 +37,7 @@ void addGridToolItems(QMenu& menu, DBGrid& grid, const std::function<void()>& op
         addItem(menu, QStringLiteral("Sort by this column"), QStringLiteral("Ctrl+Shift+O"),
                 [sort] { sort->sortCurrentColumn(); });
     }
-    addItem(menu, QStringLiteral("Open table..."), QStringLiteral("Ctrl+T"), openTable);
+    addItem(menu, openTableText(), QStringLiteral("Ctrl+T"), openTable);
     addItem(menu, QStringLiteral("Keys"), QStringLiteral("F1"), keyList);
 }
 

@@ -19,12 +19,15 @@ bool showsRawBytes(const FieldDef& def, const Value& value) {
     return bytes != nullptr && fieldTakesText(def.type) && isRawText(*bytes);
 }
 
+QString byteCountText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(count);
+}
+
 QString rawBytesToolTip(const FieldDef& def, const Value& value) {
     if (!showsRawBytes(def, value))
         return {};
     const std::string_view bytes = rawTextBytes(std::get<std::string>(value));
-    QString text =
-        bytes.size() == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes.size());
+    QString text = byteCountText(bytes.size());
     text += def.charSet
                 ? QStringLiteral(" that are not text in character set %1:").arg(def.charSet->name())
                 : QStringLiteral(" that are not UTF-8 text:");

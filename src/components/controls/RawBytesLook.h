@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 class QWidget;
@@ -19,6 +20,8 @@ namespace lirko {
 
 // The value is a text of bytes that did not decode, shown as its text (not as a placeholder).
 bool showsRawBytes(const FieldDef& def, const Value& value);
+// "1 byte", "16 bytes".
+QString byteCountText(std::size_t count);
 // "16 bytes that are not text in character set OCTETS: C4 69 74 69 20 80 ..."; empty for any
 // other value.
 QString rawBytesToolTip(const FieldDef& def, const Value& value);

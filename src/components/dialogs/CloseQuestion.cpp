@@ -1,6 +1,7 @@
 #include "components/dialogs/CloseQuestion.h"
 
 #include "components/dialogs/ErrorText.h"
+#include "components/dialogs/PendingQuestion.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -17,16 +18,10 @@ std::function<CloseChoice(const snapshot::ExitPending&)>& closeQuestionHook() {
     return hook;
 }
 
-QString changesLine(int count) {
-    return count == 1
-               ? QStringLiteral("One change has not been sent to the database yet.")
-               : QStringLiteral("%1 changes have not been sent to the database yet.").arg(count);
-}
-
 QString messageText(const snapshot::ExitPending& pending) {
     QStringList lines;
     if (pending.changeCount > 0) {
-        lines << changesLine(pending.changeCount);
+        lines << changesNotSentText(pending.changeCount);
         if (!pending.rowNotSaved.isEmpty()) {
             lines << QStringLiteral("The current row cannot be saved: %1")
                          .arg(errorBoxText(pending.rowNotSaved));

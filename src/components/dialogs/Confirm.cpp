@@ -22,6 +22,10 @@ bool confirm(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool confirmDeleteRecord(QWidget* parent) {
+    return confirm(parent, QStringLiteral("Delete record?"));
+}
+
 void setConfirmHook(std::function<bool(const QString&)> hook) {
     confirmHook() = std::move(hook);
 }

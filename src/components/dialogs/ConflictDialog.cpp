@@ -88,10 +88,9 @@ ConflictDialog::ConflictDialog(const RowConflict& conflict,
     if (!conflict.goneFromDatabase) {
         add(ConflictChoice::KeepMine, QStringLiteral("Keep &mine"));
         add(ConflictChoice::TakeTheirs, QStringLiteral("Take &theirs"));
-    } else if (conflict.kind == RowStatus::Modified) {
-        add(ConflictChoice::InsertAgain, QStringLiteral("&Insert again"));
-        add(ConflictChoice::DropChange, QStringLiteral("&Drop my change"));
     } else {
+        if (conflict.kind == RowStatus::Modified)
+            add(ConflictChoice::InsertAgain, QStringLiteral("&Insert again"));
         add(ConflictChoice::DropChange, QStringLiteral("&Drop my change"));
     }
     box->addButton(QDialogButtonBox::Cancel);

@@ -13,15 +13,17 @@ std::function<PendingAnswer(int)>& pendingQuestionHook() {
 
 } // namespace
 
+QString changesNotSentText(int changeCount) {
+    return changeCount == 1 ? QStringLiteral("One change has not been sent to the database yet.")
+                            : QStringLiteral("%1 changes have not been sent to the database yet.")
+                                  .arg(changeCount);
+}
+
 PendingAnswer askAboutPendingChanges(QWidget* parent, int changeCount) {
     if (pendingQuestionHook())
         return pendingQuestionHook()(changeCount);
-    const QString text =
-        changeCount == 1
-            ? QStringLiteral("One change has not been sent to the database yet.")
-            : QStringLiteral("%1 changes have not been sent to the database yet.").arg(changeCount);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Unapplied changes"), text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Unapplied changes"),
+                    changesNotSentText(changeCount), QMessageBox::NoButton, parent);
     box.setInformativeText(QStringLiteral("Apply them before the new query, or discard them?"));
     QPushButton* apply = box.addButton(QStringLiteral("&Apply"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);

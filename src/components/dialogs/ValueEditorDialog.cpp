@@ -1,6 +1,7 @@
 #include "components/dialogs/ValueEditorDialog.h"
 
 #include "components/application/Application.h"
+#include "components/controls/RawBytesLook.h"
 #include "components/dialogs/FileChooser.h"
 #include "core/Exceptions.h"
 #include "data/dataset/FieldText.h"
@@ -164,7 +165,7 @@ void ValueEditorDialog::showBytes() {
         return;
     }
     const std::size_t size = bytes_->size();
-    QString text = QStringLiteral("%1 bytes").arg(size);
+    QString text = byteCountText(size);
     if (size > kPreviewBytes)
         text += QStringLiteral(", the first %1 shown").arg(kPreviewBytes);
     sizeLabel_->setText(text);
@@ -178,8 +179,7 @@ void ValueEditorDialog::loadFromFile() {
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        failOpen(path, file.errorString());
     // A value of 4 GiB or more cannot be kept: refused before anything is read.
     checkRecordSpace(0, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)), def_.name);
     const QByteArray content = file.readAll();

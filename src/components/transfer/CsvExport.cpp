@@ -18,6 +18,11 @@
 namespace lirko {
 namespace {
 
+// The questions' title and the buttons both questions offer.
+const QString kExportTitle = QStringLiteral("Export");
+const QString kRowsShownText = QStringLiteral("Rows shown");
+const QString kAllRowsText = QStringLiteral("All rows");
+
 // Rows per piece: small enough for a responsive Cancel, large enough to cost nothing.
 constexpr int kRowsPerPiece = 20000;
 
@@ -35,12 +40,11 @@ public:
 
     Rows rows(QWidget* parent, int shown, int all) override {
         QMessageBox box(
-            QMessageBox::Question, QStringLiteral("Export"),
+            QMessageBox::Question, kExportTitle,
             QStringLiteral("A filter shows %1 of the %2 rows. Which rows?").arg(shown).arg(all),
             QMessageBox::NoButton, parent);
-        QPushButton* shownButton =
-            box.addButton(QStringLiteral("Rows shown"), QMessageBox::AcceptRole);
-        QPushButton* allButton = box.addButton(QStringLiteral("All rows"), QMessageBox::AcceptRole);
+        QPushButton* shownButton = box.addButton(kRowsShownText, QMessageBox::AcceptRole);
+        QPushButton* allButton = box.addButton(kAllRowsText, QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(shownButton);
         box.exec();
@@ -60,15 +64,12 @@ public:
                                                   : QStringLiteral("%1 columns").arg(rangeColumns));
         if (shown < all)
             text += QStringLiteral(" A filter shows %1 of the %2 rows.").arg(shown).arg(all);
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Export"), text,
-                        QMessageBox::NoButton, parent);
+        QMessageBox box(QMessageBox::Question, kExportTitle, text, QMessageBox::NoButton, parent);
         QPushButton* rangeButton =
             box.addButton(QStringLiteral("Selected cells"), QMessageBox::AcceptRole);
-        QPushButton* shownButton =
-            box.addButton(QStringLiteral("Rows shown"), QMessageBox::AcceptRole);
+        QPushButton* shownButton = box.addButton(kRowsShownText, QMessageBox::AcceptRole);
         QPushButton* allButton =
-            shown < all ? box.addButton(QStringLiteral("All rows"), QMessageBox::AcceptRole)
-                        : nullptr;
+            shown < all ? box.addButton(kAllRowsText, QMessageBox::AcceptRole) : nullptr;
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(rangeButton);
         box.exec();

@@ -4,6 +4,7 @@
 #include "components/progress/OpenProgress.h"
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 class ImportDialogQuestions final : public CsvImportQuestions {
 public:
     QString fileName(QWidget* parent) override {
-        return chooseFile(parent, FileChoice::Open, QStringLiteral("Import CSV"),
+        return chooseFile(parent, FileChoice::Open, csvImportTitle(),
                           QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     }
 
@@ -23,7 +24,7 @@ public:
 
     void reportSkipped(QWidget* parent, const ImportResult& result) override {
         QMessageBox::information(
-            parent, QStringLiteral("Import CSV"),
+            parent, csvImportTitle(),
             QStringLiteral("%1 lines were imported, %2 left out. The first left out:\n%3")
                 .arg(result.added + result.updated)
                 .arg(result.skipped)
@@ -36,9 +37,8 @@ CsvImportQuestions* importReplacement = nullptr;
 QByteArray readWhole(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
-                                   file.errorString()));
+        failOpen(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
+                 file.errorString());
     return file.readAll();
 }
 
@@ -56,8 +56,7 @@ void setCsvImportQuestions(CsvImportQuestions* questions) {
 bool importCsv(QWidget* parent, ClientDataSet& dataSet, const CsvImportSetup& setup) {
     dataSet.checkBrowseMode();
     if (!dataSet.canModify())
-        throw EDatabaseError(
-            componentMessage(dataSet.name(), QStringLiteral("Cannot modify a read-only dataset")));
+        throw EDatabaseError(componentMessage(dataSet.name(), QLatin1String(kDataSetReadOnlyText)));
     CsvImportQuestions& questions = csvImportQuestions();
     const QString fileName = questions.fileName(parent);
     if (fileName.isEmpty())

@@ -37,6 +37,10 @@ QString firstLines(const QString& text, int count) {
 
 } // namespace
 
+QString csvImportTitle() {
+    return QStringLiteral("Import CSV");
+}
+
 TextDecoding utf8Decoding() {
     return {QStringLiteral("UTF-8"),
             [](const QByteArray& bytes) { return snapshot::decodeUtf8Csv(bytes); }};
@@ -59,7 +63,7 @@ CsvImportDialog::CsvImportDialog(QByteArray bytes, std::vector<FieldDef> fields,
       problemLabel_(new QLabel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Cancel, this)) {
     setObjectName(QStringLiteral("CsvImportDialog"));
-    setWindowTitle(QStringLiteral("Import CSV"));
+    setWindowTitle(csvImportTitle());
     if (decodings_.empty())
         decodings_.push_back(utf8Decoding());
 

@@ -21,6 +21,9 @@ class QTableWidget;
 
 namespace lirko {
 
+// "Import CSV": the title of the import's file question, its dialog and its report.
+QString csvImportTitle();
+
 // A character encoding a file may be in: its name and how its bytes become text (nothing when
 // they are not text of that encoding).
 struct TextDecoding {

@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSetImpl.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/SaveFormat.h"
 
 #include <QScopeGuard>
@@ -22,7 +23,7 @@ void ClientDataSet::Impl::checkActive() const {
 
 void ClientDataSet::Impl::checkCanModify() const {
     if (readOnly)
-        fail("Cannot modify a read-only dataset");
+        fail(kDataSetReadOnlyText);
     checkNotApplying();
 }
 
@@ -262,10 +263,10 @@ void ClientDataSet::open() {
     }
     DataProvider* provider = d_->providerLookup ? d_->providerLookup(d_->providerName) : nullptr;
     if (!provider)
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     DataPacket packet = provider->getRecords(-1, false, true);
     if (packet.fields.empty())
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     d_->openOn(std::move(packet), provider);
 }
 
@@ -320,7 +321,7 @@ void ClientDataSet::refresh() {
     if (d_->log.count() > 0)
         d_->fail("Must apply updates before refreshing data");
     if (!d_->provider)
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     const int position = d_->current;
     DataPacket packet = d_->provider->refreshRecords(d_->defs);
     if (packet.fields != d_->defs)
@@ -353,10 +354,10 @@ void ClientDataSet::openPacket(DataPacket packet) {
 void ClientDataSet::loadFromFile(const QString& fileName) {
     close();
     if (!d_->packetFile)
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     DataPacket packet = d_->packetFile->load(fileName);
     if (packet.fields.empty())
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     d_->openOn(std::move(packet), nullptr);
 }
 
@@ -368,7 +369,7 @@ void ClientDataSet::saveToFile(const QString& fileName, DataPacketFormat format)
     if (d_->active())
         checkBrowseMode();
     if (!d_->packetFile)
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     d_->packetFile->save(*this, target, format);
 }
 
@@ -405,7 +406,7 @@ int ClientDataSet::applyUpdates(int maxErrors) {
     if (d_->log.count() == 0)
         return 0;
     if (!d_->provider)
-        d_->fail("Missing data provider or data packet");
+        d_->fail(kMissingDataPacketText);
     const auto entries = d_->collectLog();
     std::vector<const Row*> changes;
     changes.reserve(entries.size());
@@ -422,9 +423,9 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         // becomes the rows' values, and with the merge their old values.
         for (ReadBackRow& readBack : result.readBack) {
             const auto at = static_cast<std::size_t>(readBack.logIndex);
-            if (at < entries.size() && entries[at].shownIndex >= 0 &&
+            if (at < entries.size() && entries[at].storedIndex >= 0 &&
                 readBack.values.columnCount() == static_cast<int>(d_->defs.size()))
-                d_->rows.at(entries[at].shownIndex).current = std::move(readBack.values);
+                d_->rows.at(entries[at].storedIndex).current = std::move(readBack.values);
         }
         d_->merge();
     } else {
@@ -434,8 +435,8 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         if (!d_->updateErrors.empty()) {
             const int logIndex = d_->updateErrors.front().logIndex;
             if (logIndex >= 0 && logIndex < static_cast<int>(entries.size()) &&
-                entries[static_cast<std::size_t>(logIndex)].shownIndex >= 0) {
-                d_->current = entries[static_cast<std::size_t>(logIndex)].shownIndex;
+                entries[static_cast<std::size_t>(logIndex)].storedIndex >= 0) {
+                d_->current = entries[static_cast<std::size_t>(logIndex)].storedIndex;
                 d_->bof = d_->eof = false;
             }
         }
@@ -499,7 +500,7 @@ Field* ClientDataSet::findField(const QString& name) const {
 Field& ClientDataSet::fieldByName(const QString& name) const {
     if (Field* field = findField(name))
         return *field;
-    throw EDatabaseError(componentMessage(name_, formatMessage("Field '%s' not found", name)));
+    throw EDatabaseError(componentMessage(name_, formatMessage(kFieldNotFoundText, name)));
 }
 
 const std::vector<FieldDef>& ClientDataSet::fieldDefs() const {

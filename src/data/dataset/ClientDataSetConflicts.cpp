@@ -6,7 +6,7 @@ ClientDataSet::Impl::ChangePlace ClientDataSet::Impl::findChange(std::uint64_t s
     ChangePlace place;
     rows.forEach([&](const Row& row, int index) {
         if (row.change && row.change->sequence == sequence)
-            place.index = index;
+            place.storedIndex = index;
     });
     for (std::size_t i = 0; i < deleted.size() && !place.found(); ++i) {
         if (deleted[i].change && deleted[i].change->sequence == sequence)
@@ -19,8 +19,8 @@ const Row* ClientDataSet::pendingChange(std::uint64_t sequence) const {
     if (!d_->active())
         return nullptr;
     const Impl::ChangePlace place = d_->findChange(sequence);
-    if (place.index >= 0)
-        return &d_->rows.at(place.index);
+    if (place.storedIndex >= 0)
+        return &d_->rows.at(place.storedIndex);
     if (place.deletedIndex >= 0)
         return &d_->deleted[static_cast<std::size_t>(place.deletedIndex)];
     return nullptr;
@@ -33,8 +33,8 @@ bool ClientDataSet::rebaseChange(std::uint64_t sequence, const Record& databaseR
     const Impl::ChangePlace place = d_->findChange(sequence);
     if (!place.found() || databaseRow.columnCount() != fieldCount())
         return false;
-    Row& row = place.index >= 0 ? d_->rows.at(place.index)
-                                : d_->deleted[static_cast<std::size_t>(place.deletedIndex)];
+    Row& row = place.storedIndex >= 0 ? d_->rows.at(place.storedIndex)
+                                      : d_->deleted[static_cast<std::size_t>(place.deletedIndex)];
     if (row.change->status == RowStatus::Inserted)
         return false;
     if (row.change->status == RowStatus::Modified) {
@@ -63,16 +63,16 @@ bool ClientDataSet::takeDatabaseRow(std::uint64_t sequence, const Record* databa
     if (!place.found() || (databaseRow && databaseRow->columnCount() != fieldCount()))
         return false;
     int near = d_->current;
-    if (place.index >= 0) {
-        Row& row = d_->rows.at(place.index);
+    if (place.storedIndex >= 0) {
+        Row& row = d_->rows.at(place.storedIndex);
         d_->log.takeBack(row);
         if (databaseRow) {
             row.current = databaseRow->clone();
         } else {
-            d_->rows.erase(place.index);
-            d_->view->rowRemoved(place.index);
+            d_->rows.erase(place.storedIndex);
+            d_->view->rowRemoved(place.storedIndex);
         }
-        near = place.index;
+        near = place.storedIndex;
     } else {
         auto at = d_->deleted.begin() + place.deletedIndex;
         if (databaseRow) {
@@ -99,9 +99,9 @@ bool ClientDataSet::reinsertChange(std::uint64_t sequence) {
     d_->checkNotApplying();
     checkBrowseMode();
     const Impl::ChangePlace place = d_->findChange(sequence);
-    if (place.index < 0)
+    if (place.storedIndex < 0)
         return false;
-    Row& row = d_->rows.at(place.index);
+    Row& row = d_->rows.at(place.storedIndex);
     if (row.change->status != RowStatus::Modified)
         return false;
     row.change->status = RowStatus::Inserted;

@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 #include "data/dataset/ClientDataSetImpl.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/SameValue.h"
 
@@ -59,9 +60,9 @@ bool ClientDataSet::Impl::fieldIsNull(int column) const {
 
 void ClientDataSet::Impl::setFieldValue(Field& field, Value value) {
     if (!editing())
-        fail("Dataset not in edit or insert mode");
+        fail(kNotEditingText);
     if (field.readOnly())
-        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", field.fieldName()));
+        throw EDatabaseError(formatMessage(kFieldReadOnlyText, field.fieldName()));
     const auto column = static_cast<std::size_t>(field.index());
     // The cache holds what the database will store, so that it never says otherwise.
     Value stored = fieldValueAsStored(field.def(), coerce(field.def(), std::move(value)));

@@ -160,14 +160,14 @@ struct ClientDataSet::Impl {
 
     struct LogEntry {
         const Row* row;
-        int shownIndex; // -1 for a deleted row
+        int storedIndex; // in the order read; -1 for a deleted row
     };
     std::vector<LogEntry> collectLog() const;
     // Where the pending change of that place in the log lives (ClientDataSetConflicts.cpp).
     struct ChangePlace {
-        int index = -1;        // among the shown rows
+        int storedIndex = -1;  // among the rows not deleted, in the order read
         int deletedIndex = -1; // among the deleted ones
-        bool found() const { return index >= 0 || deletedIndex >= 0; }
+        bool found() const { return storedIndex >= 0 || deletedIndex >= 0; }
     };
     ChangePlace findChange(std::uint64_t sequence) const;
     void merge();

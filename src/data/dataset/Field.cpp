@@ -1,6 +1,7 @@
 #include "data/dataset/Field.h"
 
 #include "data/dataset/ClientDataSetImpl.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/FieldText.h"
 
 namespace lirko {
@@ -36,7 +37,7 @@ void Field::setValue(const Value& value) {
 void Field::setText(const QString& text) {
     // Refuse before converting, so that a closed or browsing dataset reports that first.
     if (!dataSet_->d_->editing())
-        dataSet_->d_->fail("Dataset not in edit or insert mode");
+        dataSet_->d_->fail(kNotEditingText);
     dataSet_->d_->setFieldValue(*this, fieldValueFromText(def_, text));
 }
 

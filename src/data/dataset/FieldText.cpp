@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "data/dataset/Calendar.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/TextValue.h"
 
 #include <algorithm>
@@ -21,19 +22,8 @@ bool isTextMemo(FieldType type) {
 
 // Types shown by their name in parentheses rather than by their value.
 bool showsTypeName(FieldType type) {
-    switch (type) {
-    case FieldType::ftUnknown:
-    case FieldType::ftBytes:
-    case FieldType::ftVarBytes:
-    case FieldType::ftCursor:
-    case FieldType::ftADT:
-    case FieldType::ftArray:
-    case FieldType::ftReference:
-    case FieldType::ftDataSet:
-        return true;
-    default:
-        return isBlobType(type);
-    }
+    return type == FieldType::ftBytes || type == FieldType::ftVarBytes || isBlobType(type) ||
+           isStructuredType(type);
 }
 
 bool isDateTimeType(FieldType type) {
@@ -574,14 +564,14 @@ QString fieldEditText(const FieldDef& def, const Value& value) {
 
 Value fieldValueFromText(const FieldDef& def, const QString& text) {
     if (!fieldTakesText(def.type))
-        throw EDatabaseError(formatMessage("Field '%s' cannot be modified", def.name));
+        throw EDatabaseError(formatMessage(kFieldReadOnlyText, def.name));
     if (text.isEmpty())
         return {};
     const FieldType type = def.type;
     if (isIntegerType(type)) {
         const auto parsed = parseInteger(trimmedLatin1(text));
         if (!parsed)
-            convertError("'%s' is not a valid integer value", text);
+            convertError(kInvalidIntegerText, text);
         const IntegerRange range = integerRange(type);
         if (*parsed < range.min || *parsed > range.max) {
             rangeError(QString::number(*parsed), def, QString::number(range.min),

@@ -91,4 +91,44 @@ bool isNumericType(FieldType type) {
     return isIntegerType(type) || isFloatType(type) || isScaledType(type);
 }
 
+bool isTextType(FieldType type) {
+    return isStringType(type) || type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
+}
+
+bool isStructuredType(FieldType type) {
+    switch (type) {
+    case FieldType::ftUnknown:
+    case FieldType::ftCursor:
+    case FieldType::ftADT:
+    case FieldType::ftArray:
+    case FieldType::ftReference:
+    case FieldType::ftDataSet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isGridEditableType(FieldType type) {
+    // The untyped is the one structured type a cell still takes text for.
+    return type != FieldType::ftBytes && type != FieldType::ftVarBytes && !isBlobType(type) &&
+           (type == FieldType::ftUnknown || !isStructuredType(type));
+}
+
+bool isWrittenType(FieldType type) {
+    return type != FieldType::ftAutoInc && !isStructuredType(type);
+}
+
+bool isReadBackType(FieldType type) {
+    return !isStructuredType(type);
+}
+
+bool isReadAgainType(FieldType type) {
+    return type != FieldType::ftReference && type != FieldType::ftDataSet;
+}
+
+bool isComparedType(FieldType type) {
+    return !isStructuredType(type) && !isBlobType(type);
+}
+
 } // namespace lirko

@@ -59,5 +59,23 @@ bool isIntegerType(FieldType type); // ftSmallint, ftInteger, ftWord, ftAutoInc,
 bool isFloatType(FieldType type);   // ftFloat, ftCurrency
 bool isScaledType(FieldType type);  // ftBCD, ftFMTBcd
 bool isNumericType(FieldType type); // any of the three
+bool isTextType(FieldType type);    // the string types, ftMemo, ftFmtMemo: values that are text
+
+// The column categories by type. A column's flags and kind (read-only, computed, an expression,
+// its size) narrow them further where they are used.
+// Untyped, cursor, object, array, reference, nested table: no value a statement can name.
+bool isStructuredType(FieldType type);
+// A grid cell changes in place: not bytes, BLOB or memo, cursor, object, array, reference or
+// nested table.
+bool isGridEditableType(FieldType type);
+// Written by insert and update statements: not auto-increment or structured.
+bool isWrittenType(FieldType type);
+// Read back after a statement (RETURNING): not structured.
+bool isReadBackType(FieldType type);
+// Read again by the select after a failed row: not reference or nested table (BLOB and memo
+// included).
+bool isReadAgainType(FieldType type);
+// Compared in a where clause to find a row: not structured, BLOB or memo.
+bool isComparedType(FieldType type);
 
 } // namespace lirko

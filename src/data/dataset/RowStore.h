@@ -7,8 +7,9 @@
 
 namespace lirko {
 
-// The shown rows in order, kept in chunks so that inserting or removing a row in the middle moves
-// at most one chunk of row handles, never all rows.
+// The rows not deleted, in the order read (a view maps them to shown positions), kept in chunks so
+// that inserting or removing a row in the middle moves at most one chunk of row handles, never all
+// rows.
 class RowStore {
 public:
     int size() const { return size_; }

@@ -14,12 +14,12 @@ namespace lirko {
 // The change steps since the data was loaded or last applied, so that they can be taken back one
 // by one, last first. Each step keeps exactly what its change-log operation replaced, and taking
 // it back puts the rows, the log entries and the log counters back as they were before it. The
-// steps name rows by their shown index: since they are taken back last first, every later step
+// steps name rows by their stored index: since they are taken back last first, every later step
 // is already gone when a step is taken back, so the rows stand as they stood right after it.
 // The change log itself stays as it is; this only sits beside it.
 class UndoHistory {
 public:
-    // What a step operates on: the dataset's shown rows, its deleted rows and its log.
+    // What a step operates on: the dataset's stored rows, its deleted rows and its log.
     struct Target {
         RowStore& rows;
         std::vector<Row>& deleted;
@@ -37,17 +37,17 @@ public:
     std::uint64_t lastSequence(const Target& target) const;
     void clear() { steps_.clear(); }
 
-    // A posted edit of the shown row at index.
+    // A posted edit of the stored row at index.
     void modify(Target target, int index, Record newValues, const std::vector<bool>& assigned);
-    // A posted new row, already among the shown rows at index with its values.
+    // A posted new row, already among the stored rows at index with its values.
     void insert(Target target, int index, std::vector<bool> assigned);
-    // Removes the shown row at index and records its deletion.
+    // Removes the stored row at index and records its deletion.
     void remove(Target target, int index);
-    // Takes back the pending change of the shown row at index, whatever its age: a modified row
+    // Takes back the pending change of the stored row at index, whatever its age: a modified row
     // gets its old values again, an inserted row goes. False when the row has no change.
     bool revert(Target target, int index);
 
-    // A change kept from an earlier run made pending again on the shown row at index: a
+    // A change kept from an earlier run made pending again on the stored row at index: a
     // modification gets `current` as its values and `original` as the values it was made on; a
     // deletion removes the row with `original` as its old values. Taken back, the row is as it
     // was read.
@@ -58,7 +58,7 @@ public:
     // only when not empty.
     int lastUndoSteps() const;
 
-    // Takes back the last step, or the whole group it belongs to. Returns the shown index of the
+    // Takes back the last step, or the whole group it belongs to. Returns the stored index of the
     // row it concerned (for a row that went, the index it had; for a group, its first row's), or
     // -1 when there was no step.
     int undo(Target target);
@@ -68,7 +68,7 @@ public:
     void beginGroup();
     void endGroup();
     // Takes steps back, last first, until `count` are left (a group that failed part-way);
-    // returns the shown index of the last row taken back, or -1 when none was.
+    // returns the stored index of the last row taken back, or -1 when none was.
     int undoTo(Target target, int count);
 
 private:
@@ -77,7 +77,7 @@ private:
 
         Kind kind;
         std::uint64_t group = 0;           // the group it was recorded in, 0 for none
-        int index;                         // the row's shown index (for a deletion, before it)
+        int index;                         // the row's stored index (for a deletion, before it)
         ChangeLog::Position position;      // the log's counters before the step
         bool hadChange = false;            // the row had an entry before the step
         std::vector<bool> assigned;        // that entry's new-value marks

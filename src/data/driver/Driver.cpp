@@ -6,19 +6,13 @@ namespace lirko {
 // same rows.
 DbxStatus DriverStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
                                      bool& eof) {
-    eof = false;
     RecordWriter writer(static_cast<int>(columns().size()));
-    while (rows.count < maxRows && !stop.load(std::memory_order_relaxed)) {
+    return fetchEach(*this, rows, maxRows, stop, eof, [&] {
         if (const DbxStatus status = readRow(writer))
             return status;
         rows.records.push_back(writer.finish());
-        ++rows.count;
-        if (const DbxStatus status = next(eof))
-            return status;
-        if (eof)
-            break;
-    }
-    return dbx::kSuccess;
+        return dbx::kSuccess;
+    });
 }
 
 DbxStatus DriverStatement::decodeRow(const FetchedRows& rows, int index, RecordWriter& writer) {

@@ -77,6 +77,25 @@ public:
         aliases.clear();
         return dbx::kNotSupported;
     }
+
+protected:
+    // The loop of every fetchRows: `keep` copies the row the statement stands on into `rows` (a
+    // failure of it ends the loop with its status), then the statement moves on.
+    template <typename Self, typename Keep>
+    static DbxStatus fetchEach(Self& self, FetchedRows& rows, int maxRows,
+                               const std::atomic<bool>& stop, bool& eof, Keep&& keep) {
+        eof = false;
+        while (rows.count < maxRows && !stop.load(std::memory_order_relaxed)) {
+            if (const DbxStatus status = keep())
+                return status;
+            ++rows.count;
+            if (const DbxStatus status = self.next(eof))
+                return status;
+            if (eof)
+                break;
+        }
+        return dbx::kSuccess;
+    }
 };
 
 class DriverConnection : public DriverErrorSource {

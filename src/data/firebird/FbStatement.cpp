@@ -390,9 +390,8 @@ DbxStatus FbStatement::readRow(RecordWriter& writer) {
 
 DbxStatus FbStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atomic<bool>& stop,
                                  bool& eof) {
-    eof = false;
     const int count = output_.described();
-    while (rows.count < maxRows && !stop.load(std::memory_order_relaxed)) {
+    return fetchEach(*this, rows, maxRows, stop, eof, [&] {
         if (!onRow_)
             return dbx::kEof;
         rows.starts.push_back(rows.used);
@@ -409,13 +408,8 @@ DbxStatus FbStatement::fetchRows(FetchedRows& rows, int maxRows, const std::atom
             else
                 appendFetchedValue(rows, bytes);
         }
-        ++rows.count;
-        if (const DbxStatus status = next(eof))
-            return status;
-        if (eof)
-            break;
-    }
-    return dbx::kSuccess;
+        return dbx::kSuccess;
+    });
 }
 
 DbxStatus FbStatement::decodeRow(const FetchedRows& rows, int index, RecordWriter& writer) {

@@ -3,6 +3,7 @@
 #include "core/BusyScope.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/provider/RowsSoFarSink.h"
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
@@ -75,8 +76,7 @@ DataPacket DataSetProvider::refreshRecords(const std::vector<FieldDef>& fields) 
 DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
                                  const std::vector<FieldDef>* layout) {
     if (query_ == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     DataPacket packet;
     bool told = false; // the rows so far were told
     // One piece of work from the first execute to the last: one progress window, one Cancel.
@@ -135,6 +135,7 @@ DataPacket DataSetProvider::fill(int count, bool resetFirst, bool withMetaData,
         try {
             reset();
         } catch (const std::exception&) {
+            // Hidden behind the first failure, which goes on.
         }
         endRowsSoFar(told);
         throw;
@@ -191,8 +192,7 @@ DataSetProvider::resolverColumns(const std::vector<FieldDef>& fields) const {
 
 ChangeResolver DataSetProvider::resolver(const std::vector<FieldDef>& fields) const {
     if (query_ == nullptr || query_->connection() == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     ApplyContext context = makeApplyContext(target_, query_->connection()->quoteChar());
     if (target_.facts.known) {
         // Values the database sets itself are read back, so that the cache holds them too.
@@ -223,6 +223,7 @@ void DataSetProvider::refetch(UpdateError& error, const ChangeResolver& resolver
         if (current)
             error.currentValues = std::move(*current);
     } catch (const std::exception&) {
+        // The row's own failure is what the record tells; without the read it has no values now.
     }
 }
 
@@ -237,7 +238,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (state.onThread) {
             if (state.stop)
-                throw EAbort(QStringLiteral("Operation aborted"));
+                abortOperation();
             state.sent = static_cast<std::int64_t>(i + 1);
         }
         const Row& row = *changes[i];
@@ -257,7 +258,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             }
             tooMany = affected > 1;
             if (affected == 0)
-                throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+                throw EDatabaseError(QLatin1String(kRecordChangedText));
             if (returned && affected == 1)
                 result.readBack.push_back(readBackRow(fields, row, statement, *returned, i));
         } catch (const Exception& rowFailure) {
@@ -279,7 +280,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             continue;
         // A statement that Cancel stopped has not failed: nothing more is sent.
         if (state.onThread && state.stop)
-            throw EAbort(QStringLiteral("Operation aborted"));
+            abortOperation();
         const bool abort = tooMany || (maxErrors >= 0 && result.errorCount >= maxErrors);
         UpdateError error;
         error.logIndex = static_cast<int>(i);
@@ -333,14 +334,13 @@ void DataSetProvider::sendChangesOnThread(const ChangeResolver& statements,
     tell(0);
     // A Cancel chosen after the last statement still keeps the database as it was.
     if (thread.cancelled() || !progress.step(state.sent))
-        throw EAbort(QStringLiteral("Operation aborted"));
+        abortOperation();
 }
 
 ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
                                           const std::vector<const Row*>& changes, int maxErrors) {
     if (query_ == nullptr || query_->connection() == nullptr)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Missing data provider or data packet")));
+        throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     SQLConnection& connection = *query_->connection();
     const bool startedHere = !connection.inTransaction();
     if (startedHere)
@@ -375,6 +375,7 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             try {
                 endTransaction(connection, false);
             } catch (const std::exception&) {
+                // Hidden behind the first failure, which goes on.
             }
         }
         throw;
@@ -401,6 +402,7 @@ void DataSetProvider::endTransaction(SQLConnection& connection, bool commit) {
         try {
             connection.rollback();
         } catch (const std::exception&) {
+            // Hidden behind the commit's failure, which goes on.
         }
         throw;
     }

@@ -17,6 +17,9 @@ class RowsSoFar;
 class SQLConnection;
 class SQLQuery;
 
+// A changed or deleted row the statement did not find as the change log holds it.
+inline constexpr char kRecordChangedText[] = "Record not found or changed by another user";
+
 // The dataset provider over a query: copies the query's rows into a packet for a client
 // dataset, and resolves the dataset's change log into statements on the query's connection.
 class DataSetProvider : public DataProvider {

@@ -10,10 +10,6 @@ namespace {
 
 constexpr qsizetype kHexBytes = 32;
 
-bool isText(FieldType type) {
-    return isStringType(type) || type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
-}
-
 QString quoted(const QString& text) {
     QString result = text;
     result.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -55,7 +51,7 @@ QString pendingValueText(const FieldDef& def, const Value& value) {
     if (isNull(value))
         return QStringLiteral("NULL");
     if (const auto* bytes = std::get_if<std::string>(&value)) {
-        if (!isText(def.type))
+        if (!isTextType(def.type))
             return binaryText(*bytes);
         // Bytes that did not decode are listed as bytes: their escaped text is one a user
         // could have typed.

@@ -71,7 +71,7 @@ std::optional<Record> readRowNow(DataSetProvider& provider, const ClientDataSet&
 bool isConflictMessage(const QString& message) {
     // The second is the database's own, for a row another transaction changed and committed
     // while the statement waited for it.
-    return message == QStringLiteral("Record not found or changed by another user") ||
+    return message == QLatin1String(kRecordChangedText) ||
            message.contains(QStringLiteral("update conflicts with concurrent update"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Identifier.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/provider/TableName.h"
 #include "data/provider/WriteTarget.h"
 
@@ -12,16 +13,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool isStructuredType(FieldType type) {
-    return type == FieldType::ftUnknown || type == FieldType::ftCursor ||
-           type == FieldType::ftADT || type == FieldType::ftArray ||
-           type == FieldType::ftReference || type == FieldType::ftDataSet;
-}
-
 bool writable(const ResolverColumn& column) {
     return (column.flags & pfInUpdate) != 0 && (column.flags & pfHidden) == 0 &&
-           !column.def.readOnly && column.def.type != FieldType::ftAutoInc &&
-           !isStructuredType(column.def.type);
+           !column.def.readOnly && isWrittenType(column.def.type);
 }
 
 // A character value is kept in a record of its declared length plus one byte; the where clause
@@ -109,7 +103,7 @@ void addWhere(StatementText& text, std::vector<SqlParam>& params, const ApplyCon
         text.endLine();
     }
     if (!any)
-        throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
+        throw EDatabaseError(QLatin1String(kNoKeyText));
     text.chopLastLine(4);
 }
 
@@ -138,7 +132,7 @@ void addReturning(StatementText& text, GeneratedStatement& statement, const Appl
                   const std::vector<ResolverColumn>& columns) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const FieldDef& def = columns[i].def;
-        if (!fromTable(context, def) || def.expression || isStructuredType(def.type))
+        if (!fromTable(context, def) || def.expression || !isReadBackType(def.type))
             continue;
         if (statement.returned.empty()) {
             text << u"returning";
@@ -238,8 +232,7 @@ GeneratedStatement buildDelete(const ApplyContext& context,
 
 bool canIdentifyRow(const FieldDef& def) {
     // A value the database works out (COMPUTED BY, an expression) cannot find the row.
-    return !isStructuredType(def.type) && !isBlobType(def.type) && fitsWhere(def) &&
-           !def.computed && !def.expression;
+    return isComparedType(def.type) && fitsWhere(def) && !def.computed && !def.expression;
 }
 
 ApplyContext makeApplyContext(const QString& sqlText, const QString& quote) {
@@ -272,7 +265,7 @@ GeneratedStatement buildChangeStatement(const ApplyContext& context,
                                         const std::vector<ResolverColumn>& columns,
                                         const Row& row) {
     if (context.tableName.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to resolve records.  Table name not found."));
+        throw EDatabaseError(QLatin1String(kNoTableNameText));
     switch (row.change->status) {
     case RowStatus::Inserted:
         return buildInsert(context, columns, row);
@@ -291,8 +284,8 @@ GeneratedStatement buildRefetchStatement(const ApplyContext& context,
     text << u"select";
     text.endLine();
     for (const ResolverColumn& column : columns) {
-        if ((column.flags & pfInWhere) == 0 || column.def.type == FieldType::ftReference ||
-            column.def.type == FieldType::ftDataSet || column.def.expression)
+        if ((column.flags & pfInWhere) == 0 || !isReadAgainType(column.def.type) ||
+            column.def.expression)
             continue;
         text << u" ";
         text.column(context, column) << u",";

@@ -1,6 +1,7 @@
 #include "data/sql/ConnectionParams.h"
 
 #include "core/Exceptions.h"
+#include "data/dataset/DataSetTexts.h"
 
 namespace lirko {
 namespace {
@@ -53,7 +54,7 @@ int toInteger(const QString& value) {
     bool ok = false;
     const int number = trimmed.toInt(&ok, 10);
     if (!ok)
-        throw EConvertError(formatMessage("'%s' is not a valid integer value", trimmed));
+        throw EConvertError(formatMessage(kInvalidIntegerText, trimmed));
     return number;
 }
 

@@ -108,16 +108,17 @@ void SQLConnection::connect(bool create) {
 }
 
 void SQLConnection::connectDriver(bool create) {
+    static constexpr char kUnableToLoad[] = "Unable to Load %s";
     const QString library = libraryName.trimmed();
     if (!libraries_.hasLibrary(library))
-        throw EDatabaseError(formatMessage("Unable to Load %s", library));
+        throw EDatabaseError(formatMessage(kUnableToLoad, library));
     const QString entryName = getDriverFunc.trimmed();
     const DriverEntry* entry = libraries_.entry(library, entryName);
     if (!entry)
         throw EDatabaseError(formatMessage("Unable to Find Procedure %s", entryName));
     if ((*entry)(local8Bit(vendorLib), local8Bit(params_.text(u"ErrorResourceFile")), driver_) !=
         dbx::kSuccess)
-        throw EDatabaseError(formatMessage("Unable to Load %s", vendorLib));
+        throw EDatabaseError(formatMessage(kUnableToLoad, vendorLib));
 
     check(driver_->createConnection(connection_), nullptr);
     const std::string database = local8Bit(params_.text(u"Database"));
@@ -209,6 +210,7 @@ void SQLConnection::dropLostConnection() {
         try {
             query->close();
         } catch (const Exception&) {
+            // A dead statement's close may fail; the loss itself is what the caller tells.
         }
     }
     connected_ = false;

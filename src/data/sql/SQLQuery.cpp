@@ -184,7 +184,7 @@ StatementThread SQLQuery::statementThread() {
 void SQLQuery::abandon() {
     close();
     statement_.reset();
-    throw EAbort(QStringLiteral("Operation aborted"));
+    abortOperation();
 }
 
 void SQLQuery::finishOpen(const OpenCalls& calls, const Param* missingValue) {
@@ -262,7 +262,7 @@ void SQLQuery::first() {
 
 void SQLQuery::readCurrent(RecordWriter& writer) {
     if (!active_ || eof_)
-        throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
+        throw EDatabaseError(fixedStatusText(dbx::kEof));
     check(statement_->readRow(writer));
 }
 
@@ -285,7 +285,7 @@ std::int64_t SQLQuery::readRows(int maxRows, const std::function<void(Record)>& 
 
 Value SQLQuery::value(int column) {
     if (!active_ || eof_)
-        throw EDatabaseError(QStringLiteral("dbExpress Error: Result set at EOF"));
+        throw EDatabaseError(fixedStatusText(dbx::kEof));
     Value result;
     check(statement_->readValue(column, result));
     return result;

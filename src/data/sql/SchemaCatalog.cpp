@@ -5,6 +5,8 @@
 #include "data/sql/SQLQuery.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace lirko {
 namespace {
@@ -26,6 +28,21 @@ const QString kViewSourceQuery = QStringLiteral(
     "select (select count(*) from RDB$TRIGGERS t where t.RDB$RELATION_NAME = :TRIGGERS_OF "
     "and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0), v.RDB$RELATION_NAME "
     "from RDB$DATABASE left join RDB$VIEW_RELATIONS v on v.RDB$VIEW_NAME = :RELATIONS_OF");
+
+// Runs a catalogue statement with its parameter values and hands on each row it reads.
+void eachRow(SQLConnection& connection, const QString& sql,
+             const std::vector<std::pair<QString, SqlParam>>& params,
+             const std::function<void(SQLQuery&)>& take) {
+    SQLQuery query(QStringLiteral("SQLQueryCatalog"));
+    query.setConnection(&connection);
+    query.setSql({sql});
+    for (const auto& [name, value] : params)
+        query.setParamValue(name, value);
+    query.open();
+    for (; !query.eof(); query.next())
+        take(query);
+    query.close();
+}
 
 QString text(SQLQuery& query, int column) {
     const Value value = query.value(column);
@@ -98,11 +115,7 @@ const std::vector<CatalogTable>& SchemaCatalog::tables() {
     if (read_ && connection_.connected())
         return tables_;
     std::vector<CatalogTable> read;
-    SQLQuery query(QStringLiteral("SQLQueryCatalog"));
-    query.setConnection(&connection_);
-    query.setSql({kCatalogQuery});
-    query.open();
-    for (; !query.eof(); query.next()) {
+    eachRow(connection_, kCatalogQuery, {}, [&read](SQLQuery& query) {
         const QString name = text(query, 0);
         if (read.empty() || read.back().name != name) {
             CatalogTable table;
@@ -113,14 +126,13 @@ const std::vector<CatalogTable>& SchemaCatalog::tables() {
             read.push_back(std::move(table));
         }
         if (isNull(query.value(3)))
-            continue;
+            return;
         read.back().columns.push_back(
             {text(query, 3),
              typeText(number(query, 4), number(query, 5), number(query, 6), number(query, 7),
                       number(query, 8)),
              number(query, 9) != 0});
-    }
-    query.close();
+    });
     tables_ = std::move(read);
     read_ = true;
     return tables_;
@@ -152,20 +164,15 @@ bool SchemaCatalog::hasColumn(const QString& table, const QString& column) {
 
 ViewSource readViewSource(SQLConnection& connection, const QString& view) {
     ViewSource source;
-    SQLQuery query(QStringLiteral("SQLQueryCatalog"));
-    query.setConnection(&connection);
-    query.setSql({kViewSourceQuery});
     const QByteArray name = view.toLocal8Bit();
     const SqlParam param{FieldType::ftString, std::string(name.constData(), name.size())};
-    query.setParamValue(QStringLiteral("TRIGGERS_OF"), param);
-    query.setParamValue(QStringLiteral("RELATIONS_OF"), param);
-    query.open();
-    for (; !query.eof(); query.next()) {
-        source.ownTriggers = number(query, 0) != 0;
-        if (!isNull(query.value(1)))
-            source.relations.push_back(text(query, 1));
-    }
-    query.close();
+    eachRow(connection, kViewSourceQuery,
+            {{QStringLiteral("TRIGGERS_OF"), param}, {QStringLiteral("RELATIONS_OF"), param}},
+            [&source](SQLQuery& query) {
+                source.ownTriggers = number(query, 0) != 0;
+                if (!isNull(query.value(1)))
+                    source.relations.push_back(text(query, 1));
+            });
     return source;
 }
 

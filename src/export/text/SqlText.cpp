@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Identifier.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/dataset/DataSetTexts.h"
 #include "data/dataset/DataSetView.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
@@ -25,13 +26,9 @@ QString hexLiteral(std::string_view bytes) {
     return QStringLiteral("x'") + QString::fromLatin1(data.toHex().toUpper()) + QLatin1Char('\'');
 }
 
-bool isTextField(FieldType type) {
-    return isStringType(type) || type == FieldType::ftMemo || type == FieldType::ftFmtMemo;
-}
-
 QString tableName(const SqlTable& table) {
     if (table.name.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to resolve records.  Table name not found."));
+        throw EDatabaseError(QLatin1String(kNoTableNameText));
     return Identifier(table.name).quoted(table.quote);
 }
 
@@ -97,7 +94,7 @@ QString sqlLiteral(const FieldDef& def, const Value& value) {
         return quotedText(text);
     }
     const std::string& bytes = std::get<std::string>(value);
-    if (!isTextField(def.type))
+    if (!isTextType(def.type))
         return hexLiteral(bytes);
     if (isRawText(bytes))
         return hexLiteral(rawTextBytes(bytes));
@@ -168,7 +165,7 @@ QString updateStatements(const ClientDataSet& dataSet, const CellRange& range,
     const std::vector<FieldDef>& defs = dataSet.fieldDefs();
     if (table.key.size() != defs.size() ||
         std::find(table.key.begin(), table.key.end(), true) == table.key.end())
-        throw EDatabaseError(QStringLiteral("Unable to find record.  No key specified"));
+        throw EDatabaseError(QLatin1String(kNoKeyText));
     const RangeRows rows = rangeRows(dataSet, range);
     checkWritable(defs, rows.columns, &table.key);
     QString text;

@@ -4,6 +4,7 @@
 #include "TestDoubles.h"
 #include "data/dataset/FieldText.h"
 #include "support/CancelAfter.h"
+#include "support/RowsText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,32 +30,8 @@ DataPacket twoRows() {
     return packet;
 }
 
-// Every row as "ID|NIMI|NOTE|KUVA" by the editing texts (binary data as its bytes in hex), NULL
-// as <null> and the empty text as '', rows apart by " / ".
 std::string importedRows(const ClientDataSet& set) {
-    std::string text;
-    for (int i = 0; i < set.recordCount(); ++i) {
-        if (i > 0)
-            text += " / ";
-        for (int column = 0; column < set.fieldCount(); ++column) {
-            if (column > 0)
-                text += '|';
-            const FieldDef& def = set.fieldDefs()[static_cast<std::size_t>(column)];
-            const Value value = set.rowAt(i).current.value(column, slotKind(def.type));
-            if (isNull(value)) {
-                text += "<null>";
-                continue;
-            }
-            if (def.type == FieldType::ftBlob) {
-                text +=
-                    QByteArray::fromStdString(std::get<std::string>(value)).toHex().toStdString();
-                continue;
-            }
-            const QString shown = fieldEditText(def, value);
-            text += shown.isEmpty() ? std::string("''") : shown.toStdString();
-        }
-    }
-    return text;
+    return test::rowsText(set, test::BinaryText::Hex);
 }
 
 const char* const kImportAsRead = "1|yksi|<null>|<null> / 2|kaksi|m|<null>";

@@ -7,6 +7,7 @@
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
 #include "support/CancelAfter.h"
+#include "support/RowsText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ using test::CancelAfter;
 
 using test::makeRecord;
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 // ID integer (required), NIMI string(10), NOTE memo, KUVA binary.
 std::vector<FieldDef> fields() {
@@ -42,25 +41,8 @@ DataPacket threeRows() {
     return packet;
 }
 
-// Every row as "ID|NIMI|NOTE|KUVA" by the editing texts, NULL as <null> and the empty text as
-// '', rows apart by " / ".
 std::string rowsText(const ClientDataSet& set) {
-    std::string text;
-    for (int i = 0; i < set.recordCount(); ++i) {
-        if (i > 0)
-            text += " / ";
-        for (int column = 0; column < set.fieldCount(); ++column) {
-            if (column > 0)
-                text += '|';
-            const FieldDef& def = set.fieldDefs()[static_cast<std::size_t>(column)];
-            const Value value = set.rowAt(i).current.value(column, slotKind(def.type));
-            const QString shown = fieldEditText(def, value);
-            text += isNull(value)     ? std::string("<null>")
-                    : shown.isEmpty() ? std::string("''")
-                                      : shown.toStdString();
-        }
-    }
-    return text;
+    return test::rowsText(set, test::BinaryText::AsShown);
 }
 
 const char* const kAsRead = "1|yksi|<null>|(BLOB) / 2|kaksi|a\r\nb|<null> / 3|<null>|''|<null>";

@@ -6,6 +6,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/dataset/FieldText.h"
 #include "data/dataset/RowTexts.h"
+#include "support/RowsText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ namespace {
 
 using test::makeRecord;
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u8;
 
 // ID integer (required), NIMI string(10), NOTE memo, KUVA binary.
 DataPacket fourRows() {
@@ -34,29 +33,8 @@ DataPacket fourRows() {
     return packet;
 }
 
-// Every row as "ID|NIMI|NOTE|KUVA", NULL as <null>, the empty text as '', binary data as its
-// bytes in hex; rows apart by " / ".
 std::string rowsText(const ClientDataSet& set) {
-    std::string text;
-    for (int row = 0; row < set.recordCount(); ++row) {
-        if (row > 0)
-            text += " / ";
-        for (int column = 0; column < set.fieldCount(); ++column) {
-            if (column > 0)
-                text += '|';
-            const Value value = shownValue(set, row, column);
-            const auto* bytes = std::get_if<std::string>(&value);
-            if (isNull(value))
-                text += "<null>";
-            else if (column == 3)
-                text += QByteArray::fromStdString(*bytes).toHex().toStdString();
-            else if (bytes != nullptr && bytes->empty())
-                text += "''";
-            else
-                text += fieldEditText(set.fieldDefs()[column], value).toStdString();
-        }
-    }
-    return text;
+    return test::rowsText(set, test::BinaryText::Hex);
 }
 
 const char* const kAsRead =

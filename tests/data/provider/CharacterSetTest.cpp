@@ -3,6 +3,7 @@
 // cannot hold is refused when it is set.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -69,13 +70,7 @@ std::vector<std::string> tableWithCases() {
     return sql;
 }
 
-void goToId(ClientDataSet& dataSet, int id) {
-    dataSet.first();
-    while (!dataSet.eof() &&
-           dataSet.fieldByName(QStringLiteral("ID")).editText() != QString::number(id))
-        dataSet.next();
-    ASSERT_FALSE(dataSet.eof()) << "no row " << id;
-}
+using test::goToId;
 
 TEST(CharacterSets, EachColumnIsReadAndWrittenInItsOwnSet) {
     test::TestDatabase db(tableWithCases());

@@ -4,6 +4,7 @@
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
 #include "snapshot/DataSetPacketFile.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/StaffTable.h"
 #include "support/TestDatabase.h"
@@ -17,28 +18,12 @@
 namespace lirko {
 namespace {
 
-QString failure(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
+using test::failure;
+using test::goToId;
+using test::setText;
 
 QString text(const ClientDataSet& dataSet, const char* field) {
     return dataSet.fieldByName(QString::fromUtf8(field)).displayText();
-}
-
-void setText(ClientDataSet& dataSet, const char* field, const char* value) {
-    dataSet.fieldByName(QString::fromUtf8(field)).setText(QString::fromUtf8(value));
-}
-
-void goToId(ClientDataSet& dataSet, int id) {
-    dataSet.first();
-    while (!dataSet.eof() && text(dataSet, "ID") != QString::number(id))
-        dataSet.next();
-    ASSERT_FALSE(dataSet.eof()) << "no row " << id;
 }
 
 TEST(DatabaseDialect, TakenFromTheDatabaseUnlessTheParametersRule) {

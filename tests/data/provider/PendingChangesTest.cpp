@@ -4,6 +4,7 @@
 
 #include "ProviderWiring.h"
 #include "RecordingDriver.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -60,29 +61,10 @@ std::vector<std::string> paramTexts(const std::vector<SqlParam>& params) {
     return texts;
 }
 
-void goToId(ClientDataSet& dataSet, int id) {
-    dataSet.first();
-    while (!dataSet.eof() &&
-           dataSet.fieldByName(QStringLiteral("ID")).editText() != QString::number(id))
-        dataSet.next();
-    ASSERT_FALSE(dataSet.eof()) << "no row " << id;
-}
-
-void setText(ClientDataSet& dataSet, const char* field, const char* text) {
-    dataSet.fieldByName(QString::fromLatin1(field)).setText(QString::fromUtf8(text));
-}
-
-void modify(ClientDataSet& dataSet, int id, const char* field, const char* text) {
-    goToId(dataSet, id);
-    dataSet.edit();
-    setText(dataSet, field, text);
-    dataSet.post();
-}
-
-void remove(ClientDataSet& dataSet, int id) {
-    goToId(dataSet, id);
-    dataSet.deleteRecord();
-}
+using test::goToId;
+using test::modify;
+using test::remove;
+using test::setText;
 
 void insert(ClientDataSet& dataSet, const char* id, const char* name) {
     dataSet.append();

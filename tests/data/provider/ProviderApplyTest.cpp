@@ -2,6 +2,7 @@
 // key columns. Another connection stands for another user.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -99,30 +100,10 @@ std::string logText(const ClientDataSet& dataSet) {
     return text;
 }
 
-void goToId(ClientDataSet& dataSet, int id) {
-    dataSet.first();
-    while (!dataSet.eof() &&
-           dataSet.fieldByName(QStringLiteral("ID")).editText() != QString::number(id))
-        dataSet.next();
-    ASSERT_FALSE(dataSet.eof()) << "no row " << id;
-}
-
-void setText(ClientDataSet& dataSet, const char* field, const char* text) {
-    dataSet.fieldByName(QString::fromLatin1(field)).setText(QString::fromUtf8(text));
-}
-
-// Changes one row and posts it.
-void modify(ClientDataSet& dataSet, int id, const char* field, const char* text) {
-    goToId(dataSet, id);
-    dataSet.edit();
-    setText(dataSet, field, text);
-    dataSet.post();
-}
-
-void remove(ClientDataSet& dataSet, int id) {
-    goToId(dataSet, id);
-    dataSet.deleteRecord();
-}
+using test::goToId;
+using test::modify;
+using test::remove;
+using test::setText;
 
 class ProviderApplyTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // database whose table counts how often the query really executes.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -30,14 +31,7 @@ QueryLeft queryState(const SQLQuery& query) {
     return query.eof() ? QueryLeft::AtEnd : QueryLeft::AtStart;
 }
 
-QString failure(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
+using test::failure;
 
 class ProviderFillTest : public ::testing::Test {
 protected:

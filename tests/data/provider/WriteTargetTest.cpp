@@ -3,6 +3,7 @@
 // be written nowhere. The database is read back after every apply.
 #include "ProviderWiring.h"
 #include "core/Exceptions.h"
+#include "support/DataSetSteps.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -12,18 +13,8 @@
 namespace lirko {
 namespace {
 
-QString failure(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-void setText(ClientDataSet& dataSet, const char* field, const char* value) {
-    dataSet.fieldByName(QString::fromUtf8(field)).setText(QString::fromUtf8(value));
-}
+using test::failure;
+using test::setText;
 
 class WriteTargetTest : public ::testing::Test {
 protected:
