@@ -77,9 +77,8 @@ int readWholeFile(int fd, QByteArray& content) {
 
 DataPacket readPacketFile(const QString& fileName) {
     // A file is anyone's: its values are checked as typed ones are.
-    return readPacketFile(fileName, [](const QByteArray& content) {
-        return readPacket(content, ValueChecks::AsTyped);
-    });
+    return readPacketFile(
+        fileName, [](PacketInput& input) { return readPacket(input, ValueChecks::AsTyped); });
 }
 
 DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
@@ -91,10 +90,18 @@ DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
     // Another Lirko that is reading the file at this moment refuses this read (ReadLock.h).
     if (const int held = lockForReading(file.get()))
         failOpen(path, held);
-    QByteArray content;
-    if (const int error = readWholeFile(file.get(), content))
-        failOpen(path, error);
-    return parse(content);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        failOpen(path, errno);
+    if (S_ISDIR(info.st_mode))
+        failOpen(path, EISDIR);
+    // The content is parsed as it is read: no copy of it is held beside its rows.
+    PacketInput input(file.get());
+    try {
+        return parse(input);
+    } catch (const PacketInputError& error) {
+        failOpen(path, error.error);
+    }
 }
 
 void writePacketFile(const PacketSource& source, const QString& fileName, DataPacketFormat format) {
