@@ -1,5 +1,5 @@
-// The bench program's malloc: the C library's own, counting the usable size of every block, so
-// that a case can read the highest heap it reached.
+// The bench program's malloc: the C library's own, counting the usable size of every block while
+// a case counts, so that it can read the highest heap it reached.
 #include "PeakHeap.h"
 
 #include <atomic>
@@ -18,11 +18,12 @@ void __libc_free(void* block);
 namespace lirko::bench {
 namespace {
 
+std::atomic<bool> counting{false};
 std::atomic<std::ptrdiff_t> held{0};
 std::atomic<std::ptrdiff_t> peak{0};
 
 void counted(void* block) {
-    if (block == nullptr)
+    if (block == nullptr || !counting.load(std::memory_order_relaxed))
         return;
     const auto now = held.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(block)),
                                     std::memory_order_relaxed) +
@@ -33,19 +34,25 @@ void counted(void* block) {
 }
 
 void released(void* block) {
-    if (block != nullptr)
+    if (block != nullptr && counting.load(std::memory_order_relaxed))
         held.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(block)),
                        std::memory_order_relaxed);
 }
 
 } // namespace
 
-std::ptrdiff_t heapHeld() {
-    return held.load();
+void startHeapCount() {
+    held.store(0);
+    peak.store(0);
+    counting.store(true);
 }
 
-void resetHeapPeak() {
-    peak.store(held.load());
+void stopHeapCount() {
+    counting.store(false);
+}
+
+std::ptrdiff_t heapHeld() {
+    return held.load();
 }
 
 std::ptrdiff_t heapPeak() {
@@ -72,13 +79,11 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
 }
 
 void* realloc(void* block, std::size_t size) noexcept {
-    const std::size_t before = block != nullptr ? malloc_usable_size(block) : 0;
+    const bool count = lirko::bench::counting.load(std::memory_order_relaxed);
+    const std::size_t before = count && block != nullptr ? malloc_usable_size(block) : 0;
     void* moved = __libc_realloc(block, size);
-    if (moved == nullptr) {
-        if (size == 0 && block != nullptr)
-            lirko::bench::held.fetch_sub(static_cast<std::ptrdiff_t>(before));
-        return nullptr;
-    }
+    if (moved == nullptr && size != 0)
+        return nullptr; // the block stays as it was
     lirko::bench::held.fetch_sub(static_cast<std::ptrdiff_t>(before));
     counted(moved);
     return moved;

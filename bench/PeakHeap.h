@@ -4,12 +4,13 @@
 
 namespace lirko::bench {
 
-// The heap the process holds in blocks it asked for, counted at every allocation and release
-// (the bench program replaces malloc and its kin with counting ones), and the most it held since
-// the last reset: a peak between two samples is not missed.
+// The heap a case takes, counted at every allocation and release while a count runs (the bench
+// program replaces malloc and its kin with counting ones; outside a count they only pass the
+// call on): what the process holds more than at the count's start, and the most it held more at
+// any moment since, so that a peak between two samples is not missed.
+void startHeapCount();
+void stopHeapCount();
 std::ptrdiff_t heapHeld();
-// Starts a new peak from what is held now.
-void resetHeapPeak();
 std::ptrdiff_t heapPeak();
 
 } // namespace lirko::bench

@@ -74,11 +74,11 @@ void BM_snapshot_load_memory(benchmark::State& state) {
     for (auto _ : state) {
         ClientDataSet dataSet(QStringLiteral("ClientDataSetXML"));
         dataSet.setPacketFile(&file);
-        const std::ptrdiff_t before = heapHeld();
-        resetHeapPeak();
+        startHeapCount();
         dataSet.loadFromFile(path("bench_snapshot.xml"));
-        state.counters["heap_peak"] = static_cast<double>(heapPeak() - before);
-        state.counters["heap_held"] = static_cast<double>(heapHeld() - before);
+        stopHeapCount();
+        state.counters["heap_peak"] = static_cast<double>(heapPeak());
+        state.counters["heap_held"] = static_cast<double>(heapHeld());
         if (dataSet.recordCount() != rowsOf(state))
             throw std::runtime_error("snapshot load: wrong row count");
     }

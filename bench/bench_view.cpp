@@ -208,8 +208,7 @@ void BM_startup_1m(benchmark::State& state) {
     for (auto _ : state) {
         // The previous window's exit left the application terminating: errors would not show.
         Application::instance()->setTerminating(false);
-        const std::ptrdiff_t heapBefore = heapHeld();
-        resetHeapPeak();
+        startHeapCount();
         const auto begin = std::chrono::steady_clock::now();
         auto form = std::make_unique<TFormLirko>(
             settings, std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml")));
@@ -219,8 +218,9 @@ void BM_startup_1m(benchmark::State& state) {
         wall += secondsSince(begin);
         state.PauseTiming();
         // The most heap the start held, and what the window holds with both datasets open.
-        state.counters["heap_peak"] = static_cast<double>(heapPeak() - heapBefore);
-        state.counters["heap_held"] = static_cast<double>(heapHeld() - heapBefore);
+        stopHeapCount();
+        state.counters["heap_peak"] = static_cast<double>(heapPeak());
+        state.counters["heap_held"] = static_cast<double>(heapHeld());
         if (form->ClientDataSetLir->recordCount() != kLarge ||
             form->ClientDataSetXML->recordCount() != kLarge)
             throw std::runtime_error(

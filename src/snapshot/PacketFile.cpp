@@ -53,28 +53,6 @@ QString absoluteFileName(const QString& fileName) {
     return QDir::current().absoluteFilePath(fileName);
 }
 
-int readWholeFile(int fd, QByteArray& content) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return errno;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    content.clear();
-    content.reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        content.append(chunk, static_cast<qsizetype>(got));
-    }
-}
-
 DataPacket readPacketFile(const QString& fileName) {
     // A file is anyone's: its values are checked as typed ones are.
     return readPacketFile(

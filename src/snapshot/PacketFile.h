@@ -19,9 +19,6 @@ QString absoluteFileName(const QString& fileName);
 // value that does not fit its field (ValueChecks::AsTyped).
 DataPacket readPacketFile(const QString& fileName);
 
-// The whole content of an open file: 0, or the error that stopped the read (EISDIR for a folder).
-int readWholeFile(int fd, QByteArray& content);
-
 // What a read makes of the open file; it runs while the file is still held open and locked.
 using PacketParser = std::function<DataPacket(PacketInput& input)>;
 // As above, with the file's content turned into the packet by `parse`.
