@@ -66,7 +66,7 @@ void BM_snapshot_load(benchmark::State& state) {
 }
 
 // The program's load of the snapshot file into a cached dataset, with the most heap the load held
-// and the heap the loaded dataset holds afterwards.
+// and the heap the loaded dataset holds afterwards; then the most heap its save holds.
 void BM_snapshot_load_memory(benchmark::State& state) {
     snapshot::writePacketFile(snapshot::DataPacketSource(packet(rowsOf(state))),
                               path("bench_snapshot.xml"), DataPacketFormat::Xml);
@@ -81,8 +81,14 @@ void BM_snapshot_load_memory(benchmark::State& state) {
         state.counters["heap_held"] = static_cast<double>(heapHeld());
         if (dataSet.recordCount() != rowsOf(state))
             throw std::runtime_error("snapshot load: wrong row count");
+        // The save of the same rows again, as at exit: the most heap it holds beside them.
+        startHeapCount();
+        dataSet.saveToFile(path("bench_snapshot_saved.xml"), DataPacketFormat::Xml);
+        stopHeapCount();
+        state.counters["save_heap_peak"] = static_cast<double>(heapPeak());
     }
     QFile::remove(path("bench_snapshot.xml"));
+    QFile::remove(path("bench_snapshot_saved.xml"));
 }
 
 LIRKO_GROWING_BENCHMARK(BM_bare_save);

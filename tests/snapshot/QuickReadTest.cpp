@@ -3,6 +3,7 @@
 // file's packet, and its error, stay exactly what they were.
 #include "PacketTestSupport.h"
 #include "core/Exceptions.h"
+#include "snapshot/PacketFile.h"
 #include "snapshot/PacketReadStopped.h"
 #include "snapshot/PacketReader.h"
 #include "snapshot/QuickXmlPacketReader.h"
@@ -10,6 +11,8 @@
 #include "snapshot/XmlPacketWriter.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 
@@ -143,6 +146,8 @@ TEST(QuickRead, LeavesAllElseToTheFullReaderWithItsVeryAnswer) {
         {"cut short", plain.left(plain.size() / 2)},
         {"not XML", "this is not a packet"},
     };
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lir.xml"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.content, plain);
@@ -150,6 +155,12 @@ TEST(QuickRead, LeavesAllElseToTheFullReaderWithItsVeryAnswer) {
         const QByteArray full =
             outcome([&] { return readXmlPacket(c.content, nullptr, ValueChecks::AsTyped); });
         EXPECT_EQ(outcome([&] { return readPacket(c.content, ValueChecks::AsTyped); }), full);
+        // A file is read as it streams in, by the full reader too: the same answer.
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        EXPECT_EQ(outcome([&] { return readPacketFile(file); }), full);
     }
 }
 
