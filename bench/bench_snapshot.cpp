@@ -2,6 +2,8 @@
 // same rows and values, in the same process.
 #include "BareXml.h"
 #include "BenchSupport.h"
+#include "PeakHeap.h"
+#include "snapshot/DataSetPacketFile.h"
 #include "snapshot/PacketFile.h"
 #include "snapshot/ValueText.h"
 
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace lirko::bench {
 namespace {
@@ -62,15 +65,44 @@ void BM_snapshot_load(benchmark::State& state) {
     QFile::remove(path("bench_snapshot.xml"));
 }
 
+// The program's load of the snapshot file into a cached dataset, with the most heap the load held
+// and the heap the loaded dataset holds afterwards; then the most heap its save holds.
+void BM_snapshot_load_memory(benchmark::State& state) {
+    snapshot::writePacketFile(snapshot::DataPacketSource(packet(rowsOf(state))),
+                              path("bench_snapshot.xml"), DataPacketFormat::Xml);
+    snapshot::DataSetPacketFile file;
+    for (auto _ : state) {
+        ClientDataSet dataSet(QStringLiteral("ClientDataSetXML"));
+        dataSet.setPacketFile(&file);
+        startHeapCount();
+        dataSet.loadFromFile(path("bench_snapshot.xml"));
+        stopHeapCount();
+        state.counters["heap_peak"] = static_cast<double>(heapPeak());
+        state.counters["heap_held"] = static_cast<double>(heapHeld());
+        if (dataSet.recordCount() != rowsOf(state))
+            throw std::runtime_error("snapshot load: wrong row count");
+        // The save of the same rows again, as at exit: the most heap it holds beside them.
+        startHeapCount();
+        dataSet.saveToFile(path("bench_snapshot_saved.xml"), DataPacketFormat::Xml);
+        stopHeapCount();
+        state.counters["save_heap_peak"] = static_cast<double>(heapPeak());
+    }
+    QFile::remove(path("bench_snapshot.xml"));
+    QFile::remove(path("bench_snapshot_saved.xml"));
+}
+
 LIRKO_GROWING_BENCHMARK(BM_bare_save);
 LIRKO_GROWING_BENCHMARK(BM_snapshot_save);
 LIRKO_GROWING_BENCHMARK(BM_bare_load);
 LIRKO_GROWING_BENCHMARK(BM_snapshot_load);
+BENCHMARK(BM_snapshot_load_memory)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool snapshotRatios = [] {
     const std::string large = "/" + std::to_string(kLarge);
     addRatio("snapshot_save_1m", "BM_snapshot_save" + large, "BM_bare_save" + large, 1.3);
-    addRatio("snapshot_load_1m", "BM_snapshot_load" + large, "BM_bare_load" + large, 1.3);
+    addRatio("snapshot_load_1m", "BM_snapshot_load" + large, "BM_bare_load" + large, 0.75);
+    addRatio("snapshot_load_memory_1m", "BM_snapshot_load_memory" + large,
+             "BM_snapshot_load_memory" + large, 1.3, "heap_peak", "heap_held");
     return true;
 }();
 

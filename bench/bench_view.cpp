@@ -3,6 +3,7 @@
 #include "BareXml.h"
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
+#include "PeakHeap.h"
 #include "RawClient.h"
 #include "app/LirkoForm.h"
 #include "components/application/Application.h"
@@ -207,6 +208,7 @@ void BM_startup_1m(benchmark::State& state) {
     for (auto _ : state) {
         // The previous window's exit left the application terminating: errors would not show.
         Application::instance()->setTerminating(false);
+        startHeapCount();
         const auto begin = std::chrono::steady_clock::now();
         auto form = std::make_unique<TFormLirko>(
             settings, std::make_unique<snapshot::PacketPreload>(QStringLiteral("lir.xml")));
@@ -215,6 +217,10 @@ void BM_startup_1m(benchmark::State& state) {
         QApplication::processEvents();
         wall += secondsSince(begin);
         state.PauseTiming();
+        // The most heap the start held, and what the window holds with both datasets open.
+        stopHeapCount();
+        state.counters["heap_peak"] = static_cast<double>(heapPeak());
+        state.counters["heap_held"] = static_cast<double>(heapHeld());
         if (form->ClientDataSetLir->recordCount() != kLarge ||
             form->ClientDataSetXML->recordCount() != kLarge)
             throw std::runtime_error(
@@ -303,6 +309,7 @@ const bool viewRatios = [] {
     // Compared by wall clock: what the read ahead gains is time, not work.
     addRatio("startup_1m", "BM_startup_1m", "BM_startup_1m_bare", 0.7, "wall_s");
     addRatio("startup_1m_cpu", "BM_startup_1m", "BM_startup_1m_bare", 0);
+    addRatio("startup_1m_memory", "BM_startup_1m", "BM_startup_1m", 1.3, "heap_peak", "heap_held");
     return true;
 }();
 

@@ -65,14 +65,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lirko developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the Qt libraries from the linked program. The Firebird client library is
+# dpkg-shlibdeps finds the Qt libraries and expat from the linked program. The Firebird client library is
 # opened at connect time, so no tool can see it: it is named here.
 find_program(LIRKO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LIRKO_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2")
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libfbclient2")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libexpat1, libfbclient2")
 endif()
 # Without a server, a database file is opened with the embedded engine.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server-core")

@@ -1,16 +1,23 @@
 // The snapshot loader on any file content: it either rejects the content with EDBClient (or
 // another of the system's errors) or gives a packet that saves and loads again unchanged in
-// both forms; with the values checked as a file's are, it refuses or gives the same packet.
+// both forms; with the values checked as a file's are, it refuses or gives the same packet. The
+// quick XML reader, fed in chunks of any size, takes nothing the full reader would not take in
+// the very same form.
 #include "FuzzCheck.h"
 #include "core/Exceptions.h"
 #include "data/dataset/FieldText.h"
 #include "snapshot/BinaryPacket.h"
 #include "snapshot/PacketReader.h"
+#include "snapshot/QuickXmlPacketReader.h"
+#include "snapshot/XmlPacketReader.h"
 #include "snapshot/XmlPacketWriter.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 using namespace lirko;
 using namespace lirko::snapshot;
@@ -32,10 +39,39 @@ void checkSameShape(const DataPacket& a, const DataPacket& b) {
     LIRKO_FUZZ_CHECK(a.deleted.size() == b.deleted.size());
 }
 
+// What the quick reader takes must be what the full reader gives, checks or none.
+void checkQuickAsFull(const QByteArray& content, std::size_t chunk, ValueChecks checks) {
+    qsizetype at = 0;
+    const ReadChunk chunks = [&](char* buffer, std::size_t size) {
+        const auto n = std::min(
+            {static_cast<qsizetype>(size), static_cast<qsizetype>(chunk), content.size() - at});
+        std::memcpy(buffer, content.constData() + at, static_cast<std::size_t>(n));
+        at += n;
+        return static_cast<std::size_t>(n);
+    };
+    const std::optional<DataPacket> quick = readQuickXmlPacket(chunks, nullptr, checks);
+    if (!quick)
+        return;
+    try {
+        const DataPacket full = readXmlPacket(content, nullptr, checks);
+        checkSameShape(*quick, full);
+        LIRKO_FUZZ_CHECK(written(*quick, true) == written(full, true));
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "the quick reader took what the full one refuses: %s\n", error.what());
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (!content.isEmpty() && !isBinaryPacket(content)) {
+        // Chunk boundaries anywhere: from a byte at a time to the whole at once.
+        const std::size_t chunk = 1 + static_cast<std::size_t>(data[size - 1]) * 64;
+        checkQuickAsFull(content, chunk, ValueChecks::FormatOnly);
+        checkQuickAsFull(content, chunk % 7 + 1, ValueChecks::AsTyped);
+    }
     DataPacket packet;
     try {
         packet = readPacket(content);

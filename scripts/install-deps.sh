@@ -9,6 +9,7 @@ packages="
     qt6-base-dev qt6-base-dev-tools libgl-dev
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
     firebird3.0-examples
+    libexpat1-dev libxml2-dev
     libgtest-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils shared-mime-info libglib2.0-bin

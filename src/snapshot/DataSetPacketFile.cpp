@@ -37,20 +37,19 @@ private:
 
 DataPacket DataSetPacketFile::load(const QString& fileName) {
     const QString path = absoluteFileName(fileName);
-    PacketParser parse = [](const QByteArray& content) {
-        return readPacket(content, ValueChecks::AsTyped);
-    };
+    PacketParser parse = [](PacketInput& input) { return readPacket(input, ValueChecks::AsTyped); };
     if (preload_ != nullptr && path == preload_->path()) {
         PacketPreload* preload = std::exchange(preload_, nullptr);
-        parse = [preload](const QByteArray& content) { return preload->packetFor(content); };
+        parse = [preload](PacketInput& input) { return preload->packetFor(input); };
     }
     if (!keepUnreadable_)
         return readPacketFile(fileName, parse);
-    return readPacketFile(fileName, [&parse, &path](const QByteArray& content) {
+    return readPacketFile(fileName, [&parse, &path](PacketInput& input) {
         try {
-            return parse(content);
+            return parse(input);
         } catch (Exception& error) {
-            error.setNote(keepUnreadableCopy(path, content));
+            // The very bytes refused, read again from the file still held open.
+            error.setNote(keepUnreadableCopy(path, input.fromStart()));
             throw;
         }
     });

@@ -52,33 +52,10 @@ QString absoluteFileName(const QString& fileName) {
     return QDir::current().absoluteFilePath(fileName);
 }
 
-int readWholeFile(int fd, QByteArray& content) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return errno;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    content.clear();
-    content.reserve(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        content.append(chunk, static_cast<qsizetype>(got));
-    }
-}
-
 DataPacket readPacketFile(const QString& fileName) {
     // A file is anyone's: its values are checked as typed ones are.
-    return readPacketFile(fileName, [](const QByteArray& content) {
-        return readPacket(content, ValueChecks::AsTyped);
-    });
+    return readPacketFile(
+        fileName, [](PacketInput& input) { return readPacket(input, ValueChecks::AsTyped); });
 }
 
 DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
@@ -90,10 +67,18 @@ DataPacket readPacketFile(const QString& fileName, const PacketParser& parse) {
     // Another Lirko that is reading the file at this moment refuses this read (ReadLock.h).
     if (const int held = lockForReading(file.get()))
         failOpen(path, held);
-    QByteArray content;
-    if (const int error = readWholeFile(file.get(), content))
-        failOpen(path, error);
-    return parse(content);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        failOpen(path, errno);
+    if (S_ISDIR(info.st_mode))
+        failOpen(path, EISDIR);
+    // The content is parsed as it is read: no copy of it is held beside its rows.
+    PacketInput input(file.get());
+    try {
+        return parse(input);
+    } catch (const PacketInputError& error) {
+        failOpen(path, error.error);
+    }
 }
 
 void writePacketFile(const PacketSource& source, const QString& fileName, DataPacketFormat format) {

@@ -3,6 +3,7 @@
 #include "data/dataset/DataPacket.h"
 #include "data/dataset/DataProvider.h"
 #include "data/dataset/SaveFormat.h"
+#include "snapshot/PacketInput.h"
 #include "snapshot/PacketSource.h"
 
 #include <QString>
@@ -18,12 +19,9 @@ QString absoluteFileName(const QString& fileName);
 // value that does not fit its field (ValueChecks::AsTyped).
 DataPacket readPacketFile(const QString& fileName);
 
-// The whole content of an open file: 0, or the error that stopped the read (EISDIR for a folder).
-int readWholeFile(int fd, QByteArray& content);
-
-// What a read makes of the file's whole content; it runs while the file is still held open.
-using PacketParser = std::function<DataPacket(const QByteArray& content)>;
-// As above, with the content turned into the packet by `parse`.
+// What a read makes of the open file; it runs while the file is still held open and locked.
+using PacketParser = std::function<DataPacket(PacketInput& input)>;
+// As above, with the file's content turned into the packet by `parse`.
 DataPacket readPacketFile(const QString& fileName, const PacketParser& parse);
 
 // Replaces the file's whole content through a temporary file in the same directory, so a failed

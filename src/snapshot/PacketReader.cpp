@@ -2,9 +2,12 @@
 
 #include "snapshot/BinaryPacket.h"
 #include "snapshot/PacketCheck.h"
+#include "snapshot/QuickXmlPacketReader.h"
 #include "snapshot/XmlPacketReader.h"
 
 #include <QIODevice>
+#include <algorithm>
+#include <cstring>
 
 namespace lirko::snapshot {
 namespace {
@@ -14,6 +17,15 @@ DataPacket read(const QByteArray& content, const std::atomic<bool>* stop, ValueC
         return {};
     if (isBinaryPacket(content))
         return keptAsSnapshot(readBinaryPacket(content), checks);
+    qsizetype at = 0;
+    const ReadChunk chunks = [&content, &at](char* buffer, std::size_t size) {
+        const auto n = std::min(static_cast<qsizetype>(size), content.size() - at);
+        std::memcpy(buffer, content.constData() + at, static_cast<std::size_t>(n));
+        at += n;
+        return static_cast<std::size_t>(n);
+    };
+    if (auto packet = readQuickXmlPacket(chunks, stop, checks))
+        return std::move(*packet);
     return readXmlPacket(content, stop, checks);
 }
 

@@ -1,5 +1,7 @@
 #include "snapshot/UnreadableCopy.h"
 
+#include "snapshot/PacketInput.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -10,24 +12,36 @@ namespace lirko::snapshot {
 namespace {
 
 // 0 or the error that stopped the write; the file is made new (never one that is there already).
-int writeNew(const QString& path, const QByteArray& content) {
+int writeAll(int fd, const char* data, std::size_t left) {
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+int writeNew(const QString& path, const ReadChunk& content) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    const char* data = content.constData();
-    qsizetype left = content.size();
     int error = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
+    try {
+        char chunk[65536];
+        while (error == 0) {
+            const std::size_t got = content(chunk, sizeof chunk);
+            if (got == 0)
+                break;
+            error = writeAll(fd, chunk, got);
         }
-        data += written;
-        left -= written;
+    } catch (const PacketInputError& failed) {
+        error = failed.error;
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -39,7 +53,7 @@ int writeNew(const QString& path, const QByteArray& content) {
 
 } // namespace
 
-QString keepUnreadableCopy(const QString& path, const QByteArray& content, const QDateTime& now) {
+QString keepUnreadableCopy(const QString& path, const ReadChunk& content, const QDateTime& now) {
     const QString base =
         path + QStringLiteral(".unread-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     int error = 0;

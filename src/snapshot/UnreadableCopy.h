@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snapshot/QuickXmlPacketReader.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -10,7 +12,7 @@ namespace lirko::snapshot {
 // content is kept beside it under a name of its own, "<name>.unread-YYYYMMDD-HHMMSS" (a number
 // after it when that name is taken), readable by the user only. Returns the note the load's
 // error box shows under its message: where the content was kept, or why it could not be.
-QString keepUnreadableCopy(const QString& path, const QByteArray& content,
+QString keepUnreadableCopy(const QString& path, const ReadChunk& content,
                            const QDateTime& now = QDateTime::currentDateTime());
 
 // The same for a snapshot file whose load was stopped before it was taken (Cancel, a termination

@@ -28,6 +28,8 @@ class XmlPacketReader {
 public:
     XmlPacketReader(const QByteArray& content, const std::atomic<bool>* stop, ValueChecks checks)
         : xml_(content), stop_(stop), checks_(checks) {}
+    XmlPacketReader(QIODevice& device, const std::atomic<bool>* stop, ValueChecks checks)
+        : xml_(&device), stop_(stop), checks_(checks) {}
 
     DataPacket read() {
         expectStart(kRoot, QStringLiteral("the file is not a Lirko data packet"));
@@ -441,6 +443,10 @@ private:
 DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop,
                          ValueChecks checks) {
     return XmlPacketReader(content, stop, checks).read();
+}
+
+DataPacket readXmlPacket(QIODevice& device, const std::atomic<bool>* stop, ValueChecks checks) {
+    return XmlPacketReader(device, stop, checks).read();
 }
 
 } // namespace lirko::snapshot

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <atomic>
 
+class QIODevice;
+
 namespace lirko::snapshot {
 
 // How far a read trusts a packet's values. A file anyone may have written is read AsTyped: every
@@ -17,5 +19,7 @@ enum class ValueChecks : bool { FormatOnly, AsTyped };
 // the read ends at the next row with PacketReadStopped.
 DataPacket readXmlPacket(const QByteArray& content, const std::atomic<bool>* stop = nullptr,
                          ValueChecks checks = ValueChecks::FormatOnly);
+// As above, the content read from `device` as the read goes.
+DataPacket readXmlPacket(QIODevice& device, const std::atomic<bool>* stop, ValueChecks checks);
 
 } // namespace lirko::snapshot
