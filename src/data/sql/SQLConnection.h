@@ -4,6 +4,7 @@
 #include "data/dataset/Record.h"
 #include "data/driver/Driver.h"
 #include "data/driver/DriverLibraries.h"
+#include "data/sql/ClientThread.h"
 #include "data/sql/ConnectionParams.h"
 
 #include <QString>
@@ -118,6 +119,9 @@ public:
     void cancelOperation();
     void endCancel();
     int rowsetSize() const;
+    // The connection's one thread for the client library's long calls (opens, applies), started
+    // with its first job.
+    ClientThread& clientThread() { return clientThread_; }
     // Raises the EDatabaseError for a failed driver call and keeps its text in lastMessage.
     [[noreturn]] static void raise(DbxStatus status, DriverErrorSource* source,
                                    QString& lastMessage);
@@ -147,6 +151,8 @@ private:
     bool connected_ = false;
     bool transactionsSupported_ = false;
     bool multipleTransactions_ = false;
+    // Last: its jobs end before anything they may use goes.
+    ClientThread clientThread_;
 };
 
 } // namespace lirko

@@ -177,7 +177,7 @@ void SQLQuery::open() {
 
 StatementThread SQLQuery::statementThread() {
     return StatementThread(
-        progress_, [this] { connection_->cancelOperation(); },
+        connection_->clientThread(), progress_, [this] { connection_->cancelOperation(); },
         [this] { connection_->endCancel(); });
 }
 
