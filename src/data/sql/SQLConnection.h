@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,8 @@ public:
     // Connected, and the attachment has not been lost: a statement can be sent now.
     bool usable() const;
 
-    const QString& lastErrorMessage() const { return lastError_; }
+    // The text of the last failed call; the connection's thread may set it while a job runs.
+    QString lastErrorMessage() const;
     const QString& quoteChar() const { return quoteChar_; }
     bool transactionsSupported() const { return transactionsSupported_; }
     bool multipleTransactionsSupported() const { return multipleTransactions_; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<DriverConnection> connection_;
     std::unique_ptr<DriverMetaData> metaData_;
     std::vector<SQLQuery*> queries_;
+    mutable std::mutex lastErrorLock_;
     QString lastError_;
     QString quoteChar_;
     bool connected_ = false;
