@@ -9,19 +9,20 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LIRKO_TSAN_BUILD_DIR:-$root/build-tsan}"
 jobs="${LIRKO_JOBS:-$(nproc)}"
 
-data_tests=(lirko_dataset_tests provider_test test_fake_driver test_fb_server test_fb_values
-    test_fb_character_sets test_provider_fill test_provider_apply test_provider_server
-    test_pending_changes test_provider_values test_character_sets test_apply_rules
-    test_database_values test_write_target test_unchanged_post test_connection_params
-    test_sql_connection test_sql_query test_read_rows test_schema_catalog)
-window_tests=(window_test window_server_test)
+# Every test program of these folders, whatever programs they come to hold.
+dirs=(tests/data/dataset tests/data/driver tests/data/firebird tests/data/sql tests/data/provider
+    tests/window)
+targets=()
+for dir in "${dirs[@]}"; do
+    targets+=("$dir/all")
+done
 
 # Line tables are all a report's stack needs.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DLIRKO_WERROR=ON -DLIRKO_PRECOMPILE_HEADERS=ON -DLIRKO_UNITY_BUILD=ON -DLIRKO_LINKER=lld \
     -DLIRKO_SANITIZE=OFF -DLIRKO_SANITIZE_THREAD=ON -DLIRKO_BUILD_TESTS=ON -DLIRKO_BUILD_BENCH=OFF \
     -DLIRKO_BUILD_FUZZ=OFF -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-cmake --build "$build" -j "$jobs" --target "${data_tests[@]}" "${window_tests[@]}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # exitcode: a report fails its test even when the test passed. The lock-order checker is off: the
 # embedded engine holds more locks at once than it can follow, and it then stops the program in
@@ -33,8 +34,7 @@ export QT_QPA_PLATFORM=offscreen
 # program with threads (nothing of it is about threads).
 forks='^DataTransferTest\.AnExportedSqlScriptRunsBackIntoTheEmptiedTable$'
 status=0
-for dir in tests/data/dataset tests/data/driver tests/data/firebird tests/data/sql tests/data/provider \
-    tests/window; do
+for dir in "${dirs[@]}"; do
     ctest --test-dir "$build/$dir" --output-on-failure -j "$jobs" --timeout 600 -E "$forks" || status=1
 done
 exit $status
