@@ -58,13 +58,24 @@ std::shared_ptr<const ClientJob> ClientThread::post(std::function<void()> work) 
     auto job = std::make_shared<ClientJob>();
     const std::lock_guard lock(mutex_);
     queue_.push_back(Entry{std::move(work), job});
-    if (!thread_.joinable())
+    if (!thread_.joinable()) {
         thread_ = std::thread([this] { loop(); });
+        id_ = thread_.get_id();
+    }
     posted_.notify_one();
     return job;
 }
 
 void ClientThread::call(std::function<void()> work) {
+    bool here = false;
+    {
+        const std::lock_guard lock(mutex_);
+        here = id_ == std::this_thread::get_id();
+    }
+    if (here) {
+        work();
+        return;
+    }
     const std::shared_ptr<const ClientJob> job = post(std::move(work));
     job->wait();
     if (const std::exception_ptr failure = job->failure())

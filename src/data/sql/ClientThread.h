@@ -50,7 +50,8 @@ public:
     ClientThread& operator=(const ClientThread&) = delete;
 
     std::shared_ptr<const ClientJob> post(std::function<void()> work);
-    // Runs `work` there and waits for it; its error goes on here.
+    // Runs `work` there and waits for it; its error goes on here. From a job of this thread it
+    // runs at once (waiting for the queue would wait for itself).
     void call(std::function<void()> work);
     // No job waits or runs.
     bool idle() const;
@@ -67,6 +68,7 @@ private:
     std::deque<Entry> queue_;
     bool running_ = false; // a job runs now
     bool quit_ = false;
+    std::thread::id id_;
     std::thread thread_;
 };
 

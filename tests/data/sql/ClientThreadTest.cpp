@@ -67,6 +67,13 @@ TEST(ClientThread, AFailureGoesToTheCallerAndTheNextJobStillRuns) {
     bool ran = false;
     thread.call([&ran] { ran = true; });
     EXPECT_TRUE(ran);
+    // A job that calls the thread again runs that work at once instead of waiting for itself.
+    std::string order;
+    thread.call([&] {
+        thread.call([&order] { order += "inner "; });
+        order += "outer";
+    });
+    EXPECT_EQ(order, "inner outer");
 }
 
 TEST(ClientThread, EndingRunsWhatWasPostedFirst) {
