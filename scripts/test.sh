@@ -25,8 +25,10 @@ trap 'bash "$root/scripts/fbserver.sh" stop "$build/fbserver" >/dev/null 2>&1 ||
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a short bounded
-# fuzz run of every input reader from the checked-in seeds.
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the data layer's and the
+# window's tests under ThreadSanitizer, then a short bounded fuzz run of every input reader from
+# the checked-in seeds.
 bash "$root/scripts/sanitize.sh"
+bash "$root/scripts/tsan.sh"
 # A fixed seed keeps the run repeatable; a longer run with new seeds is in docs/reliability.md.
 LIRKO_FUZZ_SEED=1 bash "$root/scripts/fuzz.sh" 10

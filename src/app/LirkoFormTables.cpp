@@ -32,6 +32,10 @@ void TFormLirko::buildTableTools(const InstallationSettings& settings) {
     queryAssist_ = new QueryEditAssist(EditHakuehto,
                                        QueryHistory(QueryHistory::filePathFor(settings.database)));
     queryAssist_->setNames([this] {
+        // The catalog is read through the connection, which is not this thread's while a job
+        // of its own thread runs: no names until it is done.
+        if (!SQLConnectionLir->clientThread().idle())
+            return CompletionNames{};
         const QString quote = SQLConnectionLir->quoteChar();
         const std::vector<CatalogTable>& tables = catalog_->tables();
         CompletionNames names;

@@ -139,7 +139,7 @@ QMenu* DBGrid::createContextMenu(QWidget* parent) {
         commands.canSetNull = commands.canPaste;
     }
     for (const auto& [text, handler] : exports_)
-        commands.exports.emplace_back(text, [this, handler] { runStep(handler); });
+        commands.exports.emplace_back(text, [this, run = handler] { runStep(run); });
     commands.canExport = activeDataSet() != nullptr;
     if (import_) {
         commands.importRows = [this] { runStep(import_); };

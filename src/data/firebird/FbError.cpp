@@ -61,7 +61,7 @@ bool FbError::holds(ISC_STATUS code) const {
 
 DbxStatus FbError::take() {
     if (lost_ && connectionLost(status_))
-        *lost_ = true;
+        lost_->store(true);
     std::string message;
     const ISC_STATUS* cursor = status_;
     char line[1024];

@@ -4,6 +4,7 @@
 #include "data/driver/DriverStatus.h"
 #include "data/firebird/FbClient.h"
 
+#include <atomic>
 #include <string>
 
 namespace lirko::firebird {
@@ -30,11 +31,11 @@ public:
     const DatabaseCodes& codes() const { return codes_; }
     // Where take() notes that the failure means the attachment is gone (the server stopped,
     // the network failed); the session that owns the flag outlives this object.
-    void reportLossTo(bool* lost) { lost_ = lost; }
+    void reportLossTo(std::atomic<bool>* lost) { lost_ = lost; }
 
 private:
     const FbClient* client_;
-    bool* lost_ = nullptr;
+    std::atomic<bool>* lost_ = nullptr;
     ISC_STATUS status_[ISC_STATUS_LENGTH] = {};
     std::string text_;
     ErrorKind kind_ = ErrorKind::Other;

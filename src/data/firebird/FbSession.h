@@ -4,6 +4,7 @@
 #include "data/firebird/FbCharacterSets.h"
 #include "data/firebird/FbClient.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@ struct FbSession {
     // Every transaction only reads, the program's own too: the database refuses any write.
     bool readOnlyMode = false;
     int blobSizeLimit = -1; // kilobytes; -1 = no limit
-    bool lost = false;      // a call failed because the attachment is gone
+    // A call failed because the attachment is gone; set by the thread that made the call, read
+    // by any.
+    std::atomic<bool> lost{false};
     // The database is opened in this process: a call costs no trip over the network.
     bool inProcess = false;
     // How texts of character set NONE are read and written (the installation's TextEncoding).

@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "data/dataset/DataSetTexts.h"
 #include "data/provider/RowsSoFarSink.h"
+#include "data/provider/ApplyTransaction.h"
 #include "data/sql/PreparedStatements.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -272,8 +273,7 @@ void DataSetProvider::sendChanges(const ChangeResolver& statements,
             // The statement's change is inside the transaction, and only ending it undoes it: the
             // apply ends here, whatever errors it may allow. A rollback that fails goes to the
             // user.
-            connection.rollback();
-            state.ended = true;
+            state.transaction->rollbackNow();
             failure = QStringLiteral("Update affected more than 1 record.");
         }
         if (!failure)
@@ -304,7 +304,7 @@ void DataSetProvider::sendChangesOnThread(const ChangeResolver& statements,
     const ProgressScope scope(&progress);
     state.onThread = true;
     StatementThread thread(
-        &progress,
+        connection.clientThread(), &progress,
         [&state, &connection] {
             state.stop = true;
             connection.cancelOperation();
@@ -342,20 +342,27 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
     if (query_ == nullptr || query_->connection() == nullptr)
         throw EDatabaseError(componentMessage(name_, QLatin1String(kMissingDataPacketText)));
     SQLConnection& connection = *query_->connection();
-    const bool startedHere = !connection.inTransaction();
-    if (startedHere)
-        connection.startTransaction();
+    // With a progress sink the statements run on the connection's thread, and so do the start
+    // and the end of their transaction: the calling thread never touches it meanwhile.
+    const auto onItsThread = [&](const std::function<void()>& work) {
+        if (applyProgress_)
+            connection.clientThread().call(work);
+        else
+            work();
+    };
+    ApplyTransaction transaction(connection);
+    onItsThread([&transaction] { transaction.start(); });
 
     std::optional<ChangeResolver> statements;
     try {
         statements.emplace(resolver(fields));
     } catch (...) {
-        if (startedHere)
-            endTransaction(connection, true);
+        onItsThread([&transaction] { transaction.end(true); });
         throw;
     }
 
     SendState state;
+    state.transaction = &transaction;
     try {
         if (applyProgress_)
             sendChangesOnThread(*statements, fields, changes, maxErrors, state);
@@ -363,49 +370,21 @@ ApplyResult DataSetProvider::applyUpdates(const std::vector<FieldDef>& fields,
             sendChanges(*statements, fields, changes, maxErrors, state);
     } catch (const EAbort&) {
         // Cancelled: the running statement stopped (and a cancel too late for its call was taken
-        // when the thread ended), and nothing of this apply may stay behind.
-        if (startedHere && !state.ended)
-            connection.rollback();
+        // when the job ended), and nothing of this apply may stay behind.
+        onItsThread([&transaction] { transaction.cancel(); });
         throw;
     } catch (...) {
         // Anything but a row failure: nothing of this apply may stay behind in the database.
-        // The first failure is the one the user reads: a lost attachment takes its transaction
-        // with it, and the rollback then fails too.
-        if (startedHere && !state.ended) {
-            try {
-                endTransaction(connection, false);
-            } catch (const std::exception&) {
-                // Hidden behind the first failure, which goes on.
-            }
-        }
+        onItsThread([&transaction] { transaction.abandon(); });
         throw;
     }
     ApplyResult result = std::move(state.result);
     // All or nothing: one failed row, allowed or not, rolls back every row before and after it.
-    if (startedHere && !state.ended)
-        endTransaction(connection, result.errorCount == 0);
+    const bool commit = result.errorCount == 0;
+    onItsThread([&transaction, commit] { transaction.end(commit); });
     if (result.errorCount != 0)
         result.readBack.clear();
     return result;
-}
-
-void DataSetProvider::endTransaction(SQLConnection& connection, bool commit) {
-    if (!commit) {
-        connection.rollback();
-        return;
-    }
-    try {
-        connection.commit();
-    } catch (...) {
-        // A transaction whose commit failed is still open; left so, every later apply would run
-        // inside it and never be committed.
-        try {
-            connection.rollback();
-        } catch (const std::exception&) {
-            // Hidden behind the commit's failure, which goes on.
-        }
-        throw;
-    }
 }
 
 } // namespace lirko

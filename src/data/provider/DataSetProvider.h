@@ -12,6 +12,8 @@
 
 namespace lirko {
 
+class ApplyTransaction;
+
 class ProgressSink;
 class RowsSoFar;
 class SQLConnection;
@@ -70,8 +72,6 @@ private:
     std::int64_t readRows(int count, DataPacket& packet, bool* told);
     // The read whose rows were told has ended.
     void endRowsSoFar(bool told);
-    // Commits, or rolls back; a commit that fails is rolled back before its error goes on.
-    void endTransaction(SQLConnection& connection, bool commit);
     // The query's fields as the write target marks them.
     std::vector<FieldDef> describedFields(const WriteTarget& target) const;
     int localeCode() const;
@@ -79,8 +79,8 @@ private:
     // What the statements' loop shares with the thread that waits for it.
     struct SendState {
         ApplyResult result;
-        bool ended = false;    // the transaction was rolled back at once (two records changed)
-        bool onThread = false; // the loop runs off the calling thread
+        ApplyTransaction* transaction = nullptr;
+        bool onThread = false;                // the loop runs on the connection's thread
         std::atomic<std::int64_t> sent{0};    // rows whose statement was sent, the running one too
         std::atomic<std::int64_t> running{0}; // the row (from 1) whose statement runs now, or 0
         std::atomic<bool> stop{false};        // Cancel: nothing more is sent
@@ -88,7 +88,7 @@ private:
     // Builds, sends and checks each entry's statement in the log's order, until one fails.
     void sendChanges(const ChangeResolver& statements, const std::vector<FieldDef>& fields,
                      const std::vector<const Row*>& changes, int maxErrors, SendState& state);
-    // The same on a thread of its own, stepping the apply's progress sink meanwhile; EAbort
+    // The same on the connection's thread, stepping the apply's progress sink meanwhile; EAbort
     // after a Cancel.
     void sendChangesOnThread(const ChangeResolver& statements, const std::vector<FieldDef>& fields,
                              const std::vector<const Row*>& changes, int maxErrors,

@@ -6,6 +6,7 @@
 #include "data/firebird/FbDriver.h"
 #include "data/sql/SQLQuery.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace lirko {
@@ -56,8 +57,19 @@ void SQLConnection::tellDetail(Exception& error, DriverErrorSource* source) {
 }
 
 void SQLConnection::check(DbxStatus status, DriverErrorSource* source) {
-    if (status != dbx::kSuccess)
-        raise(status, source, lastError_);
+    if (status == dbx::kSuccess)
+        return;
+    QString message = lastErrorMessage();
+    const auto kept = qScopeGuard([this, &message] {
+        const std::lock_guard lock(lastErrorLock_);
+        lastError_ = message;
+    });
+    raise(status, source, message);
+}
+
+QString SQLConnection::lastErrorMessage() const {
+    const std::lock_guard lock(lastErrorLock_);
+    return lastError_;
 }
 
 void SQLConnection::checkSettings() const {

@@ -4,12 +4,14 @@
 #include "data/dataset/Record.h"
 #include "data/driver/Driver.h"
 #include "data/driver/DriverLibraries.h"
+#include "data/sql/ClientThread.h"
 #include "data/sql/ConnectionParams.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -63,7 +65,8 @@ public:
     // Connected, and the attachment has not been lost: a statement can be sent now.
     bool usable() const;
 
-    const QString& lastErrorMessage() const { return lastError_; }
+    // The text of the last failed call; the connection's thread may set it while a job runs.
+    QString lastErrorMessage() const;
     const QString& quoteChar() const { return quoteChar_; }
     bool transactionsSupported() const { return transactionsSupported_; }
     bool multipleTransactionsSupported() const { return multipleTransactions_; }
@@ -118,6 +121,9 @@ public:
     void cancelOperation();
     void endCancel();
     int rowsetSize() const;
+    // The connection's one thread for the client library's long calls (opens, applies), started
+    // with its first job.
+    ClientThread& clientThread() { return clientThread_; }
     // Raises the EDatabaseError for a failed driver call and keeps its text in lastMessage.
     [[noreturn]] static void raise(DbxStatus status, DriverErrorSource* source,
                                    QString& lastMessage);
@@ -142,11 +148,14 @@ private:
     std::unique_ptr<DriverConnection> connection_;
     std::unique_ptr<DriverMetaData> metaData_;
     std::vector<SQLQuery*> queries_;
+    mutable std::mutex lastErrorLock_;
     QString lastError_;
     QString quoteChar_;
     bool connected_ = false;
     bool transactionsSupported_ = false;
     bool multipleTransactions_ = false;
+    // Last: its jobs end before anything they may use goes.
+    ClientThread clientThread_;
 };
 
 } // namespace lirko

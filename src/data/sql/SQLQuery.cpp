@@ -162,7 +162,11 @@ void SQLQuery::open() {
     const std::vector<SqlParam>* bound = missingValue ? nullptr : &values;
     OpenCalls calls;
     if (!progress_) {
-        calls.run(*statement_, text, bound);
+        // Without progress to show (the catalog's reads) the calls still go to the client
+        // library from the connection's thread, and the caller waits without stepping.
+        DriverStatement& statement = *statement_;
+        connection_->clientThread().call(
+            [&calls, &statement, &text, bound] { calls.run(statement, text, bound); });
         finishOpen(calls, missingValue);
         return;
     }
@@ -177,7 +181,7 @@ void SQLQuery::open() {
 
 StatementThread SQLQuery::statementThread() {
     return StatementThread(
-        progress_, [this] { connection_->cancelOperation(); },
+        connection_->clientThread(), progress_, [this] { connection_->cancelOperation(); },
         [this] { connection_->endCancel(); });
 }
 

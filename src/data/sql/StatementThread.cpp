@@ -8,7 +8,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 namespace lirko {
 namespace {
@@ -34,9 +33,10 @@ int nextBatchSize(int size, std::chrono::steady_clock::duration took) {
 
 } // namespace
 
-StatementThread::StatementThread(ProgressSink* progress, std::function<void()> cancel,
-                                 std::function<void()> endCancel)
-    : progress_(progress), cancel_(std::move(cancel)), endCancel_(std::move(endCancel)) {
+StatementThread::StatementThread(ClientThread& thread, ProgressSink* progress,
+                                 std::function<void()> cancel, std::function<void()> endCancel)
+    : thread_(thread), progress_(progress), cancel_(std::move(cancel)),
+      endCancel_(std::move(endCancel)) {
 }
 
 bool StatementThread::step(std::int64_t rows) {
@@ -56,43 +56,26 @@ void StatementThread::cancel() {
         cancel_();
 }
 
-void StatementThread::finish(std::thread& thread) {
-    thread.join();
+void StatementThread::finish(const ClientJob& job) {
+    job.wait();
     if (cancelled_ && endCancel_)
         endCancel_();
 }
 
 void StatementThread::run(const std::function<void()>& call,
                           const std::function<std::int64_t()>& rowsSoFar) {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            call();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        done = true;
-        ended.notify_one();
-    });
+    const std::shared_ptr<const ClientJob> job = thread_.post(call);
     try {
-        std::unique_lock lock(mutex);
-        while (!ended.wait_for(lock, kStepEvery, [&] { return done; })) {
-            lock.unlock();
+        while (!job->waitFor(kStepEvery))
             step(rowsSoFar ? rowsSoFar() : -1);
-            lock.lock();
-        }
     } catch (...) {
         // The progress sink failed: the call stops before the error goes on.
         cancel();
-        finish(worker);
+        finish(*job);
         throw;
     }
-    finish(worker);
-    if (failure && !cancelled_)
+    finish(*job);
+    if (const std::exception_ptr failure = job->failure(); failure && !cancelled_)
         std::rethrow_exception(failure);
 }
 
@@ -111,7 +94,7 @@ StatementThread::Read StatementThread::read(DriverStatement& statement, int colu
     Read result;
     std::exception_ptr failure;
 
-    std::thread fetcher([&] {
+    const std::shared_ptr<const ClientJob> fetcher = thread_.post([&] {
         int left = maxRows;
         int size = 16;
         DbxStatus status = dbx::kSuccess;
@@ -195,10 +178,10 @@ StatementThread::Read StatementThread::read(DriverStatement& statement, int colu
         // and so does a fetch it is in, which may wait for a slow row for long.
         stopFetcher();
         cancel();
-        finish(fetcher);
+        finish(*fetcher);
         throw;
     }
-    finish(fetcher);
+    finish(*fetcher);
     if (failure && !cancelled_)
         std::rethrow_exception(failure);
     if (decoding != dbx::kSuccess && result.status == dbx::kSuccess)

@@ -3,24 +3,24 @@
 #include "core/Progress.h"
 #include "data/dataset/Record.h"
 #include "data/driver/Driver.h"
+#include "data/sql/ClientThread.h"
 
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 namespace lirko {
 
 // The client library's calls for one statement (an open) or one piece of work (an apply's
-// statements) on a thread of their own, handed over for the call and back when it ends, while
-// the calling (GUI) thread waits: it steps the progress sink about every 30 ms, and once the sink
-// says cancel it calls `cancel` at each step (the database stops the running call) until the
-// thread has ended. Never are two threads in the client library for one statement at once. The
-// thread always ends before run() or read() return, also when they fail; a cancel passed on is
-// then ended with `endCancel` (on the calling thread), so that a late one does not stop the
-// connection's next call.
+// statements) as a job on the connection's thread (ClientThread), handed over for the call and
+// back when it ends, while the calling (GUI) thread waits: it steps the progress sink about every
+// 30 ms, and once the sink says cancel it calls `cancel` at each step (the database stops the
+// running call) until the thread has ended. Never are two threads in the client library for one
+// statement at once. The thread always ends before run() or read() return, also when they fail; a
+// cancel passed on is then ended with `endCancel` (on the calling thread), so that a late one does
+// not stop the connection's next call.
 class StatementThread {
 public:
-    StatementThread(ProgressSink* progress, std::function<void()> cancel,
+    StatementThread(ClientThread& thread, ProgressSink* progress, std::function<void()> cancel,
                     std::function<void()> endCancel);
 
     // Runs `call` there and waits for it. An error it raised goes on here; after a cancel the
@@ -49,9 +49,10 @@ private:
     bool step(std::int64_t rows);
     // Passes a cancel on to the database, for the sink or for an error.
     void cancel();
-    // Waits for the thread to end, then ends a cancel passed on.
-    void finish(std::thread& thread);
+    // Waits for the job to end, then ends a cancel passed on.
+    void finish(const ClientJob& job);
 
+    ClientThread& thread_;
     ProgressSink* progress_;
     std::function<void()> cancel_;
     std::function<void()> endCancel_;

@@ -185,7 +185,7 @@ TEST(PasteRowsTest, APasteIntoTheNewRowAtTheEndFillsIt) {
 // Rows as the user sees them in a sorted or filtered view: line N of a paste goes to the Nth
 // row shown when the paste starts, whatever the pasted values do to the order or the filter.
 TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
-    enum { kId, kName };
+    enum { kIdColumn, kNameColumn };
     struct Case {
         const char* name;
         const char* filter; // on NIMI
@@ -201,7 +201,7 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
          "",
          true,
          1,
-         kName,
+         kNameColumn,
          {{u8("Zeta")}, {u8("Aapo")}, {u8("Xena")}},
          "1|Xena / 2|Zeta / 3|Uusi / 4|Aapo",
          3},
@@ -209,7 +209,7 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
          "i",
          false,
          1,
-         kName,
+         kNameColumn,
          {{u8("Bob")}, {u8("Ann")}},
          "1|Bob / 2|Bertta / 3|Ann / 4|Cecilia",
          2},
@@ -217,7 +217,7 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
          "Cec",
          false,
          1,
-         kId,
+         kIdColumn,
          {{u8("4"), u8("Cissi")}, {u8("5"), u8("Eeva")}},
          "1|Liisa / 2|Bertta / 3|Uusi / 4|Cissi / 5|Eeva",
          2},
@@ -225,7 +225,7 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
          "i",
          true,
          2,
-         kName,
+         kNameColumn,
          {{u8("Aino")}, {u8("Ulla")}},
          "1|Aino / 2|Bertta / 3|Ulla / 4|Cecilia",
          2},
@@ -239,15 +239,15 @@ TEST(PasteRowsTest, LinesGoToTheRowsShownWhenThePasteStarts) {
             packet.rows.push_back(Row{makeRecord(test::person(id, name)), nullptr});
         ClientDataSet set(QStringLiteral("Paste"));
         set.openPacket(std::move(packet));
-        set.setFilter(u8(c.filter), kName);
+        set.setFilter(u8(c.filter), kNameColumn);
         if (c.sorted)
-            set.setSort(kName, SortDirection::Ascending);
+            set.setSort(kNameColumn, SortDirection::Ascending);
         EXPECT_EQ(pasteRows(set, c.recNo, c.column, c.block), static_cast<int>(c.block.size()));
         std::string stored;
         for (int i = 0; i < set.storedCount(); ++i) {
             const Record& row = set.storedRow(i).current;
-            stored += (i > 0 ? " / " : "") + std::to_string(row.intValue(kId)) + "|" +
-                      std::string(row.bytesValue(kName));
+            stored += (i > 0 ? " / " : "") + std::to_string(row.intValue(kIdColumn)) + "|" +
+                      std::string(row.bytesValue(kNameColumn));
         }
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(set.changeCount(), c.changes);

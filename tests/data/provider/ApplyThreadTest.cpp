@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 namespace lirko {
@@ -158,6 +159,72 @@ TEST(ApplyOnItsThread, CancelBeforeTheCommitLeavesEverythingAsBefore) {
     EXPECT_EQ(database.queryText("select list(NIMI, ' ') from (select NIMI from LIR where ID < 4 "
                                  "order by ID)"),
               "a b c");
+}
+
+// With a progress sink, the apply's transaction is started and ended where its statements run:
+// on the connection's one thread, the same for every apply of the connection, never the caller's.
+TEST(ApplyOnItsThread, TheTransactionStartsAndEndsOnTheThreadOfItsStatements) {
+    const struct {
+        const char* name;
+        const char* query;
+        Change change;
+        bool cancel; // Cancel once the statements are sent
+        const char* calls;
+    } cases[] = {
+        {"every row written", "select * from lir",
+         [](ClientDataSet& d) {
+             // Another value each time: the apply after it has a row to write as well.
+             goToId(d, "ID", 1);
+             const bool a = d.fieldByName(QStringLiteral("NIMI")).displayText() == "a";
+             modify(d, "ID", 1, "NIMI", a ? "b" : "a");
+         },
+         false, "start commit"},
+        {"a failed row", "select * from lir",
+         [](ClientDataSet& d) {
+             modify(d, "ID", 1, "NIMI", "a");
+             modify(d, "ID", 2, "NIMI", "VIRHE");
+         },
+         false, "start rollback"},
+        {"a row that changes two records", "select * from parit_v",
+         [](ClientDataSet& d) { modify(d, "A", 1, "B", "z"); }, false, "start rollback"},
+        {"Cancel after the last statement", "select * from lir",
+         [](ClientDataSet& d) { modify(d, "ID", 1, "NIMI", "a"); }, true, "start rollback"},
+    };
+    const test::TestDatabase database(kSchema);
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.run(kRows);
+        Wired wired(database, c.query);
+        RecordingSink sink;
+        if (c.cancel)
+            sink.user = [](int) { return false; };
+        wired.window.provider.setApplyProgress(&sink);
+        ClientDataSet& dataSet = wired.window.dataSet;
+        std::set<std::thread::id> threads;
+        for (int apply = 0; apply < 2; ++apply) {
+            SCOPED_TRACE(apply == 0 ? "the first apply" : "the one after it");
+            c.change(dataSet);
+            wired.executed.clear();
+            wired.extras.transactionCalls.clear();
+            try {
+                dataSet.applyUpdates(0);
+            } catch (const EAbort&) {
+                EXPECT_TRUE(c.cancel);
+            }
+            std::string calls;
+            for (const auto& [call, thread] : wired.extras.transactionCalls) {
+                calls += (calls.empty() ? "" : " ") + call;
+                threads.insert(thread);
+            }
+            EXPECT_EQ(calls, c.calls);
+            for (const test::ExecutedStatement& s : wired.executed)
+                threads.insert(s.thread);
+            EXPECT_FALSE(wired.window.connection.inTransaction());
+        }
+        EXPECT_EQ(threads.size(), 1u);
+        EXPECT_EQ(threads.count(caller), 0u);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lirko::test {
@@ -25,6 +26,9 @@ struct ExecutedStatement {
 struct RecordingExtras {
     std::vector<std::string> prepared;
     int failingRollbacks = 0; // the next this many rollbacks fail
+    // The program's transaction as the client library was asked for it ("start", "commit",
+    // "rollback"), with the thread that asked.
+    std::vector<std::pair<std::string, std::thread::id>> transactionCalls;
 };
 
 class RecordingStatement final : public DriverStatement {
@@ -108,10 +112,15 @@ public:
         return status;
     }
     DbxStatus startTransaction(IsolationLevel level) override {
+        note("start");
         return inner_->startTransaction(level);
     }
-    DbxStatus commit() override { return inner_->commit(); }
+    DbxStatus commit() override {
+        note("commit");
+        return inner_->commit();
+    }
     DbxStatus rollback() override {
+        note("rollback");
         rollbackFailed_ = extras_ && extras_->failingRollbacks > 0;
         if (rollbackFailed_) {
             --extras_->failingRollbacks;
@@ -123,6 +132,11 @@ public:
     bool connectionLost() const override { return inner_->connectionLost(); }
 
 private:
+    void note(const char* call) {
+        if (extras_)
+            extras_->transactionCalls.emplace_back(call, std::this_thread::get_id());
+    }
+
     std::unique_ptr<DriverConnection> inner_;
     std::vector<ExecutedStatement>& log_;
     RecordingExtras* extras_;
