@@ -47,8 +47,8 @@ protected:
 
 TEST_F(ServerLostWindowTest, TheNextWorkAsksToConnectAndGoesOnOnceTheServerIsBack) {
     const InstallationSettings settings{
-        QString::fromStdString(server.databaseString(database.path())), QStringLiteral("SYSDBA"),
-        password};
+        {QString::fromStdString(server.databaseString(database.path())), QStringLiteral("SYSDBA"),
+         password}};
     auto form = std::make_unique<TFormLirko>(settings);
     form->FormCreate();
     ClientDataSet& cds = *form->ClientDataSetLir;

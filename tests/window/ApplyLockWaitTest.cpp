@@ -110,7 +110,7 @@ TEST_F(ApplyLockWaitTest, TheWindowWaitsVisiblyAndCancelLeavesEverythingAsBefore
         // The previous case's window ended the application as a closed window does.
         Application::instance()->setTerminating(false);
         auto form = std::make_unique<TFormLirko>(InstallationSettings{
-            QString::fromStdString(database.location()), QStringLiteral("SYSDBA"), password});
+            {QString::fromStdString(database.location()), QStringLiteral("SYSDBA"), password}});
         form->FormCreate();
         form->show();
         errorBoxes.clear(); // the first start's missing lir.xml

@@ -56,8 +56,8 @@ TEST_F(ConflictServerTest, TheSecondUserResolvesTheRowTheFirstChanged) {
                 "select list(ID || '=' || NIMI, ',') from (select * from LIR order by ID)"));
             return row ? QString::fromUtf8(std::string(row->bytesValue(0))) : QString();
         };
-        const InstallationSettings settings{QString::fromStdString(database.location()),
-                                            QStringLiteral("SYSDBA"), password};
+        const InstallationSettings settings{
+            {QString::fromStdString(database.location()), QStringLiteral("SYSDBA"), password}};
         Application::instance()->setTerminating(false);
         TFormLirko first(settings);
         first.FormCreate();

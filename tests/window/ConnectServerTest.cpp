@@ -44,8 +44,8 @@ TEST_F(ConnectServerTest, AWrongPasswordIsAskedForAgainAndTheStartGoesOn) {
         corrected.wireCryptRequired = true;
         return std::optional<ConnectValues>(corrected);
     });
-    const InstallationSettings settings{QString::fromStdString(database.location()),
-                                        QStringLiteral("SYSDBA"), QStringLiteral("not it")};
+    const InstallationSettings settings{{QString::fromStdString(database.location()),
+                                         QStringLiteral("SYSDBA"), QStringLiteral("not it")}};
     Application::instance()->setTerminating(false);
     auto form = buildWindowAsking(settings, {true, QString()},
                                   [] { return std::unique_ptr<snapshot::PacketPreload>(); });

@@ -116,8 +116,8 @@ protected:
     }
 
     static InstallationSettings settingsFor(const TestDatabase& db) {
-        return {QString::fromStdString(db.path()), QStringLiteral("sysdba"),
-                QStringLiteral("masterkey")};
+        return {{QString::fromStdString(db.path()), QStringLiteral("sysdba"),
+                 QStringLiteral("masterkey")}};
     }
 
     // Builds the window and runs its create sequence.

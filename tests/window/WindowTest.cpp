@@ -158,11 +158,11 @@ TEST_F(WindowTest, StartFailsWhenTheWindowCannotBeBuilt) {
     } cases[] = {
         {"no NIMI column", settingsFor(noNimi), "DBEditNimi: Field 'NIMI' not found"},
         {"missing database",
-         {workDir.filePath(QStringLiteral("nowhere/none.fdb")), QStringLiteral("sysdba"),
-          QStringLiteral("masterkey")},
+         {{workDir.filePath(QStringLiteral("nowhere/none.fdb")), QStringLiteral("sysdba"),
+           QStringLiteral("masterkey")}},
          ""},
         {"empty path",
-         {QStringLiteral("  "), QStringLiteral("sysdba"), QStringLiteral("x")},
+         {{QStringLiteral("  "), QStringLiteral("sysdba"), QStringLiteral("x")}},
          "Missing Database property"},
     };
     for (const auto& c : cases) {
