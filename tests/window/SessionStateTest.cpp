@@ -2,7 +2,6 @@
 // the rows or the connection is disabled, and it comes back as it was once the job has ended,
 // whether it ran to its end or was cancelled.
 #include "app/LirkoForm.h"
-#include "components/controls/DBNavigator.h"
 #include "components/progress/OpenProgress.h"
 #include "components/progress/ProgressWindow.h"
 #include "data/dataset/ClientDataSet.h"
@@ -10,39 +9,18 @@
 #include "support/QtPrinters.h"
 #include "support/SlowRows.h"
 #include "support/TestDatabase.h"
+#include "window/SessionParts.h"
 #include "window/WindowFixture.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace lirko {
 namespace {
 
 class SessionStateTest : public test::WindowFixture {};
-
-// Whether each control or action the user could reach is enabled, by its name.
-QStringList enabledParts(TFormLirko& form) {
-    QStringList enabled;
-    if (form.ButtonUpdate->isEnabled())
-        enabled << QStringLiteral("ButtonUpdate");
-    if (form.DBNavigator1->button(DBNavigator::nbRefresh)->isEnabled())
-        enabled << QStringLiteral("Refresh");
-    if (form.DBNavigator1->button(DBNavigator::nbNext)->isEnabled())
-        enabled << QStringLiteral("Next");
-    for (QAction* action : form.actions()) {
-        const QString name = action->objectName();
-        if (action->isEnabled() && (name == QStringLiteral("ActionOpenDatabase") ||
-                                    name == QStringLiteral("ActionRefreshRow") ||
-                                    name == QStringLiteral("ActionOpenTable")))
-            enabled << name;
-    }
-    enabled.sort();
-    return enabled;
-}
 
 TEST_F(SessionStateTest, WhileAnOpenRunsTheActionsThatReachTheRowsOrTheDatabaseAreDisabled) {
     const struct {
@@ -62,7 +40,7 @@ TEST_F(SessionStateTest, WhileAnOpenRunsTheActionsThatReachTheRowsOrTheDatabaseA
         form->show();
         form->openProgress()->setShowAfter(0);
         errorBoxes.clear();
-        const QStringList before = enabledParts(*form);
+        const QStringList before = test::enabledParts(*form);
         ASSERT_TRUE(before.contains(QStringLiteral("ButtonUpdate")));
         ASSERT_TRUE(before.contains(QStringLiteral("ActionOpenDatabase")));
         ASSERT_TRUE(before.contains(QStringLiteral("ActionRefreshRow")));
@@ -82,7 +60,7 @@ TEST_F(SessionStateTest, WhileAnOpenRunsTheActionsThatReachTheRowsOrTheDatabaseA
             if (looked || !window || !window->isVisible())
                 return;
             looked = true;
-            during = enabledParts(*form);
+            during = test::enabledParts(*form);
             busyDuring = form->session().busy();
             if (c.cancel)
                 window->findChild<QPushButton*>()->click();
@@ -105,7 +83,7 @@ TEST_F(SessionStateTest, WhileAnOpenRunsTheActionsThatReachTheRowsOrTheDatabaseA
         // The new rows, or after a Cancel of the query's open the cached ones: either way
         // everything is back as it was.
         EXPECT_TRUE(form->ClientDataSetLir->active());
-        EXPECT_EQ(enabledParts(*form), before);
+        EXPECT_EQ(test::enabledParts(*form), before);
     }
 }
 
