@@ -312,7 +312,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
     // The apply's statements run off this thread; after a moment it shows its progress, and
     // Cancel stops it.
-    DataSetProviderLir->setApplyProgress(applyProgress_.get());
+    owned_->session.setApplyView(applyProgress_.get());
+    DataSetProviderLir->setApplyProgress(owned_->session.applySink());
 
     ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
     ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {

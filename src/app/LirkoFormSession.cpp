@@ -2,6 +2,7 @@
 // the rows or the connection is disabled, and what comes without an action asks jobRuns().
 #include "app/LirkoForm.h"
 #include "components/controls/DBNavigator.h"
+#include "components/progress/ApplyProgress.h"
 #include "components/progress/OpenProgress.h"
 #include "data/sql/ConnectionSession.h"
 
@@ -17,11 +18,16 @@ bool TFormLirko::jobRuns() const {
 
 void TFormLirko::followSession() {
     ConnectionSession& jobs = session();
-    // The progress window steps with the job; its Cancel (or a termination signal) cancels it.
-    QObject::connect(&jobs, &ConnectionSession::progress, this, [this](SessionJob, qint64 rows) {
-        if (!openProgress_->step(rows))
-            session().cancel();
-    });
+    // The job's progress window steps with it; its Cancel (or a termination signal) cancels
+    // the job.
+    QObject::connect(&jobs, &ConnectionSession::progress, this,
+                     [this](SessionJob job, qint64 rows) {
+                         ProgressSink* view = job == SessionJob::Apply
+                                                  ? static_cast<ProgressSink*>(applyProgress_.get())
+                                                  : openProgress_.get();
+                         if (!view->step(rows))
+                             session().cancel();
+                     });
     QObject::connect(&jobs, &ConnectionSession::busyChanged, this,
                      [this](bool busy) { sessionBusy(busy); });
 }

@@ -69,40 +69,42 @@ void ConnectionSession::Sink::begin() {
         ownJob_ = !session_.busy();
         exceptionsAtBegin_ = std::uncaught_exceptions();
         if (ownJob_)
-            session_.enter(SessionJob::Fetch);
+            session_.enter(kind_);
     }
-    if (session_.view_)
-        session_.view_->begin();
+    if (view_)
+        view_->begin();
 }
 
 bool ConnectionSession::Sink::step(std::int64_t rows) {
-    emit session_.progress(session_.busy() ? session_.outermost_ : SessionJob::Fetch, rows);
+    const SessionJob job =
+        kind_ == SessionJob::Apply || !session_.busy() ? kind_ : session_.outermost_;
+    emit session_.progress(job, rows);
     return !session_.cancelled_;
 }
 
 void ConnectionSession::Sink::end() {
-    if (session_.view_)
-        session_.view_->end();
+    if (view_)
+        view_->end();
     if (depth_ == 0 || --depth_ > 0 || !ownJob_)
         return;
     ownJob_ = false;
     // Ended by the scope of a read that failed: the error itself goes on to the caller.
     if (std::uncaught_exceptions() > exceptionsAtBegin_) {
         const QString message;
-        session_.leave(SessionJob::Fetch, &message);
+        session_.leave(kind_, &message);
     } else {
-        session_.leave(SessionJob::Fetch, nullptr);
+        session_.leave(kind_, nullptr);
     }
 }
 
 void ConnectionSession::Sink::statementMayWait(bool sent) {
-    if (session_.view_)
-        session_.view_->statementMayWait(sent);
+    if (view_)
+        view_->statementMayWait(sent);
 }
 
 void ConnectionSession::Sink::setTotal(std::int64_t rows) {
-    if (session_.view_)
-        session_.view_->setTotal(rows);
+    if (view_)
+        view_->setTotal(rows);
 }
 
 } // namespace lirko

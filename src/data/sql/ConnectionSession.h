@@ -41,10 +41,14 @@ public:
     bool cancelRequested() const { return cancelled_; }
 
     // The sink the connection's reads report to: each step becomes the running job's progress
-    // signal, and answers false once the job was cancelled. Begin and end go on to `view`
-    // (the progress window's own scope) and make a fetch job when none runs.
+    // signal (an apply's steps are the apply's), and answers false once the job was cancelled.
+    // Begin and end go on to the view (the progress window's own scope) and make a fetch job when
+    // none runs.
     ProgressSink* progressSink() { return &sink_; }
-    void setProgressView(ProgressSink* view) { view_ = view; }
+    void setProgressView(ProgressSink* view) { sink_.setView(view); }
+    // The same for an apply's statements, whose view is the apply's progress window.
+    ProgressSink* applySink() { return &applySink_; }
+    void setApplyView(ProgressSink* view) { applySink_.setView(view); }
 
 signals:
     void started(lirko::SessionJob job);
@@ -57,7 +61,10 @@ signals:
 private:
     class Sink : public ProgressSink {
     public:
-        explicit Sink(ConnectionSession& session) : session_(session) {}
+        // A sink of one kind of work (`kind`: its steps are that job's, and its scope without a
+        // job is a job of that kind).
+        Sink(ConnectionSession& session, SessionJob kind) : session_(session), kind_(kind) {}
+        void setView(ProgressSink* view) { view_ = view; }
         void begin() override;
         bool step(std::int64_t rows) override;
         void end() override;
@@ -66,6 +73,8 @@ private:
 
     private:
         ConnectionSession& session_;
+        const SessionJob kind_;
+        ProgressSink* view_ = nullptr;
         int depth_ = 0;
         bool ownJob_ = false; // the outermost begin made a fetch job
         int exceptionsAtBegin_ = 0;
@@ -74,8 +83,8 @@ private:
     void enter(SessionJob job);
     void leave(SessionJob job, const QString* failure);
 
-    Sink sink_{*this};
-    ProgressSink* view_ = nullptr;
+    Sink sink_{*this, SessionJob::Fetch};
+    Sink applySink_{*this, SessionJob::Apply};
     int depth_ = 0;
     SessionJob outermost_ = SessionJob::Open;
     bool cancelled_ = false;
