@@ -40,6 +40,7 @@
 #include "data/provider/PendingChanges.h"
 #include "data/provider/PendingChangesText.h"
 #include "data/provider/RowConflict.h"
+#include "data/sql/ConnectionSession.h"
 #include "data/sql/ProgramConnection.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
@@ -100,6 +101,8 @@ struct TFormLirkoParts::Owned {
     std::unique_ptr<snapshot::PacketPreload> snapshotPreload; // outlives the file that uses it
     snapshot::DataSetPacketFile packetFile;
     DataSource dataSourceLir{QStringLiteral("DataSourceLir")};
+    // Before the query, which reports to it.
+    ConnectionSession session;
     SQLConnection sqlConnectionLir{QStringLiteral("SQLConnectionLir")};
     SQLQuery sqlDataSetLir{QStringLiteral("SQLDataSetLir")};
     DataSetProvider dataSetProviderLir{QStringLiteral("DataSetProviderLir")};
@@ -295,8 +298,11 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     SQLDataSetLir->setConnection(SQLConnectionLir);
     SQLDataSetLir->setSql({kDefaultQueryText});
     SQLDataSetLir->maxBlobSize = -1;
-    // Reading a result shows its progress after a moment and can be cancelled.
-    SQLDataSetLir->setProgress(openProgress_.get());
+    // Reading a result is a job of the session; its progress window shows the job's steps
+    // after a moment, and its Cancel cancels the job.
+    owned_->session.setProgressView(openProgress_.get());
+    SQLDataSetLir->setProgress(owned_->session.progressSink());
+    followSession();
 
     DataSetProviderLir->setDataSet(SQLDataSetLir);
     // A long result shows its first rows in the grid while the rest is read; meanwhile the grid
@@ -306,7 +312,8 @@ void TFormLirko::buildDataComponents(const InstallationSettings& settings) {
     DataSetProviderLir->setBusyHook([](bool busy) { setBusyCursor(busy); });
     // The apply's statements run off this thread; after a moment it shows its progress, and
     // Cancel stops it.
-    DataSetProviderLir->setApplyProgress(applyProgress_.get());
+    owned_->session.setApplyView(applyProgress_.get());
+    DataSetProviderLir->setApplyProgress(owned_->session.applySink());
 
     ClientDataSetLir->setProviderName(QStringLiteral("DataSetProviderLir"));
     ClientDataSetLir->setProviderLookup([this](const QString& name) -> DataProvider* {
@@ -420,13 +427,17 @@ bool TFormLirko::ResolvePendingChanges() {
     return false;
 }
 
-bool TFormLirko::atWork() const {
-    return openProgress_->running() || ClientDataSetLir->applying();
+ConnectionSession& TFormLirko::session() const {
+    return owned_->session;
 }
 
 void TFormLirko::RunQuery(const QString& sqlText) {
-    if (atWork())
+    if (jobRuns())
         return;
+    owned_->session.run(SessionJob::Open, [this, &sqlText] { runQueryJob(sqlText); });
+}
+
+void TFormLirko::runQueryJob(const QString& sqlText) {
     // The new query's open and the cached rows' open show as one piece of work.
     const ProgressScope progress(openProgress_.get());
     const auto noted = qScopeGuard([this] { noteRowsSource(); });
@@ -452,7 +463,7 @@ void TFormLirko::noteRowsSource() {
 
 void TFormLirko::ButtonHAEClick(QObject* /*sender*/) {
     // A new query closes the cached rows: unapplied changes are not dropped without a question.
-    if (atWork() || !ResolvePendingChanges())
+    if (jobRuns() || !ResolvePendingChanges())
         return;
     // Every statement run is remembered, also one that fails: it is mended from the history.
     const QString text = EditHakuehto->text();
@@ -529,7 +540,7 @@ bool TFormLirko::ResolveClose() {
 }
 
 void TFormLirko::closeEvent(QCloseEvent* event) {
-    if (atWork() || !ResolveClose() || !SaveBeforeClose()) {
+    if (jobRuns() || !ResolveClose() || !SaveBeforeClose()) {
         event->ignore();
         return;
     }

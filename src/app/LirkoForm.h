@@ -18,6 +18,7 @@ namespace lirko {
 
 class ApplyProgress;
 class ConflictDialog;
+class ConnectionSession;
 struct RowConflict;
 struct UpdateError;
 class cKentat;
@@ -148,6 +149,9 @@ public:
     QueryEditAssist* queryAssist() const { return queryAssist_; }
     // The tables and views of the connected database, read once.
     SchemaCatalog& catalog() const { return *catalog_; }
+    // The connection's work as jobs; while one runs, the actions that would touch the rows or
+    // the connection are disabled.
+    ConnectionSession& session() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -194,6 +198,7 @@ private:
     // the exit replaces it.
     void keepSnapshotNotTaken();
     void RunQuery(const QString& sqlText);
+    void runQueryJob(const QString& sqlText);
     // The status line and the statement edit name the statement of the rows when the edit holds
     // another one (a query that failed left the rows of the one before).
     void noteRowsSource();
@@ -207,11 +212,14 @@ private:
     bool SaveBeforeClose();
     // The cache saved to a snapshot file as the exit saves it, with its progress.
     void SaveSnapshot(const QString& path);
-    // An open, or "&Update" sending the change log, is at work while the window handles events:
-    // the window neither closes nor starts another query, apply or table choice until it ends.
-    // Their progress windows keep the user's input away; this keeps away what comes another way
-    // (a window manager's close, a call of close(), a click made by code).
-    bool atWork() const;
+    // LirkoFormSession.cpp: the actions follow the session's state.
+    void followSession();
+    void sessionBusy(bool busy);
+    // A job of the session runs while the window handles events (an open, "&Update"): the
+    // window neither closes nor starts other work until it ends. The disabled actions and the
+    // progress windows keep the user's input away; this keeps away what comes another way (a
+    // window manager's close, a call of close(), a click made by code, a queued call).
+    bool jobRuns() const;
 
     // Its rows are controls of the page "Lomake" bound to the cached result set.
     std::unique_ptr<cKentat> FKentat;
@@ -221,6 +229,9 @@ private:
     StatusLine* statusLine_ = nullptr;
     QPointer<ConflictDialog> conflictDialog_;
     QAction* tableChooserAction_ = nullptr;
+    // What the session's state disabled, with whether each was enabled of its own before.
+    std::vector<std::pair<QPointer<QObject>, bool>> disabledForJob_;
+    QPointer<QWidget> focusBeforeJob_;
     StartRequest start_;
     // What the open connection was made with (the password only in memory).
     InstallationSettings connectSettings_;

@@ -11,6 +11,7 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/DataSetProvider.h"
 #include "data/provider/RowConflict.h"
+#include "data/sql/ConnectionSession.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -66,7 +67,7 @@ void TFormLirko::openConflict(const RowConflict& conflict) {
     const std::uint64_t sequence = conflict.sequence;
     auto choose = [this, sequence, databaseRow](ConflictChoice choice) {
         runHandled([&] {
-            if (atWork())
+            if (jobRuns())
                 return;
             const Record* now = *databaseRow ? databaseRow.get() : nullptr;
             bool done = false;
@@ -93,7 +94,7 @@ void TFormLirko::openConflict(const RowConflict& conflict) {
 }
 
 void TFormLirko::RefreshRow() {
-    if (atWork() || !ClientDataSetLir->active())
+    if (jobRuns() || !ClientDataSetLir->active())
         return;
     ClientDataSetLir->checkBrowseMode();
     if (ClientDataSetLir->recNo() < 1)
@@ -102,7 +103,9 @@ void TFormLirko::RefreshRow() {
     if (row.change && row.change->status == RowStatus::Inserted)
         throw EDatabaseError(
             QStringLiteral("A new row is not in the database until Update sends it"));
-    std::optional<Record> now = readRowNow(*DataSetProviderLir, *ClientDataSetLir, row);
+    std::optional<Record> now;
+    session().run(SessionJob::RefreshRow,
+                  [&] { now = readRowNow(*DataSetProviderLir, *ClientDataSetLir, row); });
     if (!row.change) {
         ClientDataSetLir->refreshCurrentRow(now ? &*now : nullptr);
         return;
@@ -117,7 +120,7 @@ void TFormLirko::RefreshRow() {
 }
 
 void TFormLirko::RefreshAsking() {
-    if (atWork() || !ClientDataSetLir->active())
+    if (jobRuns() || !ClientDataSetLir->active())
         return;
     ClientDataSetLir->checkBrowseMode();
     if (const int count = ClientDataSetLir->changeCount(); count > 0) {
@@ -133,7 +136,7 @@ void TFormLirko::RefreshAsking() {
         }
     }
     delete conflictDialog_.data();
-    ClientDataSetLir->refresh();
+    session().run(SessionJob::Fetch, [this] { ClientDataSetLir->refresh(); });
 }
 
 } // namespace lirko

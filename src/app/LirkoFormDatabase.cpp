@@ -31,7 +31,7 @@ void TFormLirko::buildDatabaseTools() {
 }
 
 void TFormLirko::OpenDatabase() {
-    if (atWork() || !ResolvePendingChanges())
+    if (jobRuns() || !ResolvePendingChanges())
         return;
     ConnectRequest ask{connectValuesOf(connectSettings_), QString(), false,
                        RecentDatabases::load()};

@@ -99,7 +99,7 @@ void TFormLirko::resumeInto(const std::vector<FieldDef>& fields,
 }
 
 void TFormLirko::OfferResume() {
-    if (atWork() || !ClientDataSetLir->active())
+    if (jobRuns() || !ClientDataSetLir->active())
         return;
     const QString file = snapshot::newestUnsentFile();
     if (!file.isEmpty()) {
@@ -126,7 +126,7 @@ void TFormLirko::OfferResume() {
 }
 
 void TFormLirko::ResumeFromSnapshotPage() {
-    if (atWork() || !ClientDataSetLir->active() || !ClientDataSetXML->active())
+    if (jobRuns() || !ClientDataSetLir->active() || !ClientDataSetXML->active())
         return;
     if (snapshotResumed_)
         throw EDatabaseError(QStringLiteral("The changes of the page XML were resumed already"));

@@ -8,6 +8,7 @@
 #include "components/queryedit/QueryEditAssist.h"
 #include "core/Identifier.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/sql/ConnectionSession.h"
 #include "data/sql/SQLConnection.h"
 #include "data/sql/SQLQuery.h"
 #include "data/sql/SchemaCatalog.h"
@@ -77,13 +78,17 @@ void TFormLirko::openStartRows() {
 }
 
 void TFormLirko::ShowTableChooser() {
-    if (atWork())
+    if (jobRuns())
         return;
     TableChooser chooser(
         [this](bool refresh) {
-            if (refresh)
-                catalog_->refresh();
-            return tableChoices(catalog_->tables());
+            std::vector<TableChoice> choices;
+            session().run(SessionJob::Catalog, [&] {
+                if (refresh)
+                    catalog_->refresh();
+                choices = tableChoices(catalog_->tables());
+            });
+            return choices;
         },
         this);
     if (chooser.exec() != QDialog::Accepted || chooser.chosenName().isEmpty())

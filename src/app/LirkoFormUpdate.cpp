@@ -7,13 +7,14 @@
 #include "data/dataset/ClientDataSet.h"
 #include "data/provider/DataSetProvider.h"
 #include "data/provider/RowConflict.h"
+#include "data/sql/ConnectionSession.h"
 
 #include <QPushButton>
 
 namespace lirko {
 
 void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
-    if (atWork())
+    if (jobRuns())
         return;
     // Posted first, as the apply would, so that the count and the progress know every row.
     if (ClientDataSetLir->active())
@@ -30,7 +31,8 @@ void TFormLirko::ButtonUpdateClick(QObject* /*sender*/) {
     });
     int failed = 0;
     try {
-        failed = ClientDataSetLir->applyUpdates(0);
+        session().run(SessionJob::Apply,
+                      [this, &failed] { failed = ClientDataSetLir->applyUpdates(0); });
     } catch (const EAbort&) {
         statusLine_->setOutcome(cancelledText());
         throw;

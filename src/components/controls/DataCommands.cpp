@@ -111,8 +111,12 @@ void DataCommands::addTo(ChangeCommands& commands) {
         commands.pendingChanges = [this] { control_.runCommand(pendingChanges_); };
     if (refreshRow_)
         commands.refreshRow = [this] { control_.runCommand(refreshRow_); };
-    commands.rowPending = rowPending();
-    commands.anyPending = anyPending();
+    // While the changes are being applied nothing may change the rows: the reverts would only
+    // be refused.
+    const ClientDataSet* ds = control_.commandDataSet();
+    const bool applying = ds != nullptr && ds->applying();
+    commands.rowPending = !applying && rowPending();
+    commands.anyPending = !applying && anyPending();
     commands.canSetNull = canSetNull();
     commands.canEditWholeValue = canEditWholeValue();
 }
