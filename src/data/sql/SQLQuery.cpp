@@ -11,6 +11,10 @@
 namespace lirko {
 namespace {
 
+// A statement that returns no rows where rows were asked for: before the open, and once its
+// execute has shown it.
+constexpr char16_t kNoCursorText[] = u"Cursor not returned from Query";
+
 bool nameTaken(const std::vector<FieldDef>& fields, std::size_t before, const QString& name) {
     for (std::size_t i = 0; i < before; ++i) {
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -139,8 +143,7 @@ void SQLQuery::open() {
     if (statementText().isEmpty())
         throw EDatabaseError(QStringLiteral("Missing query, table name or procedure name"));
     if (withoutResultSet_)
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
+        throw EDatabaseError(componentMessage(name_, QString::fromUtf16(kNoCursorText)));
     if (!connection_)
         throw EDatabaseError(
             componentMessage(name_, QStringLiteral("Missing SQLConnection property")));
@@ -217,8 +220,7 @@ void SQLQuery::finishOpen(const OpenCalls& calls, const Param* missingValue) {
         statement_->closeCursor();
         statement_.reset();
         withoutResultSet_ = true;
-        throw EDatabaseError(
-            componentMessage(name_, QStringLiteral("Cursor not returned from Query")));
+        throw EDatabaseError(componentMessage(name_, QString::fromUtf16(kNoCursorText)));
     }
     fields_ = statement_->columns();
     makeFieldNamesUnique(fields_);
