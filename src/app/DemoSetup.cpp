@@ -1,7 +1,7 @@
 #include "app/DemoSetup.h"
 
 #include "app/PlainSettingsFormat.h"
-#include "app/WindowDescription.h"
+#include "app/StartDefaults.h"
 #include "core/Exceptions.h"
 #include "core/PrivateFile.h"
 #include "data/dataset/ClientDataSet.h"

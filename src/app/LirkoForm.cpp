@@ -2,8 +2,8 @@
 
 #include "app/GridSqlTable.h"
 #include "app/GridTransfer.h"
+#include "app/StartDefaults.h"
 #include "app/ThemeSetting.h"
-#include "app/WindowDescription.h"
 #include "app/dynkent.h"
 #include "components/application/Application.h"
 #include "components/controls/AlignLayout.h"

@@ -1,7 +1,7 @@
 // The window's wiring of Open database: another database without a restart.
 #include "app/LirkoForm.h"
 #include "app/StartConnect.h"
-#include "app/WindowDescription.h"
+#include "app/StartDefaults.h"
 #include "app/dynkent.h"
 #include "components/application/Application.h"
 #include "components/controls/DBEdit.h"

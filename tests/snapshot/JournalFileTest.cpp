@@ -80,12 +80,31 @@ void expectJournalHolds(const ClientDataSet& set, const QString& path) {
 }
 
 using Step = std::function<void(ClientDataSet&)>;
+struct NamedStep {
+    const char* name;
+    Step step;
+};
+
+// Takes each step on a result set of `packet` that keeps a journal, and reads the journal back
+// after each one.
+template <std::size_t N>
+void expectEachStepJournaled(const QString& name, DataPacket packet, const NamedStep (&steps)[N]) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
+    JournalFile journal(path);
+    ClientDataSet set(name);
+    set.setJournal(&journal);
+    set.openPacket(std::move(packet));
+    for (const NamedStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.step(set);
+        expectJournalHolds(set, path);
+    }
+    set.setJournal(nullptr);
+}
 
 TEST(JournalFile, AfterEveryStepItHoldsTheChangeLog) {
-    const struct {
-        const char* name;
-        Step step;
-    } steps[] = {
+    const NamedStep steps[] = {
         {"an edit", [](ClientDataSet& s) { setNimi(s, 2, text("toinen")); }},
         {"the same row again", [](ClientDataSet& s) { setNimi(s, 2, Value{}); }},
         {"a deletion",
@@ -157,10 +176,7 @@ TEST(JournalFile, AfterEveryStepItHoldsTheChangeLog) {
 // A command on a range is one undo step of many entries: taken back by Undo, or by the command
 // itself when a line is refused part-way, every entry it made or replaced is told again.
 TEST(JournalFile, ACommandOnARangeTakenBackLeavesTheLogAsBeforeIt) {
-    const struct {
-        const char* name;
-        Step step;
-    } steps[] = {
+    const NamedStep steps[] = {
         {"an edit before the commands", [](ClientDataSet& s) { setNimi(s, 2, text("ensin")); }},
         {"a fill down",
          [](ClientDataSet& s) {
@@ -183,18 +199,7 @@ TEST(JournalFile, ACommandOnARangeTakenBackLeavesTheLogAsBeforeIt) {
                                               {QStringLiteral("kolme"), QStringLiteral("3.5")}}));
          }},
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
-    JournalFile journal(path);
-    ClientDataSet set(QStringLiteral("ClientDataSetLir"));
-    set.setJournal(&journal);
-    set.openPacket(journalRows());
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.step(set);
-        expectJournalHolds(set, path);
-    }
-    set.setJournal(nullptr);
+    expectEachStepJournaled(QStringLiteral("ClientDataSetLir"), journalRows(), steps);
 }
 
 // A step's operations are held in blocks of their own until it is written: a paste of thousands
@@ -218,10 +223,7 @@ TEST(JournalFile, StepsOfManyBlocksAndValuesLargerThanABlockReadBackWhole) {
         s.fieldByName(QStringLiteral("HUOM")).setValue(Value{std::move(value)});
         s.post();
     };
-    const struct {
-        const char* name;
-        Step step;
-    } steps[] = {
+    const NamedStep steps[] = {
         {"a paste into every row",
          [](ClientDataSet& s) {
              TextBlock block;
@@ -241,28 +243,14 @@ TEST(JournalFile, StepsOfManyBlocksAndValuesLargerThanABlockReadBackWhole) {
          }},
         {"undo of that paste", [](ClientDataSet& s) { s.undo(); }},
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("lir.xml.journal"));
-    JournalFile journal(path);
-    ClientDataSet set(QStringLiteral("ClientDataSetMuistiot"));
-    set.setJournal(&journal);
-    set.openPacket(notes());
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.step(set);
-        expectJournalHolds(set, path);
-    }
-    set.setJournal(nullptr);
+    expectEachStepJournaled(QStringLiteral("ClientDataSetMuistiot"), notes(), steps);
 }
 
 // A crash in the middle of a write leaves a part of its record: whatever part it is, the journal
 // reads as the step before left it. A paste of many rows, or a command on a range, is one
 // record.
 TEST(JournalFile, ATornLastRecordGivesTheStepBefore) {
-    const struct {
-        const char* name;
-        Step step;
-    } lastSteps[] = {
+    const NamedStep lastSteps[] = {
         {"an edit", [](ClientDataSet& s) { setNimi(s, 3, text("kolmas")); }},
         {"a paste of every row",
          [](ClientDataSet& s) {

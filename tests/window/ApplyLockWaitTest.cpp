@@ -88,13 +88,7 @@ TEST_F(ApplyLockWaitTest, TheWindowWaitsVisiblyAndCancelLeavesEverythingAsBefore
         errorBoxes.clear();
         test::ServerDatabase database(server, "apply-wait");
         ASSERT_TRUE(database.created());
-        {
-            SQLConnection setup(QStringLiteral("Setup"));
-            test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"),
-                                       password);
-            for (const std::string& statement : test::kWindowLirTable)
-                setup.execute(QString::fromStdString(statement));
-        }
+        test::makeWindowLirTable(database.location(), password);
         const auto lirRows = [&] {
             SQLConnection reader(QStringLiteral("Reader"));
             test::applyProgramSettings(reader, database.location(), QStringLiteral("SYSDBA"),

@@ -30,12 +30,7 @@ TEST_F(ConnectServerTest, AWrongPasswordIsAskedForAgainAndTheStartGoesOn) {
     const QString password = QString::fromStdString(server.password);
     test::ServerDatabase database(server, "connect");
     ASSERT_TRUE(database.created());
-    {
-        SQLConnection setup(QStringLiteral("Setup"));
-        test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"), password);
-        for (const std::string& statement : test::kWindowLirTable)
-            setup.execute(QString::fromStdString(statement));
-    }
+    test::makeWindowLirTable(database.location(), password);
     QList<ConnectRequest> asked;
     setConnectDialogHook([&](const ConnectRequest& request) {
         asked << request;

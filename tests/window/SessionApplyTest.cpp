@@ -29,12 +29,7 @@ TEST_F(SessionApplyTest, WhileAnApplyWaitsForALockedRowTheActionsAreDisabled) {
     const QString password = QString::fromStdString(server.password);
     test::ServerDatabase database(server, "session-apply");
     ASSERT_TRUE(database.created());
-    {
-        SQLConnection setup(QStringLiteral("Setup"));
-        test::applyProgramSettings(setup, database.location(), QStringLiteral("SYSDBA"), password);
-        for (const std::string& statement : test::kWindowLirTable)
-            setup.execute(QString::fromStdString(statement));
-    }
+    test::makeWindowLirTable(database.location(), password);
     auto form = std::make_unique<TFormLirko>(InstallationSettings{
         {QString::fromStdString(database.location()), QStringLiteral("SYSDBA"), password}});
     form->FormCreate();

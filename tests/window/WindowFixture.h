@@ -5,6 +5,8 @@
 #include "components/controls/DBGrid.h"
 #include "components/dialogs/PendingQuestion.h"
 #include "data/dataset/ClientDataSet.h"
+#include "data/sql/SQLConnection.h"
+#include "support/ConnectionSetup.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -29,6 +31,14 @@ inline const std::vector<std::string> kWindowLirTable = {
     "insert into LIR values (2, 'Bäckström Björn', 'TKU-02', 2890.50, null)",
     "insert into LIR values (3, 'Čelić Željko', null, null, 'Muuttanut')",
 };
+
+// Makes that table in a database of the test server, as SYSDBA.
+inline void makeWindowLirTable(const std::string& location, const QString& password) {
+    SQLConnection setup(QStringLiteral("Setup"));
+    applyProgramSettings(setup, location, QStringLiteral("SYSDBA"), password);
+    for (const std::string& statement : kWindowLirTable)
+        setup.execute(QString::fromStdString(statement));
+}
 
 // The columns of that table, by position.
 enum LirColumn { kId, kNimi, kKoodi, kPalkka, kHuom };

@@ -1,20 +1,12 @@
 #include "components/controls/ChangeMenu.h"
 
+#include "components/controls/MenuItem.h"
+
 #include <QKeyEvent>
 #include <QMenu>
 
 namespace lirko {
 namespace {
-
-void addItem(QMenu& menu, const QString& text, const QString& keys,
-             const std::function<void()>& command, bool enabled) {
-    if (!command)
-        return;
-    // The key is only shown: the control itself takes it, so the menu never competes for it.
-    QAction* action = menu.addAction(keys.isEmpty() ? text : text + u'\t' + keys);
-    action->setEnabled(enabled);
-    QObject::connect(action, &QAction::triggered, &menu, [command] { command(); });
-}
 
 bool isCtrlKey(const QKeyEvent* event, int key, bool shift) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -26,46 +18,47 @@ bool isCtrlKey(const QKeyEvent* event, int key, bool shift) {
 } // namespace
 
 void addChangeItems(QMenu& menu, const ChangeCommands& commands) {
-    addItem(menu, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), commands.undo,
-            commands.canUndo);
-    addItem(menu, QStringLiteral("Revert row"), {}, commands.revertRow, commands.rowPending);
-    addItem(menu, QStringLiteral("Revert all..."), {}, commands.revertAll, commands.anyPending);
+    addMenuItem(menu, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), commands.undo,
+                commands.canUndo);
+    addMenuItem(menu, QStringLiteral("Revert row"), {}, commands.revertRow, commands.rowPending);
+    addMenuItem(menu, QStringLiteral("Revert all..."), {}, commands.revertAll, commands.anyPending);
     if (commands.editWholeValue) {
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Edit whole value..."), QStringLiteral("Ctrl+Enter"),
-                commands.editWholeValue, commands.canEditWholeValue);
+        addMenuItem(menu, QStringLiteral("Edit whole value..."), QStringLiteral("Ctrl+Enter"),
+                    commands.editWholeValue, commands.canEditWholeValue);
     }
     if (commands.copyCell || commands.copyRow || commands.copyAllRows || commands.paste) {
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Copy"), QStringLiteral("Ctrl+C"), commands.copyCell,
-                commands.hasRows);
-        addItem(menu, QStringLiteral("Copy row"), {}, commands.copyRow, commands.hasRows);
-        addItem(menu, QStringLiteral("Copy all rows"), {}, commands.copyAllRows, commands.hasRows);
-        addItem(menu, QStringLiteral("Paste"), QStringLiteral("Ctrl+V"), commands.paste,
-                commands.canPaste);
+        addMenuItem(menu, QStringLiteral("Copy"), QStringLiteral("Ctrl+C"), commands.copyCell,
+                    commands.hasRows);
+        addMenuItem(menu, QStringLiteral("Copy row"), {}, commands.copyRow, commands.hasRows);
+        addMenuItem(menu, QStringLiteral("Copy all rows"), {}, commands.copyAllRows,
+                    commands.hasRows);
+        addMenuItem(menu, QStringLiteral("Paste"), QStringLiteral("Ctrl+V"), commands.paste,
+                    commands.canPaste);
     }
     if (commands.setNull) {
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Set to NULL"), QStringLiteral("Ctrl+Shift+N"),
-                commands.setNull, commands.canSetNull);
+        addMenuItem(menu, QStringLiteral("Set to NULL"), QStringLiteral("Ctrl+Shift+N"),
+                    commands.setNull, commands.canSetNull);
     }
     if (commands.pendingChanges) {
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Pending changes..."), QStringLiteral("Ctrl+Shift+U"),
-                commands.pendingChanges, true);
+        addMenuItem(menu, QStringLiteral("Pending changes..."), QStringLiteral("Ctrl+Shift+U"),
+                    commands.pendingChanges, true);
     }
     if (commands.refreshRow)
-        addItem(menu, QStringLiteral("Refresh row"), QStringLiteral("Ctrl+R"), commands.refreshRow,
-                commands.hasRows);
+        addMenuItem(menu, QStringLiteral("Refresh row"), QStringLiteral("Ctrl+R"),
+                    commands.refreshRow, commands.hasRows);
     if (commands.importRows || !commands.exports.empty())
         menu.addSeparator();
-    addItem(menu, QStringLiteral("Import CSV..."), {}, commands.importRows, commands.canImport);
+    addMenuItem(menu, QStringLiteral("Import CSV..."), {}, commands.importRows, commands.canImport);
     for (const auto& [text, command] : commands.exports)
-        addItem(menu, text, {}, command, commands.canExport);
+        addMenuItem(menu, text, {}, command, commands.canExport);
     if (commands.resumeChanges) {
         menu.addSeparator();
-        addItem(menu, QStringLiteral("Resume changes..."), {}, commands.resumeChanges,
-                commands.canResume);
+        addMenuItem(menu, QStringLiteral("Resume changes..."), {}, commands.resumeChanges,
+                    commands.canResume);
     }
 }
 

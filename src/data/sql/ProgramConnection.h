@@ -7,8 +7,8 @@ namespace lirko {
 
 class SQLConnection;
 
-// The values of the program's connection that an installation sets; the window description
-// gives everything else.
+// The values of the program's connection that an installation sets; the program's built-in
+// connection parameters give everything else.
 struct ConnectionSettings {
     QString database;
     QString userName;

@@ -4,8 +4,8 @@
 
 namespace lirko {
 
-// What the window description fixes besides its components: the statement of the start's rows
-// and the snapshot file in the working directory.
+// The window's fixed starting points: the statement its first rows come from, and the snapshot
+// file it keeps in the working directory.
 inline const QString kDefaultQueryText = QStringLiteral("select * from lir");
 inline const QString kSnapshotFileName = QStringLiteral("lir.xml");
 
